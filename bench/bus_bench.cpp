@@ -1,0 +1,94 @@
+// Message delivery must allocate nothing in steady state: counts heap allocations per delivered message.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/time/Engine.h"
+#include "game/core/CoreMessageBroadcaster.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const auto align = static_cast<std::size_t>(a);
+  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+/// A started hub (so its forwarder is one of the handlers) with `handlers` plain handlers and `streamSubscribers`
+/// filtered-stream subscribers; delivers one message with a reused payload per iteration.
+void Deliver(benchmark::State& state, int handlers, int streamSubscribers) {
+  engine::Log::SetStderr(false);
+  engine::Engine eng;
+  auto* hub = eng.scenes().CreateScene("Core")->CreateRoot("Hub")->AddComponent<CoreMessageBroadcaster>();
+  eng.RunFrames(1);
+  long received = 0;
+  int owners[16];
+  for (int i = 0; i < handlers; ++i)
+    hub->OnMessageReceived.Add(&owners[i], [&received](CoreMessage, const std::shared_ptr<CoreMessageArgument>&) {
+      ++received;
+    });
+  engine::rx::CompositeDisposable subscriptions;
+  for (int i = 0; i < streamSubscribers; ++i)
+    hub->SubscribeForMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE)
+        .Subscribe([&received](const CoreMessageBroadcaster::MessagePair&) { ++received; })
+        .AddTo(subscriptions);
+  auto arg = std::make_shared<CoreMessageArgument>();
+  hub->BroadcastMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE, arg);  // warm up
+
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    hub->BroadcastMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE, arg);
+    benchmark::DoNotOptimize(received);
+  }
+  const long allocations = g_allocations.load() - before;
+  const double perIteration = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_msg"] = perIteration;
+  if (allocations != 0) state.SkipWithError("delivery allocated");
+  if (received < static_cast<long>(state.iterations()) * (handlers + streamSubscribers))
+    state.SkipWithError("a receiver missed messages");
+}
+
+void BM_DeliverToTenHandlers(benchmark::State& state) { Deliver(state, 10, 0); }
+void BM_DeliverToHandlersAndStreamSubscribers(benchmark::State& state) { Deliver(state, 8, 2); }
+
+}  // namespace
+
+BENCHMARK(BM_DeliverToTenHandlers);
+BENCHMARK(BM_DeliverToHandlersAndStreamSubscribers);
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+#include "engine/input/Input.h"
+
+#include <string>
+
+namespace engine {
+namespace {
+struct State {
+  int touches = 0;
+  int previousTouches = 0;
+  Vec2 position{360, 640};
+  std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
+  // Events that arrive between frames count for the next frame.
+  std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys{};
+  std::string text, pendingText;
+  bool began = false, ended = false;
+} g;
+
+constexpr std::pair<std::string_view, Key> kNames[] = {
+    {"A", Key::A},         {"D", Key::D},       {"Escape", Key::Escape}, {"Space", Key::Space},
+    {"Return", Key::Return}, {"Backspace", Key::Backspace}, {"Left", Key::Left}, {"Right", Key::Right},
+    {"Up", Key::Up},       {"Down", Key::Down}, {"Tab", Key::Tab},       {"F1", Key::F1}};
+}  // namespace
+
+bool ParseKey(std::string_view name, Key& out) {
+  for (auto& [n, k] : kNames)
+    if (n == name) {
+      out = k;
+      return true;
+    }
+  return false;
+}
+
+int Input::touchCount() { return g.touches; }
+Vec2 Input::touchPosition(int) { return g.position; }
+bool Input::touchBegan() { return g.began; }
+bool Input::touchEnded() { return g.ended; }
+bool Input::GetKeyDown(Key k) { return g.keyDown[static_cast<size_t>(k)]; }
+std::string_view Input::typedText() { return g.text; }
+
+void Input::BeginFrame() {
+  g.keyDown = g.pendingKeys;
+  g.pendingKeys = {};
+  g.text = std::move(g.pendingText);
+  g.pendingText.clear();
+  g.began = g.touches > 0 && g.previousTouches == 0;
+  g.ended = g.touches == 0 && g.previousTouches > 0;
+  g.previousTouches = g.touches;
+}
+
+void Input::SetTouch(bool down, Vec2 position) { SetTouchCount(down ? 1 : 0, position); }
+void Input::SetTouchCount(int count, Vec2 position) {
+  g.touches = count < 0 ? 0 : count;
+  g.position = position;
+}
+void Input::PressKey(Key k) { g.pendingKeys[static_cast<size_t>(k)] = true; }
+void Input::AddText(std::string_view utf8) { g.pendingText += utf8; }
+void Input::Reset() { g = State{}; }
+
+}  // namespace engine

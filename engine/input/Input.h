@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class Key { A, D, Escape, Space, Return, Backspace, Left, Right, Up, Down, Tab, F1, Count };
+
+/// Parses a key name as scenarios write it ("Escape", "A"); false when unknown.
+bool ParseKey(std::string_view name, Key& out);
+
+/// The finger and the keys, sampled once per frame (step 1 of the frame order). Touch positions are in canvas
+/// units (720 x 1280, origin top left, y down), whatever the window size.
+class Input {
+ public:
+  /// Fingers on the screen this frame (the mouse's left button counts as one finger).
+  static int touchCount();
+  /// Position of finger i (0 = first); the last known position when no finger is down.
+  static Vec2 touchPosition(int i = 0);
+  /// The first finger went down / up this frame.
+  static bool touchBegan();
+  static bool touchEnded();
+  static bool GetKeyDown(Key k);
+  /// Text typed this frame (UTF-8), for input fields.
+  static std::string_view typedText();
+
+  // ---- Feeding the state (the window's event pump, injected input of scenarios and tests) ----
+  /// Called at the start of each frame's input phase: clears the per-frame flags, then applies queued events.
+  static void BeginFrame();
+  static void SetTouch(bool down, Vec2 position);
+  static void SetTouchCount(int count, Vec2 position);
+  static void PressKey(Key k);
+  static void AddText(std::string_view utf8);
+  static void Reset();
+};
+
+}  // namespace engine

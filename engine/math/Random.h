@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+/// The one seeded random source: a seed reproduces a race.
+class Random {
+ public:
+  static void Seed(uint32_t seed) { Engine().seed(seed); }
+  /// Uniform real in [a, b]; either end may come out.
+  static float Range(float a, float b) {
+    uint32_t u = Engine()();
+    return a + (b - a) * static_cast<float>(static_cast<double>(u) / 4294967295.0);
+  }
+  /// Uniform integer in [a, b); never b. Returns a when the range is empty.
+  static int Range(int a, int b) {
+    if (b <= a) return a;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    // Rejection keeps the draw unbiased for any span.
+    uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
+    uint64_t u;
+    do u = Engine()();
+    while (u >= limit);
+    return static_cast<int>(a + static_cast<int64_t>(u % span));
+  }
+  /// Uniform in [0, 1].
+  static float Value() { return Range(0.f, 1.f); }
+
+ private:
+  static std::mt19937& Engine() {
+    static std::mt19937 e(12345u);
+    return e;
+  }
+};
+
+}  // namespace engine

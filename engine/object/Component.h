@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/Object.h"
+
+namespace engine {
+
+class Node;
+class Collider2D;
+class Reflector;
+class RoutineScheduler;
+struct Routine;
+namespace rx {
+class Disposable;
+}
+
+/// Handle of a running routine, for StopRoutine.
+using RoutineHandle = std::weak_ptr<void>;
+
+/// Base of every scene component. Owned by its node; reach others through Ref<T>.
+///
+/// Hooks and when they are called:
+/// - Awake: once, when the component's node is first active in the hierarchy (right after loading or Instantiate).
+/// - OnEnable / OnDisable: whenever the component becomes active-and-enabled or stops being so.
+/// - Start: once, in the start phase of the first frame in which the component is active and enabled.
+/// - Update: every frame while active and enabled (after physics and triggers); LateUpdate after routines and tweens.
+/// - OnDestroy: when the engine destroys the component or its node (at the end of the frame of Destroy).
+/// - OnTriggerEnter2D: after the physics step, once per new contact of a trigger on this node.
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+
+  /// Visits the fields that scene data may set, by name. Call the base class's Reflect first.
+  virtual void Reflect(Reflector&) {}
+
+  /// The registered type name ("Ball"); set by the type registry when the component is created from data or code.
+  const std::string& TypeName() const { return typeName_; }
+
+  Node& node() const { return *node_; }
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  /// Enabled and its node active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  /// Text form used in log lines: "NodeName (TypeName)".
+  std::string ToString() const;
+
+  // Shortcuts to the node's components.
+  template <class T>
+  T* GetComponent() const;
+
+  /// Starts a routine owned by this component: it runs at once up to its first wait, and ends with the component
+  /// (or when the node is deactivated).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  /// Subscriptions that end with this component.
+  void AddDisposable(const rx::Disposable& d);
+
+ private:
+  friend class Node;
+  friend class SceneManager;
+  friend class TypeRegistry;
+  friend class Loader;
+  friend struct ComponentAccess;
+
+  void DisposeAll();
+
+  Node* node_ = nullptr;
+  std::string typeName_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable sent and not yet matched by OnDisable
+  bool destroyQueued_ = false;
+  std::vector<std::shared_ptr<void>> routines_;
+  std::unique_ptr<std::vector<rx::Disposable>> disposables_;
+};
+
+}  // namespace engine

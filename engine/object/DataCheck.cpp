@@ -1,0 +1,50 @@
+#include "engine/object/DataCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/object/Loader.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<fs::path> JsonFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  if (!fs::exists(dir)) return out;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+std::string Relative(const fs::path& p, const fs::path& base) {
+  auto r = fs::relative(p, base).replace_extension("");
+  return r.generic_string();
+}
+}  // namespace
+
+std::vector<std::string> CheckData() {
+  std::vector<std::string> errors;
+  const fs::path data = DataDir();
+  auto& db = AssetDatabase::Instance();
+  db.SetEnableOnLoad(false);
+  auto guard = [&](auto&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
+    }
+  };
+  for (auto& f : JsonFiles(data / "assets")) guard([&] { db.Load(Relative(f, data / "assets")); });
+  for (auto& f : JsonFiles(data / "prefabs"))
+    guard([&] { Loader::BuildPrefab(*Loader::GetPrefab(Relative(f, data / "prefabs"))); });
+  for (auto& f : JsonFiles(data / "scenes"))
+    guard([&] {
+      Scene scene(f.stem().string());
+      Loader::BuildScene(scene, f.string(), true);
+    });
+  db.SetEnableOnLoad(true);
+  return errors;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+namespace engine {
+
+/// A multicast event: handlers run in the order they were added. Delivery rule: a handler added during an
+/// invocation first runs on the next one; a handler removed during an invocation that has not run yet is skipped.
+template <class... Args>
+class Event {
+ public:
+  /// `owner` identifies the handler for Remove (a component passes `this`); may be null for anonymous handlers.
+  void Add(const void* owner, std::function<void(Args...)> fn) { handlers_.push_back({owner, std::move(fn), false}); }
+  /// Removes the first live handler added with `owner`.
+  void Remove(const void* owner) {
+    for (auto& h : handlers_)
+      if (!h.removed && h.owner == owner) {
+        h.removed = true;
+        dirty_ = true;
+        break;
+      }
+    if (depth_ == 0) Compact();
+  }
+  bool HasHandlers() const {
+    for (auto& h : handlers_)
+      if (!h.removed) return true;
+    return false;
+  }
+  size_t Count() const {
+    return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](auto& h) { return !h.removed; }));
+  }
+  void Invoke(Args... args) {
+    ++depth_;
+    const size_t n = handlers_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (handlers_[i].removed) continue;
+      // A deque keeps this handler in place while it adds others.
+      handlers_[i].fn(args...);
+    }
+    if (--depth_ == 0 && dirty_) Compact();
+  }
+  void Clear() {
+    for (auto& h : handlers_) h.removed = true;
+    dirty_ = true;
+    if (depth_ == 0) Compact();
+  }
+
+ private:
+  struct Handler {
+    const void* owner;
+    std::function<void(Args...)> fn;
+    bool removed;
+  };
+  void Compact() {
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](auto& h) { return h.removed; }),
+                    handlers_.end());
+    dirty_ = false;
+  }
+  std::deque<Handler> handlers_;
+  int depth_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/object/Reflect.h"
+#include "engine/object/Scene.h"
+
+namespace engine {
+
+/// A prefab: a node tree in data/prefabs/<path>.json, instantiated with Instantiate.
+class Prefab {
+ public:
+  std::string path;
+  json data;
+};
+
+/// "prefab:path" names a prefab.
+template <>
+struct Serializer<Prefab*> {
+  static void Read(const json& j, Prefab*& v, LoadContext& ctx);
+};
+
+/// Where data/ lives: the YORLA_DATA environment variable, else the source tree's data folder.
+std::string DataDir();
+
+/// Builds scenes, prefab instances and assets from JSON.
+///
+/// References: in a scene file "ref:Root/Child#Type" starts at a root node of the scene; in a prefab file the path
+/// starts at the prefab's root ("ref:#Type" is the root itself, "ref:Normal#State" a child).
+class Loader {
+ public:
+  static std::string ScenePath(std::string_view name);
+  /// Parses a JSON file; a missing or malformed file is a LoadError naming it.
+  static json ReadJsonFile(const std::string& file);
+  /// Fills `scene` from a scene file without activating anything.
+  static void BuildScene(Scene& scene, const std::string& file, bool checkOnly = false);
+  /// Builds the prefab's node tree (not activated, not attached). Its own refs are resolved.
+  static std::unique_ptr<Node> BuildPrefab(const Prefab& prefab, LoadContext* outer = nullptr, const json* instance = nullptr,
+                                           int depth = 0);
+  static Prefab* GetPrefab(std::string_view path);
+  static void ClearPrefabs();
+
+ private:
+  friend class Node;
+  static std::unique_ptr<Node> BuildNode(const json& j, LoadContext& ctx, int depth);
+  static void ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isInstance);
+  static void AddComponents(Node& n, const json& arr, LoadContext& ctx);
+  static void AddChildren(Node& n, const json& arr, LoadContext& ctx, int depth);
+};
+
+/// Creates an instance of `prefab` at a world position and rotation, under `parent` (or as a root of the active
+/// scene), and activates it: its components get Awake and OnEnable at once.
+Node* Instantiate(const Prefab* prefab, Vec3 position = {}, float rotation = 0.f, Node* parent = nullptr);
+
+}  // namespace engine

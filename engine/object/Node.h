@@ -1,0 +1,138 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
+#include "engine/object/Object.h"
+
+namespace engine {
+
+class Scene;
+
+/// A scene object: name, tag, layer, active flag, transform, children and components. Owned by its scene or parent.
+class Node : public Object {
+ public:
+  explicit Node(std::string name = "Node");
+  ~Node() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;  // 0..31
+
+  // Transform: local position, rotation about z in degrees, local scale. World values are derived.
+  Vec3 localPosition{};
+  float localRotation = 0.f;
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  float rotation() const;
+  void SetRotation(float worldDegrees);
+  Vec3 lossyScale() const;
+  /// Maps a point from this node's local space to world space.
+  Vec2 TransformPoint(Vec2 local) const;
+  Vec2 InverseTransformPoint(Vec2 world) const;
+  /// Rotates by `degrees` about the world's forward axis.
+  void Rotate(float degrees) { localRotation += degrees; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool on);
+
+  Node* parent() const { return parent_; }
+  Scene* scene() const { return scene_; }
+  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  size_t childCount() const { return children_.size(); }
+  Node* GetChild(size_t i) const { return children_.at(i).get(); }
+  /// Child by a path of names joined by "/" ("Canvas/StartButton"); null when absent.
+  Node* Find(std::string_view path) const;
+  /// Moves this node under `newParent` (null: scene root), keeping its world position.
+  void SetParent(Node* newParent, bool keepWorld = true);
+  /// Full path from the scene root, names joined by "/".
+  std::string Path() const;
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+  }
+  /// This node first, then its children depth first; inactive nodes only when `includeInactive`.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  /// This node first, then up the parent chain.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (auto* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+
+  /// Adds a component made in code; it gets Awake and OnEnable at once when the node is active.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  Component* AttachComponent(std::unique_ptr<Component> c, bool notify = true);
+
+  /// Creates a child node in code (active, at the local origin).
+  Node* CreateChild(std::string childName);
+
+  bool destroyQueued() const { return destroyQueued_; }
+
+ private:
+  friend class Scene;
+  friend class SceneManager;
+  friend class Loader;
+
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    GetComponents(out);
+    for (auto& ch : children_) ch->CollectInChildren(out, includeInactive);
+  }
+  void SetSceneRecursive(Scene* s);
+  /// Sends Awake/OnEnable or OnDisable to the subtree after an activation change.
+  void PropagateActivation(bool nowActive, bool isOrigin = false);
+
+  bool active_ = true;
+  bool destroyQueued_ = false;
+  Node* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return node_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object/Event.h"
+#include "engine/object/Reflect.h"
+
+namespace engine {
+
+/// An event without arguments that scene data wires to methods of other components or nodes
+/// ([{"target": "ref:Ball/Machine/Dead#State", "method": "MakeTransition", "arg": 0}]), plus listeners added in code.
+/// Persistent calls run first, in data order, then the code listeners. Every component offers "SetEnabled" (bool)
+/// and every node "SetActive" (bool) and "Destroy".
+class SceneEvent {
+ public:
+  struct Call {
+    Ref<Node> node;
+    Ref<Component> component;
+    std::string method;
+    json arg;
+  };
+
+  void AddListener(const void* owner, std::function<void()> fn) { listeners_.Add(owner, std::move(fn)); }
+  void RemoveListener(const void* owner) { listeners_.Remove(owner); }
+  void Invoke();
+  size_t PersistentCount() const { return calls.size(); }
+
+  std::vector<Call> calls;
+
+ private:
+  Event<> listeners_;
+};
+
+template <>
+struct Serializer<SceneEvent> {
+  static void Read(const json& j, SceneEvent& v, LoadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
+#include "engine/object/Node.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class b2Fixture;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody2D;
+
+/// One convex piece of a collider's outline in the collider node's local space (before the node's transform).
+struct ColliderPiece {
+  bool circle = false;
+  Vec2 center{};
+  float radius = 0.f;
+  const Vec2* points = nullptr;  ///< convex, at most 8, either winding
+  int count = 0;
+};
+
+/// Base of the 2D colliders: a shape on the nearest Rigidbody2D at or above its node, or, when there is none, on a
+/// body of its own that follows the node whenever code moves, turns or rescales it (moving obstacles).
+///
+/// The shape takes the node's world transform: position, rotation and lossyScale (a circle's radius scales by
+/// max(|sx|, |sy|)). Field changes made by code and scale changes take effect in the next physics phase, reshaping
+/// the fixtures in place, so a pulsing collider keeps its contacts instead of beginning them anew every frame.
+///
+/// The collider touches while it is active and enabled: switching it off (SetEnabled(false)) or deactivating its
+/// node ends its contacts at once; switching it back on lets it touch again from the next step, with a new
+/// OnTriggerEnter2D for whatever it overlaps. Its layer is its node's layer; the filter category is
+/// 1 << node().layer, and every layer touches every other unless PhysicsWorld::IgnoreLayerCollision says not.
+class Collider2D : public Component {
+ public:
+  Collider2D();
+  ~Collider2D() override;
+
+  /// A trigger reports contacts but pushes nothing.
+  bool isTrigger = false;
+  /// Centre of the shape in the node's local space.
+  Vec2 offset{};
+
+  /// The body this collider is a shape of, when it belongs to a Rigidbody2D (its own node's or a parent's);
+  /// null for a collider with a body of its own.
+  Rigidbody2D* attachedRigidbody() const { return attached_; }
+  int layer() const { return node().layer; }
+  uint32_t categoryBits() const { return LayerBit(node().layer); }
+  /// True while this collider touches `other` (as of the last step or the last change of either).
+  bool IsTouching(const Collider2D& other) const;
+  /// True while the collider has shapes in the world.
+  bool inWorld() const { return !fixtures_.empty(); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Reflect(Reflector& r) override;
+
+ protected:
+  /// Number of convex pieces and each piece, in local space. Valid after RefreshGeometry.
+  virtual int pieceCount() const = 0;
+  virtual ColliderPiece piece(int i) const = 0;
+  /// Rebuilds the pieces when the fields changed since the last call; true when they did.
+  virtual bool RefreshGeometry() = 0;
+
+ private:
+  friend class PhysicsWorld;
+
+  PhysicsWorld* world_ = nullptr;
+  int index_ = -1;
+  Rigidbody2D* attached_ = nullptr;
+  physics_detail::BodyLink own_;  ///< the collider's own body when attached_ is null
+  physics_detail::PoseCache poseCache_;
+  std::vector<b2Fixture*> fixtures_;
+  // What the fixtures were last built from, to notice changes.
+  Affine2 shapeWorld_;    ///< the node's world transform
+  Vec2 shapeBodyPos_{};   ///< the body's place
+  float shapeBodyRot_ = 0.f;
+  Affine2 toBody_;        ///< collider local space to body space
+  Vec2 scale_{1, 1};      ///< lossy scale
+  int layer_ = 0;
+  bool sensor_ = false;
+};
+
+/// A circle of `radius` around `offset`.
+class CircleCollider2D : public Collider2D {
+ public:
+  float radius = 0.5f;
+  void Reflect(Reflector& r) override;
+
+ protected:
+  int pieceCount() const override { return 1; }
+  ColliderPiece piece(int) const override;
+  bool RefreshGeometry() override;
+
+ private:
+  float builtRadius_ = -1.f;
+  Vec2 builtOffset_{};
+};
+
+/// An axis-aligned (in the node's space) box of `size` around `offset`.
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+  void Reflect(Reflector& r) override;
+
+ protected:
+  int pieceCount() const override { return 1; }
+  ColliderPiece piece(int) const override;
+  bool RefreshGeometry() override;
+
+ private:
+  Vec2 builtSize_{-1, -1};
+  Vec2 builtOffset_{};
+  Vec2 corners_[4];
+};
+
+/// A simple polygon through `points` (either winding), shifted by `offset`. A convex outline of up to 8 points is
+/// one shape; any other simple outline is cut into triangles. Fewer than 3 points, or an outline that cannot be
+/// cut (it crosses itself), gives a warning and no shape (or the triangles found so far).
+class PolygonCollider2D : public Collider2D {
+ public:
+  std::vector<Vec2> points;
+  void Reflect(Reflector& r) override;
+
+ protected:
+  int pieceCount() const override { return static_cast<int>(ranges_.size()); }
+  ColliderPiece piece(int i) const override;
+  bool RefreshGeometry() override;
+
+ private:
+  std::vector<Vec2> builtPoints_;
+  Vec2 builtOffset_{};
+  bool built_ = false;
+  std::vector<Vec2> pieceVerts_;
+  std::vector<std::pair<int, int>> ranges_;  ///< first vertex, count
+};
+
+}  // namespace engine

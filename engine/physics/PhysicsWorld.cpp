@@ -1,0 +1,859 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "engine/log/Log.h"
+#include "engine/object/Node.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/time/Engine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+using physics_detail::BodyLink;
+using physics_detail::NodePose;
+using physics_detail::PoseCache;
+
+namespace {
+
+PhysicsWorld* g_world = nullptr;
+
+constexpr float kMaxFollowTurn = 30.f * kDeg2Rad;
+// Smallest half extent of a box or polygon piece: Box2D aborts on shapes without area (a pulse through scale 0).
+constexpr float kMinHalfExtent = 0.005f;
+constexpr float kMinArea = 4.f * kMinHalfExtent * kMinHalfExtent;
+constexpr float kWeldDistance = 2.f * kMinHalfExtent;
+constexpr float kDefaultFriction = 0.4f;
+
+/// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
+NodePose ComputePose(const Node& n) {
+  NodePose p;
+  if (const Node* parent = n.parent()) p = ComputePose(*parent);
+  const Affine2 m = p.xf;
+  Vec2 lp = n.localPosition.xy();
+  float sx = n.localScale.x, sy = n.localScale.y;
+  float c = 1.f, s = 0.f;
+  if (n.localRotation != 0.f) {
+    float r = n.localRotation * kDeg2Rad;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  // Local matrix: rotation times scale.
+  float l00 = c * sx, l01 = -s * sy, l10 = s * sx, l11 = c * sy;
+  p.xf.t = m.Apply(lp);
+  p.xf.m00 = m.m00 * l00 + m.m01 * l10;
+  p.xf.m01 = m.m00 * l01 + m.m01 * l11;
+  p.xf.m10 = m.m10 * l00 + m.m11 * l10;
+  p.xf.m11 = m.m10 * l01 + m.m11 * l11;
+  p.rot += n.localRotation;
+  p.scale = {p.scale.x * sx, p.scale.y * sy};
+  p.z += n.localPosition.z;
+  return p;
+}
+
+void ReadLocals(const Node& n, float out[6]) {
+  out[0] = n.localPosition.x;
+  out[1] = n.localPosition.y;
+  out[2] = n.localPosition.z;
+  out[3] = n.localRotation;
+  out[4] = n.localScale.x;
+  out[5] = n.localScale.y;
+}
+
+/// ComputePose, skipped when the node and its parents hold the same local transforms as last time.
+NodePose CachedPose(const Node& n, PoseCache& cache) {
+  const Node* chain[PoseCache::kLevels];
+  int depth = 0;
+  for (const Node* p = &n; p; p = p->parent()) {
+    if (depth == PoseCache::kLevels) {
+      cache.depth = -1;
+      return ComputePose(n);
+    }
+    chain[depth++] = p;
+  }
+  if (cache.depth == depth) {
+    bool same = true;
+    for (int i = 0; i < depth && same; ++i) {
+      float now[6];
+      ReadLocals(*chain[i], now);
+      same = chain[i] == cache.nodes[i];
+      for (int k = 0; k < 6 && same; ++k) same = now[k] == cache.locals[i][k];
+    }
+    if (same) return cache.pose;
+  }
+  cache.depth = depth;
+  for (int i = 0; i < depth; ++i) {
+    cache.nodes[i] = chain[i];
+    ReadLocals(*chain[i], cache.locals[i]);
+  }
+  cache.pose = ComputePose(n);
+  return cache.pose;
+}
+
+bool Finite(const NodePose& p) {
+  return std::isfinite(p.xf.t.x) && std::isfinite(p.xf.t.y) && std::isfinite(p.rot) && std::isfinite(p.xf.m00) &&
+         std::isfinite(p.xf.m01) && std::isfinite(p.xf.m10) && std::isfinite(p.xf.m11);
+}
+
+/// Collider space to body space: the body frame (place `bp`, rotation `bodyRotDeg`) undone from the world map.
+Affine2 ToBody(const Affine2& w, Vec2 bp, float bodyRotDeg) {
+  float c = 1.f, s = 0.f;
+  if (bodyRotDeg != 0.f) {
+    float r = bodyRotDeg * kDeg2Rad;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  Affine2 a;
+  a.m00 = c * w.m00 + s * w.m10;
+  a.m01 = c * w.m01 + s * w.m11;
+  a.m10 = -s * w.m00 + c * w.m10;
+  a.m11 = -s * w.m01 + c * w.m11;
+  Vec2 d = w.t - bp;
+  a.t = {c * d.x + s * d.y, -s * d.x + c * d.y};
+  return a;
+}
+
+bool Near(float a, float b, float tol) { return std::fabs(a - b) <= tol * std::max(1.f, std::fabs(a)); }
+
+/// Rounding of the body frame (a rotating obstacle, a ball high up the course) must not reshape fixtures every
+/// frame; a real change of 1e-4 units or more always does.
+bool Near(const Affine2& a, const Affine2& b) {
+  return Near(a.m00, b.m00, 1e-5f) && Near(a.m01, b.m01, 1e-5f) && Near(a.m10, b.m10, 1e-5f) &&
+         Near(a.m11, b.m11, 1e-5f) && std::fabs(a.t.x - b.t.x) <= 1e-4f && std::fabs(a.t.y - b.t.y) <= 1e-4f;
+}
+
+b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
+
+b2BodyType ToB2(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+/// A convex polygon Box2D accepts: near points welded, and a tiny box in place of one without area.
+void MakePolygon(const b2Vec2* in, int n, b2PolygonShape& out) {
+  b2Vec2 pts[b2_maxPolygonVertices];
+  int k = 0;
+  for (int i = 0; i < n && k < b2_maxPolygonVertices; ++i) {
+    bool weld = false;
+    for (int j = 0; j < k && !weld; ++j) weld = b2DistanceSquared(in[i], pts[j]) < kWeldDistance * kWeldDistance;
+    if (!weld) pts[k++] = in[i];
+  }
+  float area = 0.f;
+  b2Vec2 centroid(0, 0);
+  for (int i = 0; i < n; ++i) centroid += in[i];
+  if (n > 0) centroid *= 1.f / static_cast<float>(n);
+  for (int i = 0; i < k; ++i) area += b2Cross(pts[i], pts[(i + 1) % k]);
+  if (k >= 3 && std::fabs(area) * 0.5f >= kMinArea) {
+    out.Set(pts, k);
+  } else {
+    out.SetAsBox(kMinHalfExtent, kMinHalfExtent, centroid, 0.f);
+  }
+}
+
+/// Builds piece `i` of a collider in body space; returns the shape to use (one of the two outputs).
+b2Shape& BuildShape(const ColliderPiece& piece, const Affine2& toBody, Vec2 scale, b2CircleShape& circle,
+                    b2PolygonShape& poly) {
+  if (piece.circle) {
+    Vec2 c = toBody.Apply(piece.center);
+    circle.m_p = B2(c);
+    circle.m_radius = std::fabs(piece.radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return circle;
+  }
+  b2Vec2 pts[b2_maxPolygonVertices];
+  int n = std::min(piece.count, static_cast<int>(b2_maxPolygonVertices));
+  for (int i = 0; i < n; ++i) pts[i] = B2(toBody.Apply(piece.points[i]));
+  MakePolygon(pts, n, poly);
+  return poly;
+}
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+/// Makes the next step look for new pairs of this body's fixtures (after a reshape or a filter change).
+/// SetTransform to its own place is the public way to reach the broad phase.
+void Touch(b2Body* b) { b->SetTransform(b->GetPosition(), b->GetAngle()); }
+
+void Refilter(const std::vector<b2Fixture*>& fixtures) {
+  for (b2Fixture* f : fixtures) f->Refilter();
+  if (!fixtures.empty()) Touch(fixtures[0]->GetBody());
+}
+
+bool IsSelfOrBelow(const Node& n, const Node& ancestor) {
+  for (const Node* p = &n; p; p = p->parent())
+    if (p == &ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
+  explicit Impl(const PhysicsSettings& s) : world(B2(s.gravity)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    layerMasks.fill(kAllLayers);
+    pairs.reserve(64);
+    pending.reserve(64);
+  }
+
+  b2World world;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Collider2D*> colliders;
+  /// Colliders touching each other, with the number of fixture contacts between them (a cut polygon has several).
+  struct Pair {
+    const Collider2D* a;
+    const Collider2D* b;
+    int count;
+  };
+  std::vector<Pair> pairs;
+  /// Trigger pairs that began touching in this step, dispatched after it.
+  struct Pending {
+    Ref<Collider2D> a, b;
+  };
+  std::vector<Pending> pending;
+  std::array<uint32_t, 32> layerMasks{};
+
+  static std::pair<const Collider2D*, const Collider2D*> Key(const Collider2D* a, const Collider2D* b) {
+    return std::less<const Collider2D*>()(a, b) ? std::make_pair(a, b) : std::make_pair(b, a);
+  }
+  Pair* FindPair(const Collider2D* a, const Collider2D* b) {
+    auto [x, y] = Key(a, b);
+    for (auto& p : pairs)
+      if (p.a == x && p.b == y) return &p;
+    return nullptr;
+  }
+
+  // Called by Box2D inside Step (and EndContact also when fixtures or bodies go): only record.
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b || a == b) return;
+    if (Pair* p = FindPair(a, b)) {
+      ++p->count;
+      return;
+    }
+    auto [x, y] = Key(a, b);
+    pairs.push_back({x, y, 1});
+    if (fa->IsSensor() || fb->IsSensor()) pending.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b)});
+  }
+
+  void EndContact(b2Contact* contact) override {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    Pair* p = FindPair(a, b);
+    if (!p || --p->count > 0) return;
+    *p = pairs.back();
+    pairs.pop_back();
+  }
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+};
+
+bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b) return true;
+  int la = a->layer_, lb = b->layer_;
+  if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
+  return (layerMasks[static_cast<size_t>(la)] & (1u << lb)) != 0;
+}
+
+// Installation ----------------------------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& settings) {
+  if (g_world && g_world->engine_ == &engine) return *g_world;
+  // The hook owns the world, so it lives exactly as long as the engine's hooks: past the engine's scene unload.
+  std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(engine, settings));
+  PhysicsWorld* raw = world.get();
+  engine.AddHook(Engine::Phase::Physics, [world] { world->Step(Time::deltaTime()); });
+  g_world = raw;
+  return *raw;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+
+PhysicsWorld* PhysicsWorld::Ensure() {
+  if (g_world) return g_world;
+  Engine* e = Engine::Current();
+  return e ? &Install(*e) : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
+    : impl_(std::make_unique<Impl>(settings)), settings_(settings), engine_(&engine) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components still registered (only ones never disabled) must not reach into the freed world.
+  for (Collider2D* c : impl_->colliders) {
+    c->world_ = nullptr;
+    c->index_ = -1;
+    c->fixtures_.clear();
+    c->own_ = BodyLink{};
+    c->attached_ = nullptr;
+  }
+  for (Rigidbody2D* rb : impl_->bodies) {
+    rb->world_ = nullptr;
+    rb->index_ = -1;
+    rb->link_ = BodyLink{};
+  }
+  if (g_world == this) g_world = nullptr;
+}
+
+int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+
+// Registration ----------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+  int t = static_cast<int>(rb.bodyType);
+  if (t < 0 || t > 2) {
+    Log::Warning(rb.ToString() + ": unknown body type " + std::to_string(t) + "; using Dynamic");
+    rb.bodyType = RigidbodyType2D::Dynamic;
+  }
+  BodyLink& L = rb.link_;
+  L = BodyLink{};
+  NodePose p = ComputePose(rb.node());
+  if (!Finite(p)) {
+    Log::Warning(rb.ToString() + ": the node has no finite place; the body starts at the origin");
+    L.warned = true;
+    p = NodePose{};
+  }
+  b2BodyDef d;
+  d.type = ToB2(rb.bodyType);
+  d.position = B2(p.xf.t);
+  d.angle = p.rot * kDeg2Rad;
+  d.linearVelocity = B2(rb.velocity_);
+  d.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+  d.gravityScale = rb.gravityScale;
+  d.linearDamping = rb.drag;
+  d.angularDamping = rb.angularDrag;
+  d.fixedRotation = rb.fixedRotation;
+  // A dynamic body never sleeps: a sleeping one would not notice a collider that code moves onto it (Box2D only
+  // updates contacts with an awake side, and the colliders' own bodies sleep, which keeps the step cheap).
+  d.allowSleep = d.type != b2_dynamicBody;
+  d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  L.body = impl_->world.CreateBody(&d);
+  L.pos = p.xf.t;
+  L.rot = p.rot;
+  L.z = p.z;
+  L.world = p.xf;
+  rb.appliedType_ = rb.bodyType;
+  rb.appliedGravity_ = rb.gravityScale;
+  rb.appliedDrag_ = rb.drag;
+  rb.appliedAngularDrag_ = rb.angularDrag;
+  rb.appliedFixedRotation_ = rb.fixedRotation;
+  rb.world_ = this;
+  rb.index_ = static_cast<int>(impl_->bodies.size());
+  impl_->bodies.push_back(&rb);
+  // Colliders at or below the node that were on a body further up (or their own) now belong to this one.
+  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+    Collider2D& c = *impl_->colliders[i];
+    if (c.attached_ == &rb || !IsSelfOrBelow(c.node(), rb.node()) || ResolveAttachment(c) != &rb) continue;
+    DetachCollider(c);
+    AttachCollider(c);
+  }
+  ApplyMass(rb);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+  b2Body* body = rb.link_.body;
+  if (body) {
+    b2Vec2 v = body->GetLinearVelocity();
+    rb.velocity_ = {v.x, v.y};
+    rb.angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
+  }
+  auto& list = impl_->bodies;
+  if (rb.index_ >= 0 && rb.index_ < static_cast<int>(list.size()) && list[static_cast<size_t>(rb.index_)] == &rb) {
+    list[static_cast<size_t>(rb.index_)] = list.back();
+    list[static_cast<size_t>(rb.index_)]->index_ = rb.index_;
+    list.pop_back();
+  }
+  rb.world_ = nullptr;
+  rb.index_ = -1;
+  rb.link_.body = nullptr;  // from here on ResolveAttachment passes over it
+  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+    Collider2D& c = *impl_->colliders[i];
+    if (c.attached_ != &rb) continue;
+    DetachCollider(c);
+    if (c.isActiveAndEnabled()) AttachCollider(c);
+  }
+  if (body) impl_->world.DestroyBody(body);
+  rb.link_ = BodyLink{};
+}
+
+void PhysicsWorld::AddCollider(Collider2D& c) {
+  c.world_ = this;
+  c.index_ = static_cast<int>(impl_->colliders.size());
+  impl_->colliders.push_back(&c);
+  AttachCollider(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& c) {
+  DetachCollider(c);
+  auto& list = impl_->colliders;
+  if (c.index_ >= 0 && c.index_ < static_cast<int>(list.size()) && list[static_cast<size_t>(c.index_)] == &c) {
+    list[static_cast<size_t>(c.index_)] = list.back();
+    list[static_cast<size_t>(c.index_)]->index_ = c.index_;
+    list.pop_back();
+  }
+  c.world_ = nullptr;
+  c.index_ = -1;
+}
+
+Rigidbody2D* PhysicsWorld::ResolveAttachment(const Collider2D& c) const {
+  for (const Node* n = &c.node(); n; n = n->parent())
+    if (Rigidbody2D* rb = n->GetComponent<Rigidbody2D>(); rb && rb->world_ == this && rb->link_.body) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld::AttachCollider(Collider2D& c) {
+  c.attached_ = ResolveAttachment(c);
+  c.layer_ = c.node().layer;
+  NodePose p = ComputePose(c.node());
+  if (!Finite(p)) {
+    Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
+    p = NodePose{};
+  }
+  BodyLink* link = &c.own_;
+  if (c.attached_) {
+    link = &c.attached_->link_;
+  } else {
+    // A body of its own: kinematic, so that it can be carried by velocity, and asleep, so that the step spends
+    // nothing on it (every awake kinematic body is an island of its own). Dynamic bodies are awake, which is
+    // all Box2D needs to update their contacts with it.
+    c.own_ = BodyLink{};
+    b2BodyDef d;
+    d.type = b2_kinematicBody;
+    d.awake = false;
+    d.position = B2(p.xf.t);
+    d.angle = p.rot * kDeg2Rad;
+    c.own_.body = impl_->world.CreateBody(&d);
+    c.own_.pos = p.xf.t;
+    c.own_.rot = p.rot;
+    c.own_.z = p.z;
+    c.own_.world = p.xf;
+  }
+  c.RefreshGeometry();
+  c.shapeWorld_ = p.xf;
+  c.shapeBodyPos_ = link->pos;
+  c.shapeBodyRot_ = link->rot;
+  c.toBody_ = ToBody(p.xf, link->pos, link->rot);
+  c.scale_ = p.scale;
+  CreateFixtures(c);
+  if (c.attached_) ApplyMass(*c.attached_);
+}
+
+void PhysicsWorld::DetachCollider(Collider2D& c) {
+  for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
+  c.fixtures_.clear();
+  if (c.own_.body) impl_->world.DestroyBody(c.own_.body);
+  c.own_ = BodyLink{};
+  Rigidbody2D* rb = c.attached_;
+  c.attached_ = nullptr;
+  if (rb && rb->link_.body) ApplyMass(*rb);
+}
+
+void PhysicsWorld::CreateFixtures(Collider2D& c) {
+  b2Body* body = c.attached_ ? c.attached_->link_.body : c.own_.body;
+  c.fixtures_.clear();
+  c.sensor_ = c.isTrigger;
+  if (!body) return;
+  b2CircleShape circle;
+  b2PolygonShape poly;
+  for (int i = 0, n = c.pieceCount(); i < n; ++i) {
+    b2FixtureDef fd;
+    fd.shape = &BuildShape(c.piece(i), c.toBody_, c.scale_, circle, poly);
+    fd.density = 1.f;
+    fd.friction = kDefaultFriction;
+    fd.isSensor = c.isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixtures_.push_back(body->CreateFixture(&fd));
+  }
+}
+
+void PhysicsWorld::ReshapeFixtures(Collider2D& c) {
+  if (c.fixtures_.empty()) return;
+  b2CircleShape circle;
+  b2PolygonShape poly;
+  for (size_t i = 0; i < c.fixtures_.size(); ++i) {
+    b2Shape& s = BuildShape(c.piece(static_cast<int>(i)), c.toBody_, c.scale_, circle, poly);
+    b2Shape* target = c.fixtures_[i]->GetShape();
+    // In place, so the fixture's contacts live on; Box2D allows this as long as the vertex count stays.
+    if (s.GetType() == b2Shape::e_circle)
+      *static_cast<b2CircleShape*>(target) = static_cast<b2CircleShape&>(s);
+    else
+      *static_cast<b2PolygonShape*>(target) = static_cast<b2PolygonShape&>(s);
+  }
+  // Refreshes the broad-phase boxes now (the body stays where it is).
+  Touch(c.fixtures_[0]->GetBody());
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+  b2Body* b = rb.link_.body;
+  rb.appliedMass_ = rb.mass;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  // The shapes decide the centre and the spread of the mass; the component decides how much there is.
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  float m = std::max(rb.mass, 1e-4f);
+  float c2 = b2Dot(md.center, md.center);
+  float centralI = (md.I - md.mass * c2) * (m / md.mass);
+  md.I = centralI > 1e-5f * (m * c2 + 1e-6f) ? centralI + m * c2 : 0.f;
+  md.mass = m;
+  b->SetMassData(&md);
+}
+
+void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
+  int t = static_cast<int>(rb.bodyType);
+  if (t < 0 || t > 2) {
+    Log::Warning(rb.ToString() + ": unknown body type " + std::to_string(t) + "; using Dynamic");
+    rb.bodyType = RigidbodyType2D::Dynamic;
+  }
+  rb.appliedType_ = rb.bodyType;
+  b2Body* b = rb.link_.body;
+  if (!b) return;
+  b2BodyType bt = ToB2(rb.bodyType);
+  if (b->GetType() != bt) {
+    b->SetType(bt);
+    b->SetSleepingAllowed(bt != b2_dynamicBody);
+    if (bt != b2_dynamicBody) {
+      b->SetLinearVelocity(b2Vec2(0, 0));
+      b->SetAngularVelocity(0);
+    }
+  }
+  ApplyMass(rb);
+}
+
+void PhysicsWorld::ApplyParams(Rigidbody2D& rb) {
+  b2Body* b = rb.link_.body;
+  if (rb.bodyType != rb.appliedType_) ApplyBodyType(rb);
+  if (rb.gravityScale != rb.appliedGravity_) {
+    b->SetGravityScale(rb.gravityScale);
+    rb.appliedGravity_ = rb.gravityScale;
+  }
+  if (rb.drag != rb.appliedDrag_) {
+    b->SetLinearDamping(rb.drag);
+    rb.appliedDrag_ = rb.drag;
+  }
+  if (rb.angularDrag != rb.appliedAngularDrag_) {
+    b->SetAngularDamping(rb.angularDrag);
+    rb.appliedAngularDrag_ = rb.angularDrag;
+  }
+  if (rb.fixedRotation != rb.appliedFixedRotation_) {
+    b->SetFixedRotation(rb.fixedRotation);
+    rb.appliedFixedRotation_ = rb.fixedRotation;
+    ApplyMass(rb);
+  }
+  if (rb.mass != rb.appliedMass_) ApplyMass(rb);
+}
+
+// The physics phase -------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+  stats_ = PhysicsStats{};
+  if (!(dt > 0.f)) return;
+  impl_->world.SetGravity(B2(settings_.gravity));
+  Sync(dt);
+  for (Rigidbody2D* rb : impl_->bodies) {
+    b2Vec2 p = rb->link_.body->GetPosition();
+    rb->link_.preStepPos = {p.x, p.y};
+    rb->link_.preStepAngle = rb->link_.body->GetAngle();
+  }
+  impl_->world.Step(dt, settings_.velocityIterations, settings_.positionIterations);
+
+  // Take back the follow velocities: what is left is the body's own motion.
+  for (Rigidbody2D* rb : impl_->bodies) {
+    BodyLink& L = rb->link_;
+    if (!L.driven) continue;
+    L.driven = false;
+    b2Body* b = L.body;
+    if (b->GetType() == b2_dynamicBody) {
+      b2Vec2 v = b->GetLinearVelocity();
+      float keep = 1.f / (1.f + dt * b->GetLinearDamping());
+      float keepW = 1.f / (1.f + dt * b->GetAngularDamping());
+      b->SetLinearVelocity(b2Vec2(v.x - L.correction.x * keep, v.y - L.correction.y * keep));
+      b->SetAngularVelocity(b->GetAngularVelocity() - L.angularCorrection * keepW);
+    } else {
+      b->SetLinearVelocity(B2(L.savedVelocity));
+      b->SetAngularVelocity(L.savedAngularVelocity);
+    }
+  }
+  for (Collider2D* c : impl_->colliders) {
+    if (!c->own_.driven) continue;
+    c->own_.driven = false;
+    c->own_.body->SetLinearVelocity(b2Vec2(0, 0));
+    c->own_.body->SetAngularVelocity(0);
+  }
+  WriteBack();
+  Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() { Sync(0.f); }
+
+void PhysicsWorld::Sync(float dt) {
+  for (size_t i = 0; i < impl_->bodies.size(); ++i) SyncBody(*impl_->bodies[i], dt);
+  for (size_t i = 0; i < impl_->colliders.size(); ++i) SyncCollider(*impl_->colliders[i], dt);
+}
+
+void PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, float dt) {
+  b2Body* b = L.body;
+  float angle = rotDeg * kDeg2Rad;
+  if (mode == FollowMode::Velocity && dt > 0.f && b->GetType() != b2_staticBody) {
+    b2Vec2 cur = b->GetPosition();
+    Vec2 d{pos.x - cur.x, pos.y - cur.y};
+    float da = angle - b->GetAngle();
+    if (d.Length() <= settings_.maxFollowDistance && std::fabs(da) <= kMaxFollowTurn) {
+      if (!L.driven) {
+        b2Vec2 v = b->GetLinearVelocity();
+        L.savedVelocity = {v.x, v.y};
+        L.savedAngularVelocity = b->GetAngularVelocity();
+      }
+      L.driven = true;
+      L.correction = d / dt;
+      L.angularCorrection = da / dt;
+      b->SetLinearVelocity(b2Vec2(L.savedVelocity.x + L.correction.x, L.savedVelocity.y + L.correction.y));
+      b->SetAngularVelocity(L.savedAngularVelocity + L.angularCorrection);
+      ++stats_.velocityFollows;
+      return;
+    }
+  }
+  if (L.driven) {
+    // Already carried this step (a sync in the same frame): the teleport replaces it.
+    L.driven = false;
+    b->SetLinearVelocity(B2(L.savedVelocity));
+    b->SetAngularVelocity(L.savedAngularVelocity);
+  }
+  b->SetTransform(B2(pos), angle);
+  ++stats_.teleports;
+}
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
+  ApplyParams(rb);
+  BodyLink& L = rb.link_;
+  NodePose p = CachedPose(rb.node(), rb.poseCache_);
+  if (!Finite(p)) {
+    if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
+    L.warned = true;
+    return;
+  }
+  L.world = p.xf;
+  L.z = p.z;
+  if (p.xf.t == L.pos && p.rot == L.rot) return;
+  Follow(L, p.xf.t, p.rot, settings_.rigidbodyFollow, dt);
+  L.pos = p.xf.t;
+  L.rot = p.rot;
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
+  NodePose p = CachedPose(c.node(), c.poseCache_);
+  BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
+  if (!link->body) return;
+  if (!Finite(p)) {
+    if (!link->warned) Log::Warning(c.ToString() + ": the node has no finite place; the collider stays where it was");
+    link->warned = true;
+    return;
+  }
+  if (!c.attached_) {
+    c.own_.world = p.xf;
+    c.own_.z = p.z;
+    if (p.xf.t != c.own_.pos || p.rot != c.own_.rot) {
+      Follow(c.own_, p.xf.t, p.rot, settings_.colliderFollow, dt);
+      c.own_.pos = p.xf.t;
+      c.own_.rot = p.rot;
+    }
+  }
+  if (c.node().layer != c.layer_) {
+    c.layer_ = c.node().layer;
+    Refilter(c.fixtures_);
+  }
+  if (c.isTrigger != c.sensor_) {
+    c.sensor_ = c.isTrigger;
+    for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
+  }
+  bool geometry = c.RefreshGeometry();
+  if (geometry && c.pieceCount() != static_cast<int>(c.fixtures_.size())) {
+    for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
+    c.fixtures_.clear();
+    c.shapeWorld_ = p.xf;
+    c.shapeBodyPos_ = link->pos;
+    c.shapeBodyRot_ = link->rot;
+    c.toBody_ = ToBody(p.xf, link->pos, link->rot);
+    c.scale_ = p.scale;
+    CreateFixtures(c);
+    if (c.attached_) ApplyMass(*c.attached_);
+    ++stats_.fixtureRebuilds;
+    return;
+  }
+  if (!geometry && p.xf == c.shapeWorld_ && link->pos == c.shapeBodyPos_ && link->rot == c.shapeBodyRot_) return;
+  c.shapeWorld_ = p.xf;
+  c.shapeBodyPos_ = link->pos;
+  c.shapeBodyRot_ = link->rot;
+  Affine2 toBody = ToBody(p.xf, link->pos, link->rot);
+  if (!geometry && p.scale == c.scale_ && Near(toBody, c.toBody_)) return;
+  c.toBody_ = toBody;
+  c.scale_ = p.scale;
+  ReshapeFixtures(c);
+  if (c.attached_) ApplyMass(*c.attached_);
+  ++stats_.shapeUpdates;
+}
+
+void PhysicsWorld::WriteBack() {
+  for (size_t i = 0; i < impl_->bodies.size(); ++i) {
+    Rigidbody2D& rb = *impl_->bodies[i];
+    BodyLink& L = rb.link_;
+    b2Body* b = L.body;
+    if (b->GetType() == b2_staticBody) continue;
+    b2Vec2 now = b->GetPosition();
+    float angle = b->GetAngle();
+    if (now.x == L.preStepPos.x && now.y == L.preStepPos.y && angle == L.preStepAngle) continue;
+    Node& n = rb.node();
+    n.SetPosition(Vec3(now.x, now.y, L.z));
+    if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
+    NodePose p = CachedPose(n, rb.poseCache_);
+    L.pos = p.xf.t;
+    L.rot = p.rot;
+    L.world = p.xf;
+  }
+}
+
+bool PhysicsWorld::Live(const Collider2D* c) const {
+  return c && c->world_ == this && !c->fixtures_.empty() && c->isActiveAndEnabled();
+}
+
+void PhysicsWorld::Dispatch() {
+  auto& pending = impl_->pending;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Collider2D* a = pending[i].a.get();
+    Collider2D* b = pending[i].b.get();
+    if (!Live(a) || !Live(b)) continue;
+    ++stats_.triggers;
+    DispatchSide(a, b);
+    DispatchSide(b, a);
+  }
+  pending.clear();
+}
+
+namespace {
+void SendTrigger(Node& n, Collider2D& other) {
+  // By index: a handler may add components to the node.
+  for (size_t i = 0; i < n.components().size(); ++i) {
+    Component& c = *n.components()[i];
+    if (!c.isActiveAndEnabled()) continue;
+    try {
+      c.OnTriggerEnter2D(other);
+    } catch (const std::exception& e) {
+      Log::Error(c.ToString() + " OnTriggerEnter2D: " + e.what());
+    } catch (...) {
+      Log::Error(c.ToString() + " OnTriggerEnter2D: unknown error");
+    }
+  }
+}
+}  // namespace
+
+void PhysicsWorld::DispatchSide(Collider2D* self, Collider2D* other) {
+  if (!Live(self) || !Live(other)) return;
+  Node* bodyNode = self->attached_ ? &self->attached_->node() : nullptr;
+  SendTrigger(self->node(), *other);
+  if (bodyNode && bodyNode != &self->node() && Live(self) && Live(other)) SendTrigger(*bodyNode, *other);
+}
+
+// Queries and settings ----------------------------------------------------------------------------------------------
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+    Log::Warning("IgnoreLayerCollision: layers are 0 to 31, not " + std::to_string(a) + " and " + std::to_string(b));
+    return;
+  }
+  auto& m = impl_->layerMasks;
+  if (ignore) {
+    m[static_cast<size_t>(a)] &= ~(1u << b);
+    m[static_cast<size_t>(b)] &= ~(1u << a);
+  } else {
+    m[static_cast<size_t>(a)] |= 1u << b;
+    m[static_cast<size_t>(b)] |= 1u << a;
+  }
+  for (Collider2D* c : impl_->colliders)
+    if (c->layer_ == a || c->layer_ == b) Refilter(c->fixtures_);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return (impl_->layerMasks[static_cast<size_t>(a)] & (1u << b)) == 0;
+}
+
+bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {
+  auto* self = const_cast<Impl*>(impl_.get());
+  return self->FindPair(&a, &b) != nullptr;
+}
+
+namespace {
+/// Candidates from the broad phase (fattened boxes), kept only when on a wanted layer and really overlapping.
+struct BoxQuery : b2QueryCallback {
+  b2PolygonShape box;
+  b2Transform xf;
+  uint32_t mask = 0;
+  Collider2D* first = nullptr;
+  std::vector<Collider2D*>* all = nullptr;
+
+  bool ReportFixture(b2Fixture* f) override {
+    Collider2D* c = ColliderOf(f);
+    if (!c || !(mask & LayerBit(c->node().layer))) return true;
+    if (all && std::find(all->begin(), all->end(), c) != all->end()) return true;
+    if (!b2TestOverlap(f->GetShape(), 0, &box, 0, f->GetBody()->GetTransform(), xf)) return true;
+    if (!all) {
+      first = c;
+      return false;
+    }
+    all->push_back(c);
+    return true;
+  }
+};
+
+b2AABB PrepareBox(BoxQuery& q, Vec2 center, Vec2 size, float angleDegrees) {
+  float hx = std::max(std::fabs(size.x) * 0.5f, 1e-4f), hy = std::max(std::fabs(size.y) * 0.5f, 1e-4f);
+  q.box.SetAsBox(hx, hy);
+  q.box.m_radius = 0.f;  // exactly the box asked for, without Box2D's polygon skin
+  q.xf.Set(B2(center), angleDegrees * kDeg2Rad);
+  float c = std::fabs(q.xf.q.c), s = std::fabs(q.xf.q.s);
+  float ex = c * hx + s * hy, ey = s * hx + c * hy;
+  b2AABB aabb;
+  aabb.lowerBound = b2Vec2(center.x - ex, center.y - ey);
+  aabb.upperBound = b2Vec2(center.x + ex, center.y + ey);
+  return aabb;
+}
+}  // namespace
+
+Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) const {
+  BoxQuery q;
+  q.mask = layerMask;
+  b2AABB aabb = PrepareBox(q, center, size, angleDegrees);
+  impl_->world.QueryAABB(&q, aabb);
+  return q.first;
+}
+
+int PhysicsWorld::OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+                                std::vector<Collider2D*>& out) const {
+  out.clear();
+  BoxQuery q;
+  q.mask = layerMask;
+  q.all = &out;
+  b2AABB aabb = PrepareBox(q, center, size, angleDegrees);
+  impl_->world.QueryAABB(&q, aabb);
+  return static_cast<int>(out.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/platform/CurlWebRequests.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/log/Log.h"
+#include "engine/platform/PrivateFiles.h"
+
+namespace engine {
+namespace {
+
+struct Transfer {
+  CURL* easy = nullptr;
+  WebCallback callback;
+  std::string body;
+  size_t maxBody = 0;
+  bool tooLarge = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->body.size() + n > t->maxBody) {
+    t->tooLarge = true;
+    return 0;  // makes curl end the transfer with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Curl keeps an existing jar's mode when it rewrites it, so a jar that starts owner-only stays so.
+void PrepareCookieFile(const std::filesystem::path& file) {
+  std::string why;
+  if (!file.parent_path().empty() && !EnsurePrivateDirectory(file.parent_path(), &why))
+    Log::Warning("Cookie file " + file.string() + " cannot be kept (" + why + ")");
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  } else {
+    Log::Warning("Cookie file " + file.string() + " cannot be created; the session lasts only this run");
+  }
+}
+
+std::string FailureText(const Transfer& t, CURLcode code) {
+  if (t.tooLarge) return "Answer larger than " + std::to_string(t.maxBody) + " bytes";
+  return t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+}
+
+}  // namespace
+
+struct CurlWebRequests::Impl {
+  std::filesystem::path cookieFile;
+  CurlWebOptions options;
+  CURLM* multi = nullptr;
+  CURLSH* share = nullptr;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+  // Requests that failed before reaching curl; answered by the next Poll like any other.
+  std::vector<std::pair<WebCallback, WebResponse>> refused;
+  // Finished answers whose callbacks are being run by the current Poll.
+  size_t delivering = 0;
+
+  std::unique_ptr<Transfer> NewTransfer(const std::string& url, WebCallback callback) {
+    auto t = std::make_unique<Transfer>();
+    t->callback = std::move(callback);
+    t->maxBody = options.maxBodyBytes;
+    t->easy = curl_easy_init();
+    if (!t->easy) return t;
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_SHARE, share);
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    curl_easy_setopt(e, CURLOPT_COOKIEJAR, cookieFile.c_str());
+    return t;
+  }
+
+  void Start(std::unique_ptr<Transfer> t) {
+    if (!t->easy) {
+      refused.emplace_back(std::move(t->callback), WebResponse::Failure("Cannot create a web request"));
+      return;
+    }
+    const CURLMcode rc = curl_multi_add_handle(multi, t->easy);
+    if (rc != CURLM_OK) {
+      refused.emplace_back(std::move(t->callback), WebResponse::Failure(curl_multi_strerror(rc)));
+      return;
+    }
+    CURL* e = t->easy;
+    running.emplace(e, std::move(t));
+  }
+
+  WebResponse Finish(Transfer& t, CURLcode code) {
+    if (code != CURLE_OK) return WebResponse::Failure(FailureText(t, code));
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    return WebResponse::Http(status, std::move(t.body));
+  }
+};
+
+CurlWebRequests::CurlWebRequests(std::filesystem::path cookieFile, CurlWebOptions options)
+    : impl_(std::make_unique<Impl>()) {
+  GlobalInitOnce();
+  impl_->cookieFile = std::move(cookieFile);
+  impl_->options = options;
+  PrepareCookieFile(impl_->cookieFile);
+  impl_->multi = curl_multi_init();
+  // One jar for all transfers, so a cookie set by one answer goes with every later request.
+  impl_->share = curl_share_init();
+  if (impl_->share) curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+CurlWebRequests::~CurlWebRequests() {
+  for (auto& [easy, t] : impl_->running) curl_multi_remove_handle(impl_->multi, easy);
+  impl_->running.clear();  // easy handles go before the share they use
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->share) curl_share_cleanup(impl_->share);
+}
+
+void CurlWebRequests::Get(const std::string& url, WebCallback callback) {
+  auto t = impl_->NewTransfer(url, std::move(callback));
+  if (t->easy) curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
+  impl_->Start(std::move(t));
+}
+
+void CurlWebRequests::PostForm(const std::string& url, const FormFields& fields, WebCallback callback) {
+  auto t = impl_->NewTransfer(url, std::move(callback));
+  if (t->easy) {
+    const std::string form = EncodeForm(fields);
+    curl_easy_setopt(t->easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+    curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+  }
+  impl_->Start(std::move(t));
+}
+
+void CurlWebRequests::Poll() {
+  std::vector<std::pair<WebCallback, WebResponse>> done = std::move(impl_->refused);
+  impl_->refused.clear();
+  if (!impl_->running.empty()) {
+    int stillRunning = 0;
+    curl_multi_perform(impl_->multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      const CURLcode code = msg->data.result;  // msg is invalid once the handle is removed
+      auto it = impl_->running.find(easy);
+      if (it == impl_->running.end()) continue;
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      impl_->running.erase(it);
+      curl_multi_remove_handle(impl_->multi, easy);
+      curl_easy_setopt(easy, CURLOPT_COOKIELIST, "FLUSH");
+      done.emplace_back(std::move(t->callback), impl_->Finish(*t, code));
+    }
+  }
+  // Callbacks run after curl's bookkeeping, so they may start new requests.
+  impl_->delivering = done.size();
+  for (auto& [callback, response] : done) {
+    --impl_->delivering;
+    if (!callback) continue;
+    try {
+      callback(response);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Web request callback failed :: ") + e.what());
+    } catch (...) {
+      Log::Error("Web request callback failed");
+    }
+  }
+}
+
+int CurlWebRequests::InFlight() const {
+  return static_cast<int>(impl_->running.size() + impl_->refused.size() + impl_->delivering);
+}
+
+const std::filesystem::path& CurlWebRequests::CookieFile() const { return impl_->cookieFile; }
+
+}  // namespace engine

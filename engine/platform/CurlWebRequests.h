@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/WebRequests.h"
+
+namespace engine {
+
+/// Limits of every transfer. A server that does not connect within `connectTimeoutMs`, or has not
+/// finished its answer within `totalTimeoutMs`, ends the request as a network failure.
+struct CurlWebOptions {
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 20000;
+  /// Larger answers are cut off as a network failure.
+  size_t maxBodyBytes = 16 * 1024 * 1024;
+};
+
+/// Web requests over libcurl's multi interface, driven by Poll on the main thread; nothing blocks and no
+/// thread of ours is involved. All requests share one cookie jar, loaded from and written back to
+/// `cookieFile` (owner-only, 0600) after every finished transfer, so a session cookie set by the login
+/// answer identifies later requests, across restarts too. Only http and https are followed.
+class CurlWebRequests final : public WebRequests {
+ public:
+  explicit CurlWebRequests(std::filesystem::path cookieFile, CurlWebOptions options = {});
+  /// Drops unfinished transfers without running their callbacks.
+  ~CurlWebRequests() override;
+  CurlWebRequests(const CurlWebRequests&) = delete;
+  CurlWebRequests& operator=(const CurlWebRequests&) = delete;
+
+  void Get(const std::string& url, WebCallback callback) override;
+  void PostForm(const std::string& url, const FormFields& fields, WebCallback callback) override;
+  void Poll() override;
+  int InFlight() const override;
+
+  const std::filesystem::path& CookieFile() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

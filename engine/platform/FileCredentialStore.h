@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/platform/CredentialStore.h"
+
+namespace engine {
+
+/// Credentials in `dir`/"credentials.json", a file only its owner can read (0600 from the moment it
+/// exists; rewritten atomically on every Set). A damaged file is logged and moved aside as
+/// "credentials.json.corrupt-<unix time>"; the store then starts empty. Main thread only.
+class FileCredentialStore final : public CredentialStore {
+ public:
+  explicit FileCredentialStore(const std::filesystem::path& dir);
+
+  void Set(const std::string& key, const std::string& value) override;
+  std::optional<std::string> Get(const std::string& key) override;
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  void Load();
+  void Save();
+
+  std::filesystem::path file_;
+  std::map<std::string, std::string> values_;
+  // Values that cannot be written as JSON text (not UTF-8): kept for this run only.
+  std::set<std::string> volatileKeys_;
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/platform/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+
+#include "engine/log/Log.h"
+#include "engine/platform/PrivateFiles.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kTypeInt = "int";
+constexpr const char* kTypeFloat = "float";
+constexpr const char* kTypeString = "string";
+
+std::string ErrorText(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text.empty() ? sqlite3_errstr(rc) : text;
+}
+
+// Lock contention or lack of memory says nothing about the file: never move a healthy store aside for it.
+bool IsTransient(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+  const int n = sqlite3_column_bytes(stmt, col);
+  return p ? std::string(p, static_cast<size_t>(n)) : std::string();
+}
+
+// SQLite, handed a file with a bad or short header, may discard the -wal beside it; judge the header first.
+std::optional<std::string> HeaderProblem(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) return "cannot read the file: " + ec.message();
+  if (size == 0) {
+    const auto walSize = fs::file_size(file.string() + "-wal", ec);
+    if (!ec && walSize > 0) return std::string("empty database beside a journal");
+    return std::nullopt;  // a new, empty database
+  }
+  char header[16] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(header, sizeof header);
+  if (!in || size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return std::string("not an SQLite database");
+  return std::nullopt;
+}
+
+bool DecodeRow(sqlite3_stmt* stmt, std::string_view type, PreferenceValue* out) {
+  const int storage = sqlite3_column_type(stmt, 2);
+  if (type == kTypeInt && storage == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    *out = static_cast<int>(v);
+    return true;
+  }
+  if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+    *out = static_cast<float>(sqlite3_column_double(stmt, 2));
+    return true;
+  }
+  if (type == kTypeString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+    *out = ColumnText(stmt, 2);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / "prefs.db") {
+  std::string why;
+  if (!EnsurePrivateDirectory(dir, &why)) {
+    Log::Error("Preference store " + file_.string() + " cannot be created (" + why +
+               "); preferences will last only this run");
+    return;
+  }
+  OpenResult result = Open(&why);
+  if (result == OpenResult::Damaged) {
+    const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
+    if (aside.empty()) {
+      Log::Error("Preference store file " + file_.string() + " is unreadable (" + why +
+                 ") and could not be moved aside; preferences will last only this run");
+      return;
+    }
+    Log::Warning("Preference store file " + file_.string() + " is unreadable (" + why + "); moved it to " +
+                 aside.string() + " and started a fresh store");
+    result = Open(&why);
+  }
+  if (result != OpenResult::Ok)
+    Log::Error("Preference store " + file_.string() + " cannot be opened (" + why +
+               "); preferences will last only this run");
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) {
+  std::error_code ec;
+  const bool existed = fs::exists(file_, ec);
+  if (existed) {
+    if (auto problem = HeaderProblem(file_)) {
+      *why = *problem;
+      return OpenResult::Damaged;
+    }
+  }
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int code) {
+    *why = ErrorText(db_, code);
+    Close();
+    cache_.clear();
+    return (!existed || IsTransient(code)) ? OpenResult::Unavailable : OpenResult::Damaged;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_extended_result_codes(db_, 1);
+
+  // Only reads until the file is known to be ours and sound: a file moved aside keeps every byte it had.
+  sqlite3_stmt* check = nullptr;
+  if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+  rc = sqlite3_step(check);
+  const std::string verdict = rc == SQLITE_ROW ? ColumnText(check, 0) : std::string();
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+  if (verdict != "ok") {
+    *why = "integrity check: " + verdict;
+    Close();
+    cache_.clear();
+    return OpenResult::Damaged;
+  }
+  if (TableExists() && (rc = LoadRows()) != SQLITE_OK) return fail(rc);
+
+  // FULL: a value reported written survives a power cut too, not only a crash of the game.
+  const char* setup =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);";
+  if ((rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  const char* upsert =
+      "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+  if ((rc = sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr)) != SQLITE_OK)
+    return fail(rc);
+  return OpenResult::Ok;
+}
+
+bool SqlitePreferenceStore::TableExists() {
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+                         nullptr) == SQLITE_OK)
+    found = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return found;
+}
+
+int SqlitePreferenceStore::LoadRows() {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) == SQLITE_NULL) continue;
+    std::string key = ColumnText(select, 0);
+    const std::string type = ColumnText(select, 1);
+    PreferenceValue value;
+    if (!DecodeRow(select, type, &value)) {
+      // The row stays in the file untouched; the key reads as absent until the game sets it again.
+      Log::Warning("Preference '" + key + "' in " + file_.string() + " has an unreadable value (type '" + type +
+                   "'); it reads as absent");
+      continue;
+    }
+    cache_.insert_or_assign(std::move(key), std::move(value));
+  }
+  sqlite3_finalize(select);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqlitePreferenceStore::Close() {
+  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqlitePreferenceStore::Run(sqlite3_stmt* stmt, std::string_view what) {
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE)
+    Log::Warning("Preference store " + file_.string() + " could not save " + std::string(what) + " (" +
+                 ErrorText(db_, rc) + "); the change lasts only this run");
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+}
+
+const PreferenceValue* SqlitePreferenceStore::Find(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it == cache_.end() ? nullptr : &it->second;
+}
+
+void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
+  if (db_) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<int>(&value)) {
+      sqlite3_bind_text(upsert_, 2, kTypeInt, -1, SQLITE_STATIC);
+      sqlite3_bind_int64(upsert_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      sqlite3_bind_text(upsert_, 2, kTypeFloat, -1, SQLITE_STATIC);
+      sqlite3_bind_double(upsert_, 3, *f);
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_text(upsert_, 2, kTypeString, -1, SQLITE_STATIC);
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    Run(upsert_, "'" + std::string(key) + "'");
+  }
+  auto it = cache_.find(key);
+  if (it != cache_.end())
+    it->second = std::move(value);
+  else
+    cache_.emplace(std::string(key), std::move(value));
+}
+
+void SqlitePreferenceStore::Erase(std::string_view key) {
+  if (db_) {
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    Run(delete_, "the removal of '" + std::string(key) + "'");
+  }
+  auto it = cache_.find(key);
+  if (it != cache_.end()) cache_.erase(it);
+}
+
+void SqlitePreferenceStore::EraseAll() {
+  if (db_) Run(deleteAll_, "the removal of every key");
+  cache_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The preference store of the game: one SQLite file "prefs.db" in a directory, WAL journal, one row per
+/// key (key, type, value). Every change is written through at once, each in its own transaction, so a
+/// crash keeps either the old value or the new one, never half of one. Reads come from a cache loaded at
+/// open. Main thread only.
+///
+/// Never throws and never crashes on a bad file: a damaged or unreadable "prefs.db" is logged, moved
+/// aside as "prefs.db.corrupt-<unix time>" (its -wal and -shm with it) and replaced by a fresh store.
+/// When no file can be used at all (for example the directory is not writable), the store keeps its
+/// values in memory for this run and says so in the log.
+class SqlitePreferenceStore final : public PreferenceStore {
+ public:
+  /// Opens or creates `dir`/"prefs.db", creating `dir` when it is missing.
+  explicit SqlitePreferenceStore(const std::filesystem::path& dir);
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  const std::filesystem::path& File() const { return file_; }
+  /// False when changes last only for this run (no usable file).
+  bool Persistent() const { return db_ != nullptr; }
+
+ protected:
+  const PreferenceValue* Find(std::string_view key) const override;
+  void Put(std::string_view key, PreferenceValue value) override;
+  void Erase(std::string_view key) override;
+  void EraseAll() override;
+
+ private:
+  enum class OpenResult { Ok, Damaged, Unavailable };
+  OpenResult Open(std::string* why);
+  bool TableExists();
+  /// Fills the cache from the table; an SQLite result code.
+  int LoadRows();
+  void Close();
+  /// Runs a prepared statement to completion and resets it; logs a failed write.
+  void Run(sqlite3_stmt* stmt, std::string_view what);
+
+  std::filesystem::path file_;
+  PreferenceMap cache_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Opens a web address in the user's browser (the terms page, the store page). Main thread only.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  virtual void Open(const std::string& url) = 0;
+};
+
+/// True for addresses starting with "http://" or "https://" and free of control characters; nothing else
+/// is ever handed on.
+bool IsWebAddress(std::string_view url);
+
+/// Hands the address to xdg-open (or `program`) as one argument through posix_spawnp, never a shell, and
+/// does not wait for it; the child is reaped in the background. Logs "Open URL :: " + url, or refuses
+/// (log only) anything that is not a web address.
+class XdgUrlOpener final : public UrlOpener {
+ public:
+  explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+  void Open(const std::string& url) override;
+
+ private:
+  std::string program_;
+};
+
+/// Records every address it is asked to open, refused or not: for tests.
+class RecordingUrlOpener final : public UrlOpener {
+ public:
+  void Open(const std::string& url) override { opened.push_back(url); }
+  std::vector<std::string> opened;
+};
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include "engine/render/Sprite.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+/// Every sprite the manifest lists, read once on first use.
+class SpriteCatalog {
+ public:
+  static SpriteCatalog& Instance() {
+    static SpriteCatalog c;
+    return c;
+  }
+
+  Sprite* Find(std::string_view name) {
+    EnsureLoaded();
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second.get();
+  }
+
+  void WarnUnknown(std::string_view name) {
+    if (warned_.insert(std::string(name)).second) Log::Warning("Unknown sprite \"" + std::string(name) + "\"");
+  }
+
+  Sprite* White() {
+    if (!white_) {
+      white_.reset(new Sprite());
+      white_->name_ = "builtin/white";
+      white_->pixelsPerUnit_ = 1.f;
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+      white_->surface_ = s;
+    }
+    return white_.get();
+  }
+
+  void SetDirectory(std::string dir) {
+    // Pointers handed out stay valid: old sprites are parked, never freed.
+    for (auto& [_, s] : sprites_) retired_.push_back(std::move(s));
+    sprites_.clear();
+    warned_.clear();
+    dir_ = std::move(dir);
+    loaded_ = false;
+  }
+
+  std::string Directory() const {
+    if (!dir_.empty()) return dir_;
+    if (const char* e = std::getenv("YORLA_ART"); e && *e) return e;
+    return std::string(YORLA_GEN_DIR) + "/art";
+  }
+
+ private:
+  void EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    const std::string dir = Directory();
+    const std::string path = dir + "/manifest.json";
+    std::ifstream in(path);
+    if (!in) {
+      Log::Warning("No art manifest at " + path + ": no sprites are known");
+      return;
+    }
+    json j;
+    try {
+      in >> j;
+    } catch (const std::exception& e) {
+      Log::Warning("Art manifest " + path + " is unreadable: " + e.what());
+      return;
+    }
+    float defaultPpu = 100.f;
+    const json* list = &j;
+    if (j.is_object()) {
+      if (auto p = j.find("pixelsPerUnit"); p != j.end() && p->is_number()) defaultPpu = p->get<float>();
+      if (auto s = j.find("sprites"); s != j.end()) list = &*s;
+    }
+    if (list->is_array()) {
+      for (auto& e : *list) AddEntry("", e, dir, defaultPpu);
+    } else if (list->is_object()) {
+      for (auto& [k, e] : list->items())
+        if (e.is_object()) AddEntry(k, e, dir, defaultPpu);
+    } else {
+      Log::Warning("Art manifest " + path + " lists no sprites");
+    }
+  }
+
+  void AddEntry(const std::string& key, const json& e, const std::string& dir, float defaultPpu) {
+    if (!e.is_object()) return;
+    auto num = [&](std::initializer_list<const char*> names, float fallback) {
+      for (auto* n : names)
+        if (auto it = e.find(n); it != e.end() && it->is_number()) return it->get<float>();
+      return fallback;
+    };
+    auto text = [&](std::initializer_list<const char*> names) {
+      for (auto* n : names)
+        if (auto it = e.find(n); it != e.end() && it->is_string()) return it->get<std::string>();
+      return std::string();
+    };
+    std::string name = text({"name"});
+    if (name.empty()) name = key;
+    std::string group = text({"group"});
+    if (!group.empty() && name.find('/') == std::string::npos) name = group + "/" + name;
+    int w = static_cast<int>(num({"width", "w", "pixelWidth"}, 0));
+    int h = static_cast<int>(num({"height", "h", "pixelHeight"}, 0));
+    float ppu = num({"pixelsPerUnit", "ppu"}, defaultPpu);
+    if (name.empty() || w <= 0 || h <= 0 || ppu <= 0) {
+      Log::Warning("Art manifest entry \"" + name + "\" has no usable size; skipped");
+      return;
+    }
+    auto s = std::unique_ptr<Sprite>(new Sprite());
+    s->name_ = name;
+    std::string file = text({"file", "path"});
+    s->file_ = dir + "/" + (file.empty() ? name + ".png" : file);
+    s->width_ = w;
+    s->height_ = h;
+    s->pixelsPerUnit_ = ppu;
+    if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
+                                  (*p)[1].is_number())
+      s->pivot_ = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    sprites_[name] = std::move(s);
+  }
+
+  std::string dir_;
+  bool loaded_ = false;
+  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+  std::vector<std::unique_ptr<Sprite>> retired_;
+  std::set<std::string, std::less<>> warned_;
+  std::unique_ptr<Sprite> white_;
+};
+
+Sprite::~Sprite() {
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+Sprite* Sprite::Get(std::string_view name) {
+  auto& c = SpriteCatalog::Instance();
+  if (name == "builtin/white") return c.White();
+  if (Sprite* s = c.Find(name)) return s;
+  c.WarnUnknown(name);
+  return nullptr;
+}
+
+bool Sprite::Exists(std::string_view name) {
+  return name == "builtin/white" || SpriteCatalog::Instance().Find(name) != nullptr;
+}
+
+Sprite* Sprite::White() { return SpriteCatalog::Instance().White(); }
+
+void Sprite::SetArtDirectory(std::string dir) { SpriteCatalog::Instance().SetDirectory(std::move(dir)); }
+std::string Sprite::ArtDirectory() { return SpriteCatalog::Instance().Directory(); }
+
+SDL_Surface* Sprite::surface() const {
+  if (surface_ || loadFailed_) return surface_;
+  SDL_Surface* raw = IMG_Load(file_.c_str());
+  if (!raw) {
+    loadFailed_ = true;
+    Log::Warning("Sprite \"" + name_ + "\" could not be read from " + file_ + ": " + IMG_GetError());
+    return nullptr;
+  }
+  surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!surface_) {
+    loadFailed_ = true;
+    Log::Warning("Sprite \"" + name_ + "\" could not be converted: " + SDL_GetError());
+    return nullptr;
+  }
+  if (surface_->w != width_ || surface_->h != height_)
+    Log::Warning("Sprite \"" + name_ + "\" is " + std::to_string(surface_->w) + "x" + std::to_string(surface_->h) +
+                 " in its file but " + std::to_string(width_) + "x" + std::to_string(height_) + " in the manifest");
+  return surface_;
+}
+
+void Serializer<Sprite*>::Read(const json& j, Sprite*& v, LoadContext& ctx) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string() || j.get<std::string>().rfind("sprite:", 0) != 0) ctx.Fail("expected \"sprite:group/name\"");
+  std::string name = j.get<std::string>().substr(7);
+  if (!Sprite::Exists(name)) ctx.Fail("unknown sprite \"" + name + "\"");
+  v = Sprite::Get(name);
+}
+
+}  // namespace engine

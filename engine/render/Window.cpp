@@ -1,0 +1,278 @@
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/Engine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+// ---- Window -------------------------------------------------------------------------------------------------------
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  // One press is one touch: no mouse events made up from fingers, nor fingers from the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("No display: ") + SDL_GetError());
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
+  if (!w) {
+    Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    Log::Error(std::string("The window has no renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  std::unique_ptr<Window> win(new Window());
+  win->window_ = w;
+  win->renderer_.reset(new Renderer(r, nullptr, true));
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0) win->driver_ = info.name;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(w)), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+    Platform::Device().SetScreenDpi(dpi);
+  return win;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// ---- WindowEvents -------------------------------------------------------------------------------------------------
+
+namespace {
+struct PauseState {
+  Event<> pause, resume;
+  bool paused = false;
+};
+PauseState& Pause() {
+  static auto* s = new PauseState();
+  return *s;
+}
+}  // namespace
+
+Event<>& WindowEvents::onPause() { return Pause().pause; }
+Event<>& WindowEvents::onResume() { return Pause().resume; }
+bool WindowEvents::paused() { return Pause().paused; }
+
+void WindowEvents::SetPaused(bool on) {
+  auto& p = Pause();
+  if (p.paused == on) return;
+  p.paused = on;
+  if (on)
+    p.pause.Invoke();
+  else
+    p.resume.Invoke();
+}
+
+// ---- FramePacer ---------------------------------------------------------------------------------------------------
+
+float FramePacer::BeginFrame(uint64_t now) {
+  double dt = now > last_ ? static_cast<double>(now - last_) / static_cast<double>(frequency_) : 0.0;
+  last_ = now;
+  return static_cast<float>(std::min(dt, kMaxDelta));
+}
+
+double FramePacer::RemainingSeconds(uint64_t now, int targetFps) const {
+  if (targetFps <= 0) return 0.0;
+  double spent = now > last_ ? static_cast<double>(now - last_) / static_cast<double>(frequency_) : 0.0;
+  return std::max(0.0, 1.0 / targetFps - spent);
+}
+
+// ---- WindowApp ----------------------------------------------------------------------------------------------------
+
+WindowApp::WindowApp(Engine& engine, Window& window)
+    : engine_(engine), window_(window), pacer_(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter()) {
+  window_.renderer().Attach(engine_);
+  window_.renderer().SetRenderEveryFrame(true);
+  SDL_StartTextInput();
+}
+
+WindowApp::~WindowApp() {
+  window_.renderer().Detach();
+  WindowEvents::SetPaused(false);
+}
+
+void WindowApp::UpdatePause() {
+  bool was = WindowEvents::paused();
+  bool now = paused();
+  if (was == now) return;
+  WindowEvents::SetPaused(now);
+  if (!now) pacer_.Reset(SDL_GetPerformanceCounter());
+}
+
+namespace {
+bool MapKey(SDL_Keycode k, Key& out) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = Key::Escape; return true;
+    case SDLK_a: out = Key::A; return true;
+    case SDLK_d: out = Key::D; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Return; return true;
+    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
+    case SDLK_F1: out = Key::F1; return true;
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    default: return false;
+  }
+}
+
+Vec2 Clamp(Vec2 p) {
+  return {std::clamp(p.x, 0.f, static_cast<float>(Renderer::kWidth)),
+          std::clamp(p.y, 0.f, static_cast<float>(Renderer::kHeight))};
+}
+}  // namespace
+
+void WindowApp::HandleEvent(const SDL_Event& e) {
+  auto press = [&](Vec2 p) {
+    Input::SetTouch(true, Clamp(p));
+    pressedSinceStep_ = true;
+    releasePending_ = false;
+  };
+  auto release = [&](Vec2 p) {
+    if (pressedSinceStep_) {
+      releasePending_ = true;
+      releaseAt_ = Clamp(p);
+      return;
+    }
+    Input::SetTouch(false, Clamp(p));
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      engine_.Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: engine_.Quit(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        default: break;
+      }
+      UpdatePause();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      minimised_ = true;
+      UpdatePause();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      minimised_ = false;
+      UpdatePause();
+      break;
+    case SDL_KEYDOWN: {
+      Key k;
+      if (!MapKey(e.key.keysym.sym, k)) break;
+      // Held keys repeat only where repeating means something: deleting and moving the caret.
+      if (e.key.repeat && k != Key::Backspace && k != Key::Left && k != Key::Right) break;
+      Input::PressKey(k);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      Input::AddText(e.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      mouseDown_ = true;
+      press({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+      mouseDown_ = false;
+      release({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+      Input::SetTouch(true, Clamp({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // With a logical size set, SDL's renderer already normalises finger positions over the letterboxed canvas.
+      Vec2 p{e.tfinger.x * Renderer::kWidth, e.tfinger.y * Renderer::kHeight};
+      if (e.type == SDL_FINGERDOWN) {
+        ++fingers_;
+        if (primaryFinger_ < 0) {
+          primaryFinger_ = e.tfinger.fingerId;
+          press(p);
+        }
+      } else if (e.type == SDL_FINGERMOTION) {
+        if (e.tfinger.fingerId == primaryFinger_) Input::SetTouch(true, Clamp(p));
+      } else {
+        fingers_ = std::max(0, fingers_ - 1);
+        if (e.tfinger.fingerId == primaryFinger_) {
+          primaryFinger_ = -1;
+          release(p);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowApp::RunFrame() {
+  SDL_Event e;
+  if (paused()) {
+    // In the background: no game time passes; wait for the window to come back without spinning.
+    if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (paused()) {
+      window_.renderer().RenderFrame();
+      return;
+    }
+  }
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (engine_.quitRequested()) return;
+  float dt = pacer_.BeginFrame(SDL_GetPerformanceCounter());
+  engine_.Step(dt);
+  pressedSinceStep_ = false;
+  if (releasePending_) {
+    releasePending_ = false;
+    Input::SetTouch(false, releaseAt_);
+  }
+  double wait = pacer_.RemainingSeconds(SDL_GetPerformanceCounter(), Time::targetFrameRate());
+  // SDL_Delay has millisecond steps: sleep the whole milliseconds and let the next delta absorb the rest.
+  if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+}
+
+void WindowApp::Run() {
+  pacer_.Reset(SDL_GetPerformanceCounter());
+  while (!engine_.quitRequested()) RunFrame();
+}
+
+void RunWindowed(Engine& engine, Window& window) {
+  WindowApp app(engine, window);
+  app.Run();
+}
+
+}  // namespace engine

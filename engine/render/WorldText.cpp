@@ -1,0 +1,37 @@
+#include "engine/render/WorldText.h"
+
+#include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+YORLA_COMPONENT(WorldText);
+
+void WorldText::Reflect(Reflector& r) {
+  WorldDrawable::Reflect(r);
+  r("text", text);
+  r("font", font);
+  r("fontSize", fontSize);
+  r("color", color);
+}
+
+void WorldText::Draw(Renderer& r, const Camera& cam) {
+  if (text.empty() || color.a <= 0) return;
+  const float ppu = cam.pixelsPerUnit();
+  const Vec2 at = cam.WorldToScreen(node().position());
+  TextStyle style;
+  style.font = font ? font : Font::Get("NanumGothicBold");
+  style.size = static_cast<int>(fontSize * ppu + 0.5f);
+  style.color = color;
+  style.align = TextAlign::Center;
+  style.valign = TextVAlign::Middle;
+  style.wrap = false;
+  const float w = static_cast<float>(style.size) * static_cast<float>(text.size()) + 8.f;
+  const float h = static_cast<float>(style.size) * 1.5f;
+  r.DrawText(text, {at.x - w / 2, at.y - h / 2, w, h}, style);
+}
+
+}  // namespace engine

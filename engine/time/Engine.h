@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/object/Scene.h"
+
+namespace engine {
+
+/// The frame loop. One engine exists at a time (the game, or one per test).
+///
+/// Frame order: 1 input; 2 physics step and trigger dispatch; 3 Start, then Update; 4 routines, the reactive
+/// scheduler, tweens; 5 LateUpdate; 6 render (only when a renderer hooked in); 7 destroys, scene loads and unloads.
+class Engine {
+ public:
+  enum class Phase { Input, Physics, Render, EndOfFrame };
+  using Hook = std::function<void()>;
+
+  Engine();
+  ~Engine();
+  static Engine* Current();
+
+  /// Runs one frame of `unscaledDelta` seconds (headless and tests pass exactly 1/60).
+  void Step(float unscaledDelta);
+  /// Runs `frames` manual frames of 1/60 s.
+  void RunFrames(int frames);
+  /// Runs manual frames until `done()` holds or `maxSeconds` of game time passed; true when it held.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+
+  /// Subsystems (input, physics, renderer) join the frame through hooks; returns an id for RemoveHook.
+  int AddHook(Phase phase, Hook hook);
+  void RemoveHook(int id);
+
+  SceneManager& scenes() { return scenes_; }
+  bool quitRequested() const { return quit_; }
+  void Quit() { quit_ = true; }
+
+ private:
+  void RunHooks(Phase p);
+  SceneManager scenes_;
+  struct HookEntry {
+    int id;
+    Phase phase;
+    Hook fn;
+  };
+  std::vector<HookEntry> hooks_;
+  int nextHook_ = 1;
+  bool quit_ = false;
+};
+
+}  // namespace engine

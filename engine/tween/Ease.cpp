@@ -1,0 +1,40 @@
+#include "engine/tween/Ease.h"
+
+#include <algorithm>
+
+#include <tweeny/easing.h>
+
+namespace engine::tween {
+
+float Evaluate(Ease ease, float t) {
+  using E = tweeny::easing;
+  t = std::clamp(t, 0.f, 1.f);
+  switch (ease) {
+    case Ease::Linear: return E::linear.run(t, 0.f, 1.f);
+    case Ease::InQuad: return E::quadraticIn.run(t, 0.f, 1.f);
+    case Ease::OutQuad: return E::quadraticOut.run(t, 0.f, 1.f);
+    case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.f, 1.f);
+    case Ease::InCubic: return E::cubicIn.run(t, 0.f, 1.f);
+    case Ease::OutCubic: return E::cubicOut.run(t, 0.f, 1.f);
+    case Ease::InOutCubic: return E::cubicInOut.run(t, 0.f, 1.f);
+    case Ease::InQuart: return E::quarticIn.run(t, 0.f, 1.f);
+    case Ease::OutQuart: return E::quarticOut.run(t, 0.f, 1.f);
+    case Ease::InOutQuart: return E::quarticInOut.run(t, 0.f, 1.f);
+    case Ease::InQuint: return E::quinticIn.run(t, 0.f, 1.f);
+    case Ease::OutQuint: return E::quinticOut.run(t, 0.f, 1.f);
+    case Ease::InOutQuint: return E::quinticInOut.run(t, 0.f, 1.f);
+    case Ease::InCirc: return E::circularIn.run(t, 0.f, 1.f);
+    case Ease::OutCirc: return E::circularOut.run(t, 0.f, 1.f);
+    case Ease::InOutCirc: return E::circularInOut.run(t, 0.f, 1.f);
+    // tweeny's back curves use s = 1.70158 (and s × 1.525 for in-out), the usual overshoot.
+    case Ease::InBack: return E::backIn.run(t, 0.f, 1.f);
+    case Ease::OutBack: return E::backOut.run(t, 0.f, 1.f);
+    case Ease::InOutBack: return E::backInOut.run(t, 0.f, 1.f);
+    case Ease::InSine: return E::sinusoidalIn.run(t, 0.f, 1.f);
+    case Ease::OutSine: return E::sinusoidalOut.run(t, 0.f, 1.f);
+    case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.f, 1.f);
+  }
+  return t;
+}
+
+}  // namespace engine::tween

@@ -1,0 +1,34 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <cmath>
+
+#include "engine/object/TypeRegistry.h"
+
+namespace engine {
+
+YORLA_COMPONENT(CanvasScaler);
+
+namespace {
+Vec2 g_screen{720, 1280};
+}
+
+void CanvasScaler::SetScreenSize(int w, int h) {
+  if (w > 0 && h > 0) g_screen = {static_cast<float>(w), static_cast<float>(h)};
+}
+Vec2 CanvasScaler::screenSize() { return g_screen; }
+
+float CanvasScaler::scaleFactor() const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float lw = std::log2(g_screen.x / referenceResolution.x);
+  float lh = std::log2(g_screen.y / referenceResolution.y);
+  float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+void CanvasScaler::Reflect(Reflector& r) {
+  UiBehaviour::Reflect(r);
+  r("referenceResolution", referenceResolution);
+  r("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/input/Input.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+
+static auto reg = RegisterComponent<InputField>("InputField").Method("SetText", &InputField::SetText);
+
+namespace {
+Ref<InputField>& Focused() {
+  static Ref<InputField> f;
+  return f;
+}
+}  // namespace
+
+InputField* InputField::focused() { return Focused().get(); }
+bool InputField::isFocused() const { return Focused().get() == this; }
+
+void InputField::SetText(std::string text) {
+  std::string before = text_;
+  SetTextWithoutNotify(std::move(text));
+  if (text_ != before) onValueChanged.Invoke(text_);
+}
+
+void InputField::SetTextWithoutNotify(std::string text) {
+  if (characterLimit > 0 && utf8::Length(text) > static_cast<size_t>(characterLimit))
+    text = std::string(utf8::Prefix(text, static_cast<size_t>(characterLimit)));
+  text_ = std::move(text);
+  Show();
+}
+
+void InputField::ActivateInputField() {
+  if (isFocused()) return;
+  if (InputField* other = focused()) other->DeactivateInputField();
+  Focused().Reset(this);
+}
+
+void InputField::DeactivateInputField() {
+  if (!isFocused()) return;
+  Focused().Reset();
+  onEndEdit.Invoke(text_);
+}
+
+void InputField::OnPointerClick() {
+  if (IsInteractable() && !readOnly) ActivateInputField();
+}
+
+void InputField::Update() {
+  if (!isFocused()) return;
+  if (readOnly || !IsInteractable()) {
+    DeactivateInputField();
+    return;
+  }
+  bool changed = false;
+  if (std::string typed = utf8::Printable(Input::typedText()); !typed.empty()) {
+    size_t room = SIZE_MAX;
+    if (characterLimit > 0) {
+      size_t have = utf8::Length(text_);
+      room = have >= static_cast<size_t>(characterLimit) ? 0 : characterLimit - have;
+    }
+    std::string_view add = utf8::Prefix(typed, room);
+    if (!add.empty()) {
+      text_ += add;
+      changed = true;
+    }
+  }
+  if (Input::GetKeyDown(Key::Backspace) && !text_.empty()) {
+    utf8::PopBack(text_);
+    changed = true;
+  }
+  if (changed) Edited();
+  if (Input::GetKeyDown(Key::Return)) DeactivateInputField();
+}
+
+void InputField::Edited() {
+  Show();
+  onValueChanged.Invoke(text_);
+}
+
+void InputField::Show() {
+  if (textComponent) textComponent->text = text_;
+  if (placeholder) placeholder->SetEnabled(text_.empty());
+}
+
+void InputField::Awake() {
+  Selectable::Awake();
+  SetTextWithoutNotify(text_);
+}
+
+void InputField::OnDisable() {
+  Selectable::OnDisable();
+  // Every edit has already been reported; a field that goes away just lets go of the focus.
+  if (isFocused()) Focused().Reset();
+}
+
+void InputField::Reflect(Reflector& r) {
+  Selectable::Reflect(r);
+  r("text", text_);
+  r("readOnly", readOnly);
+  r("characterLimit", characterLimit);
+  r("textComponent", textComponent);
+  r("placeholder", placeholder);
+  r("onValueChanged", onValueChanged);
+  r("onEndEdit", onEndEdit);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+#include "engine/math/Math.h"
+#include "engine/object/Reflect.h"
+#include "engine/render/Painter.h"
+#include "engine/ui/UiBehaviour.h"
+
+namespace engine {
+
+class Camera;
+
+/// The rectangle of a UI node, laid out inside its parent's rectangle the way Unity lays out a RectTransform.
+///
+/// Coordinates inside the UI tree are canvas units with y pointing **up** and 0..1 fractions from the bottom left:
+/// `anchorMin`/`anchorMax` pick the part of the parent's rectangle the corners hang from, `pivot` is the point the node
+/// is placed, scaled and turned about, `anchoredPosition` moves the pivot away from its anchor reference point, and
+/// `sizeDelta` is how much bigger the rectangle is than the span between its anchors. A root canvas's rectangle is the
+/// whole canvas, 720 x 1280. What the renderer and touches use (rect(), canvasPosition(), ContainsCanvasPoint) is in
+/// the canvas's own orientation: origin top left, y down.
+///
+/// The node's transform follows Unity too: the node's localPosition is the pivot's position relative to the parent's
+/// pivot (y up), kept in step with anchoredPosition whenever the tree is laid out, so code and tweens may move either
+/// (a change of localPosition moves anchoredPosition by the same amount). localScale scales the rectangle about the
+/// pivot and localRotation turns it (degrees, counter-clockwise); both carry over to the children. Under a root canvas
+/// at the top of its scene, a node's world position() is its pivot in canvas units from the bottom left (y up).
+/// Positions given to UI nodes in scene data ("position") are ignored: anchoredPosition places them.
+class RectTransform : public UiBehaviour {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+  Vec2 sizeDelta{100, 100};
+
+  /// Lower-left corner relative to the lower-left anchor (left, bottom), canvas units.
+  Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+  /// Upper-right corner relative to the upper-right anchor (-right, -top).
+  Vec2 offsetMax() const {
+    return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)};
+  }
+  /// Moves the lower-left corner, keeping the upper-right one where it is.
+  void SetOffsetMin(Vec2 value);
+  /// Moves the upper-right corner, keeping the lower-left one where it is.
+  void SetOffsetMax(Vec2 value);
+
+  /// Width and height in the node's own units (its own and its parents' scales not applied).
+  Vec2 size() const;
+  /// Gives the rectangle this size, keeping the anchors and the pivot's place.
+  void SetSize(Vec2 size);
+  void SetWidth(float w);
+  void SetHeight(float h);
+
+  /// The rectangle as drawn, in canvas units (top left origin, y down): after every scale, and the bounding box when
+  /// turned. The layout rectangle when nothing is scaled or turned.
+  Rect rect() const;
+  /// Where the pivot lands on the canvas (top left origin, y down).
+  Vec2 canvasPosition() const;
+  /// Moves the node (through anchoredPosition) so that its pivot lands on `canvasPoint`.
+  void SetCanvasPosition(Vec2 canvasPoint);
+  /// True when the canvas point lies inside the rectangle as drawn (turns and scales included).
+  bool ContainsCanvasPoint(Vec2 canvasPoint) const;
+  /// The pivot's position relative to the parent's pivot (y up): Unity's localPosition of a RectTransform.
+  Vec2 localPosition() const;
+
+  /// A world point as the main camera (or `cam`) shows it, in canvas units: for UI that follows world objects.
+  /// The canvas centre when there is no camera.
+  static Vec2 WorldToCanvas(Vec3 world, const Camera* cam = nullptr);
+
+  /// The anchor reference point relative to the parent's pivot, for a parent of `parentSize` with `parentPivot`.
+  Vec2 AnchorReference(Vec2 parentSize, Vec2 parentPivot) const;
+  /// Brings anchoredPosition and the node's localPosition into step for the given parent (the layout pass calls
+  /// this); returns the local position of the pivot.
+  Vec2 SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot);
+  /// The root canvas drives its own node: the pivot sits at pivot × canvas size.
+  void DriveAsRoot(Vec2 canvasSize);
+
+  UiPart uiPart() const override { return UiPart::Rect; }
+  void Awake() override;
+  void Reflect(Reflector& r) override;
+
+ private:
+  Vec2 lastLocal_{};
+  bool tracked_ = false;
+};
+
+}  // namespace engine

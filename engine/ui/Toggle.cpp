@@ -1,0 +1,86 @@
+#include "engine/ui/Toggle.h"
+
+#include <algorithm>
+
+#include "engine/object/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+static auto regToggle = RegisterComponent<Toggle>("Toggle").Method("SetIsOn", &Toggle::SetIsOn);
+YORLA_COMPONENT(ToggleGroup);
+
+void Toggle::SetIsOn(bool on) {
+  if (isOn_ == on) return;
+  isOn_ = on;
+  ShowState();
+  if (on && group) group->NotifyToggleOn(this);
+  onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+  ShowState();
+}
+
+void Toggle::OnPointerClick() {
+  if (!IsInteractable()) return;
+  if (isOn_ && group && group->isActiveAndEnabled() && !group->allowSwitchOff) return;
+  SetIsOn(!isOn_);
+}
+
+void Toggle::ShowState() {
+  if (graphic) graphic->SetEnabled(isOn_);
+}
+
+void Toggle::Awake() {
+  Selectable::Awake();
+  ShowState();
+}
+
+void Toggle::OnEnable() {
+  Selectable::OnEnable();
+  if (group) group->Join(this);
+}
+
+void Toggle::OnDisable() {
+  Selectable::OnDisable();
+  if (group) group->Leave(this);
+}
+
+void Toggle::Reflect(Reflector& r) {
+  Selectable::Reflect(r);
+  r("isOn", isOn_);
+  r("graphic", graphic);
+  r("group", group);
+  r("onValueChanged", onValueChanged);
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* on) {
+  // Copied: a listener may enable or disable toggles of the group.
+  std::vector<Ref<Toggle>> members = toggles_;
+  for (auto& t : members)
+    if (t && t.get() != on) t->SetIsOn(false);
+}
+
+bool ToggleGroup::AnyTogglesOn() const {
+  return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->isOn(); });
+}
+
+void ToggleGroup::Join(Toggle* t) {
+  for (auto& m : toggles_)
+    if (m.get() == t) return;
+  toggles_.emplace_back(t);
+}
+
+void ToggleGroup::Leave(Toggle* t) {
+  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& m) { return !m || m.get() == t; }),
+                 toggles_.end());
+}
+
+void ToggleGroup::Reflect(Reflector& r) {
+  UiBehaviour::Reflect(r);
+  r("allowSwitchOff", allowSwitchOff);
+}
+
+}  // namespace engine

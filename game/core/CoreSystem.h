@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/object/Component.h"
+#include "engine/object/Reflect.h"
+#include "game/core/GameConfig.h"
+#include "game/tiers/TierManager.h"
+
+namespace YorlaAPI {
+class AbstractNetworkManager;
+class YorlaAPINetworkManager;
+class PseudoNetworkManager;
+}  // namespace YorlaAPI
+
+/// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
+/// Every reference is a scene setting; the locator creates none of them and owns none.
+class CoreSystem : public engine::Component {
+ public:
+  /// The configuration asset.
+  GameConfig* gameConfig = nullptr;
+  /// Tier and rating updates.
+  engine::Ref<TierManager> tierManager;
+  /// The HTTP server client.
+  engine::Ref<YorlaAPI::YorlaAPINetworkManager> yorlaAPINetworkManager;
+  /// The offline pseudo server.
+  engine::Ref<YorlaAPI::PseudoNetworkManager> pseudoNetworkManager;
+  // Still to come, each as a Ref field here once its class exists: heartManager (hearts),
+  // backbuttonManager and eventPopupQueue (home shell), shopManager (shop), leaderboardManager (leaderboard).
+
+  /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
+  /// else null, and the caller fails: every scene that uses it needs the core scene loaded.
+  static CoreSystem* GetInstance();
+
+  /// The server client in use: pseudoNetworkManager when gameConfig->usePseudoNetwork is set, else
+  /// yorlaAPINetworkManager. Chosen anew on every call, never cached; null when that one is not set or gone.
+  YorlaAPI::AbstractNetworkManager* networkManager() const;
+
+  void Reflect(engine::Reflector& r) override;
+  /// Caches itself, so later lookups need no search.
+  void Awake() override;
+
+ private:
+  static engine::Ref<CoreSystem> _instance;
+};

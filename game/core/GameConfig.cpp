@@ -1,0 +1,47 @@
+#include "game/core/GameConfig.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/platform/Platform.h"
+
+namespace {
+[[maybe_unused]] auto reg = engine::RegisterAsset<GameConfig>("GameConfig");
+
+// A stored switch: 1 is on, a missing key is on, anything else is off.
+bool ReadSwitch(const engine::PreferenceStore& prefs, const char* key) {
+  if (prefs.HasKey(key) && prefs.GetInt(key, 0) != prefs.GetInt(key, 1)) {
+    engine::Log::Info(std::string("GameConfig :: \"") + key + "\" is not stored as a number; reading it as on");
+    return true;
+  }
+  const int stored = prefs.GetInt(key, 1);
+  if (stored != 0 && stored != 1)
+    engine::Log::Info(std::string("GameConfig :: \"") + key + "\" holds " + std::to_string(stored) +
+                      "; reading it as off");
+  return stored == 1;
+}
+}  // namespace
+
+void GameConfig::Reflect(engine::Reflector& r) {
+  Asset::Reflect(r);
+  r("testMode", testMode);
+  r("playerID", playerID);
+  r("playerUsingBooster", playerUsingBooster);
+  r("playerUsingShield", playerUsingShield);
+  r("usePseudoNetwork", usePseudoNetwork);
+}
+
+void GameConfig::OnEnable() {
+  switchWriters_.Clear();
+  const engine::PreferenceStore& prefs = engine::Platform::Prefs();
+  bgm.SetValue(ReadSwitch(prefs, "bgm"));
+  sound.SetValue(ReadSwitch(prefs, "sound"));
+  vibration.SetValue(ReadSwitch(prefs, "vibration"));
+
+  for (auto [property, key] : {std::pair{&bgm, "bgm"}, std::pair{&sound, "sound"}, std::pair{&vibration, "vibration"}})
+    property
+        ->Subscribe([key = key](bool on) { engine::Platform::Prefs().SetInt(key, on ? 1 : 0); })
+        .AddTo(switchWriters_);
+}

@@ -1,0 +1,27 @@
+#include "game/core/SimpleTransition.h"
+
+#include "engine/object/TypeRegistry.h"
+#include "game/core/State.h"
+
+namespace {
+[[maybe_unused]] auto reg = engine::RegisterComponent<SimpleTransition>("SimpleTransition").Base("Transition");
+}
+
+void SimpleTransition::Reflect(engine::Reflector& r) {
+  Transition::Reflect(r);
+  r("delay", delay);
+}
+
+void SimpleTransition::PlayTransition(TargetStateCallback targetStateCallback) {
+  if (delay <= 0.f) {
+    targetStateCallback(targetState.get());
+    return;
+  }
+  StopRoutine(pendingArrival_);
+  pendingArrival_ = StartRoutine(DelayedArrival(std::move(targetStateCallback)));
+}
+
+engine::Routine SimpleTransition::DelayedArrival(TargetStateCallback targetStateCallback) {
+  co_await engine::WaitSeconds(delay);
+  targetStateCallback(targetState.get());
+}

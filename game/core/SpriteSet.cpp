@@ -1,0 +1,28 @@
+#include "game/core/SpriteSet.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/object/TypeRegistry.h"
+
+namespace {
+[[maybe_unused]] auto reg = engine::RegisterAsset<SpriteSet>("SpriteSet");
+}
+
+void SpriteSet::Reflect(engine::Reflector& r) {
+  Asset::Reflect(r);
+  r("taggedSpriteList", taggedSpriteList);
+}
+
+const engine::Sprite* SpriteSet::GetSprite(std::string_view _tag) const {
+  for (const auto& entry : taggedSpriteList)
+    if (entry.tag == _tag) return entry.sprite;
+  return nullptr;
+}
+
+const engine::Sprite* SpriteSet::GetSprite(int idx) const {
+  if (idx < 0 || idx >= spriteCount())
+    throw std::out_of_range("SpriteSet " + assetPath + ": no entry " + std::to_string(idx) + " of " +
+                            std::to_string(spriteCount()));
+  return taggedSpriteList[static_cast<size_t>(idx)].sprite;
+}

@@ -1,0 +1,51 @@
+#include "game/race/AllPlayerInHandler.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "game/core/CoreMessage.h"
+#include "game/core/CoreMessageSender.h"
+#include "game/race/Ball.h"
+#include "game/race/GameResultData.h"
+#include "game/race/InGameRankManager.h"
+#include "game/race/PlayerInfo.h"
+
+static auto regHandler = engine::RegisterComponent<AllPlayerInHandler>("AllPlayerInHandler").Base("StateBehaviour");
+static auto regCounter = engine::RegisterComponent<RespawnCounter>("RespawnCounter")
+                             .Method("CountRespawn", &RespawnCounter::CountRespawn)
+                             .Method("CheckResult", &RespawnCounter::CheckResult);
+
+void AllPlayerInHandler::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("resultData", resultData);
+  r("rankManager", rankManager);
+}
+
+void AllPlayerInHandler::OnStateEnter() {
+  if (rankManager) SaveRankData(rankManager->rank);
+}
+
+void AllPlayerInHandler::SaveRankData(const std::vector<Ball*>& balls) {
+  std::vector<std::shared_ptr<YorlaAPI::User>> list;
+  int playerRank = 0;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    auto* info = balls[i]->GetComponent<PlayerInfo>();
+    list.push_back(info ? info->user : nullptr);
+    if (balls[i]->node().CompareTag("PlayerBall")) playerRank = static_cast<int>(i);
+  }
+  if (resultData) {
+    resultData->result = std::move(list);
+    resultData->playerRank = playerRank;
+  }
+  engine::Log::Info("Rank data saved!");
+  auto* sender = GetComponent<CoreMessageSender>();
+  if (!sender) sender = node().AddComponent<CoreMessageSender>();
+  sender->SendCoreMessage(CoreMessage::IN_GAME_RANKING);
+}
+
+void RespawnCounter::CheckResult() {
+  if (respawnCount > 5) return;
+  respawnCount = 10;  // so that the report cannot repeat
+  auto* sender = GetComponent<CoreMessageSender>();
+  if (!sender) sender = node().AddComponent<CoreMessageSender>();
+  sender->SendCoreMessage(CoreMessage::RESPAWN_LESS_THEN_5);
+}

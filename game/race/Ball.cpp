@@ -1,0 +1,203 @@
+#include "game/race/Ball.h"
+
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/rx/Rx.h"
+#include "engine/time/Time.h"
+#include "game/core/CoreMessage.h"
+#include "game/core/CoreMessageSender.h"
+#include "game/core/FiniteStateMachine.h"
+#include "game/core/State.h"
+#include "game/race/BallFeverHandler.h"
+#include "game/race/BallItem.h"
+#include "game/race/BallSpeedData.h"
+#include "game/race/FeverCapsule.h"
+#include "game/race/Obstacle.h"
+
+static auto reg = engine::RegisterComponent<Ball>("Ball")
+                      .Method("StartRace", &Ball::StartRace)
+                      .Method("StopBall", &Ball::StopBall)
+                      .Method("RestartBall", &Ball::RestartBall)
+                      .Method("ReturnToCheckpoint", &Ball::ReturnToCheckpoint);
+
+void Ball::Reflect(engine::Reflector& r) {
+  r("fx_Dead", fx_Dead);
+  r("fx_ColorChange", fx_ColorChange);
+  r("fx_Fever", fx_Fever);
+  r("speedData", speedData);
+  r("feverFactor", feverFactor);
+  r("feverHandler", feverHandler);
+  r("finiteStateMachine", finiteStateMachine);
+  r("feverState", feverState);
+  r("boosterState", boosterState);
+  r("clearState", clearState);
+  r("OnBallStartRace", OnBallStartRace);
+  r("OnBallGetFeverCapsule", OnBallGetFeverCapsule);
+  r("OnBallHitObstacle", OnBallHitObstacle);
+  r("OnBallBreakObstacle", OnBallBreakObstacle);
+  r("OnBallPassCheckpoint", OnBallPassCheckpoint);
+  r("OnBallPassEndLine", OnBallPassEndLine);
+}
+
+void Ball::Awake() { rb = GetComponent<engine::Rigidbody2D>(); }
+
+void Ball::Start() {
+  isPlayer = node().CompareTag("PlayerBall");
+  coreMessageSender = GetComponent<CoreMessageSender>();
+  if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
+  if (speedData) {
+    Xspeed = speedData->Xspeed;
+    YaccelerationForce = speedData->YaccelerationForce;
+    YdecelerationForce = speedData->YdecelerationForce;
+    YspeedMax = speedData->YspeedMax();
+  }
+  item = GetComponent<BallItem>();
+  isDead = false;
+  checkPointY = node().position().y;
+  if (finiteStateMachine) {
+    finiteStateMachine->OnStateChanged()
+        .Pairwise()
+        .Subscribe([this](const std::pair<std::string, std::string>& w) {
+          if (w.first != "Fever") return;
+          // Obstacles still break for a moment after fever ends, so a touch at the very end is not a death.
+          feverEndRecently = true;
+          graceTimer_.Dispose();
+          graceTimer_ = engine::rx::Timer(0.1).Subscribe([this](const engine::rx::Unit&) { feverEndRecently = false; });
+          graceTimer_.AddTo(this);
+        })
+        .AddTo(this);
+  }
+}
+
+void Ball::Update() {
+  if (!isDead) Move();
+}
+
+void Ball::Move() {
+  engine::Node& n = node();
+  engine::Vec3 p = n.position();
+  n.SetPosition({kSwing * std::cos(angle), p.y + kCreep, 0});
+  angle += engine::Time::deltaTime() * Xspeed;
+  if (!rb) return;
+  engine::Vec2 v = rb->velocity();
+  float cap = computedYSpeedMax();
+  if (receivingInput) {
+    if (v.y < cap)
+      rb->AddForce({0, YaccelerationForce});
+    else if (v.y > cap)
+      rb->AddForce({0, -YdecelerationForce});
+  } else if (v.y > 0) {
+    rb->AddForce({0, -YdecelerationForce});
+  } else {
+    rb->SetVelocity({v.x, 0});
+  }
+}
+
+float Ball::computedYSpeedMax() const { return YspeedMax * (inFeverState() ? feverFactor : 1.f); }
+
+engine::Vec2 Ball::velocity() const { return {-kSwing * std::sin(angle), rb ? rb->velocity().y : 0.f}; }
+
+bool Ball::inFeverState() const {
+  if (!finiteStateMachine) return false;
+  State* cur = finiteStateMachine->currentState();
+  return cur && (cur == feverState.get() || cur == boosterState.get());
+}
+
+bool Ball::isConnected() const { return finiteStateMachine && finiteStateMachine->isInitialized(); }
+
+bool Ball::clear() const {
+  return finiteStateMachine && finiteStateMachine->currentState() &&
+         finiteStateMachine->currentState() == clearState.get();
+}
+
+void Ball::StartRace() { OnBallStartRace.Invoke(); }
+
+void Ball::StopBall() {
+  if (!rb) return;
+  rb->SetVelocity({0, 0});
+  rb->SetBodyType(engine::RigidbodyType2D::Kinematic);
+}
+
+void Ball::RestartBall() {
+  if (rb) rb->SetBodyType(engine::RigidbodyType2D::Dynamic);
+  isDead = false;
+}
+
+void Ball::ReturnToCheckpoint() {
+  engine::Vec3 p = node().position();
+  node().SetPosition({p.x, checkPointY, p.z});
+}
+
+int Ball::CompareTo(const Ball& other) const {
+  return node().position().y > other.node().position().y ? -1 : 1;
+}
+
+void Ball::SpawnFx(engine::Prefab* fx, engine::Vec3 at) {
+  if (!fx) return;
+  engine::Node* n = engine::Instantiate(fx, at);
+  engine::SceneManager::Instance().Destroy(n, 0.5f);
+}
+
+void Ball::Send(int message) {
+  if (isPlayer && coreMessageSender) coreMessageSender->SendCoreMessage(static_cast<CoreMessage>(message));
+}
+
+void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (isDead) return;
+  engine::Node& o = other.node();
+  if (auto* capsule = o.GetComponentInParent<FeverCapsule>()) {
+    HandleCapsule(*capsule);
+  } else if (o.CompareTag("Obstacle")) {
+    HandleObstacle(o);
+  } else if (o.CompareTag("CheckPoint")) {
+    checkPointY = node().position().y;
+    OnBallPassCheckpoint.Invoke();
+  } else if (o.CompareTag("EndLine")) {
+    checkPointY = node().position().y;
+    OnBallPassEndLine.Invoke();
+  }
+}
+
+void Ball::HandleCapsule(FeverCapsule& capsule) {
+  if (!capsule.CheckBallAvailable(this)) return;
+  spriteOfLastSeafood = capsule.GetSprite();
+  capsule.MarkBall(this);
+  if (isPlayer) {
+    SpawnFx(fx_Fever, capsule.node().position());
+    Send(static_cast<int>(CoreMessage::PLAYER_GET_CAPSULE));
+  }
+  if (feverHandler) feverHandler->GetFeverCapsule();
+  OnBallGetFeverCapsule.Invoke();
+}
+
+void Ball::HandleObstacle(engine::Node& obstacleNode) {
+  Obstacle* obstacle = obstacleNode.GetComponent<Obstacle>();
+  const engine::Vec3 here = node().position();
+  if (inFeverState() || feverEndRecently) {
+    SpawnFx(fx_ColorChange, here);
+    if (obstacle) obstacle->DestroyedBy(this);
+    OnBallBreakObstacle.Invoke();
+    Send(static_cast<int>(CoreMessage::PLAYER_DESTROY_OBSTACLE));
+    Send(static_cast<int>(CoreMessage::PLAYER_DESTROY_OBSTACLE_FEVER));
+  } else if (feverHandler && feverHandler->feverCount() > 0) {
+    SpawnFx(fx_ColorChange, here);
+    feverHandler->SetFeverCount(0);  // the collected capsules are spent
+    if (obstacle) obstacle->DestroyedBy(this);
+    OnBallBreakObstacle.Invoke();
+    Send(static_cast<int>(CoreMessage::PLAYER_DESTROY_OBSTACLE));
+  } else if (item && item->hasShield()) {
+    SpawnFx(fx_Fever, here);
+    item->LoseShield();  // the ball passes through; the obstacle stays
+    OnBallBreakObstacle.Invoke();
+    Send(static_cast<int>(CoreMessage::PLAYER_DESTROY_OBSTACLE));
+  } else {
+    isDead = true;
+    SpawnFx(fx_Dead, here);
+    StopBall();
+    OnBallHitObstacle.Invoke();
+  }
+}

@@ -1,0 +1,12 @@
+#include "game/race/BallItem.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/TypeRegistry.h"
+
+YORLA_COMPONENT(BallItem);
+
+void BallItem::SetItem(bool _booster, bool _shield) {
+  engine::Log::Info("Set item!");
+  startBooster = _booster;
+  shield.SetValue(_shield);
+}

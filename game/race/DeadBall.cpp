@@ -1,0 +1,38 @@
+#include "game/race/DeadBall.h"
+
+#include "engine/object/Reflect.h"
+#include "engine/time/Time.h"
+#include "game/core/State.h"
+#include "game/race/Ball.h"
+
+static auto regDead = engine::RegisterComponent<DeadBall>("DeadBall").Base("StateBehaviour");
+static auto regClear = engine::RegisterComponent<ClearBall>("ClearBall").Base("StateBehaviour");
+
+void DeadBall::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("ball", ball);
+  r("duration", duration);
+}
+
+void DeadBall::OnStateEnter() { timer = duration; }
+
+void DeadBall::OnStateUpdate() {
+  timer -= engine::Time::deltaTime();
+  if (timer <= duration / 2 && ball) ball->ReturnToCheckpoint();
+  if (timer < 0 && connectedState) connectedState->MakeTransition(0);
+}
+
+void DeadBall::OnStateExit() {
+  if (!ball) return;
+  ball->OnBallRevive.Invoke(*ball);
+  ball->RestartBall();
+}
+
+void ClearBall::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("ball", ball);
+}
+
+void ClearBall::OnStateUpdate() {
+  if (ball) ball->receivingInput = true;
+}

@@ -1,0 +1,53 @@
+#include "game/race/InGameCountDown.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "engine/object/Scene.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "game/core/AudioSetter.h"
+#include "game/core/State.h"
+#include "game/race/Ball.h"
+#include "game/race/InGameManager.h"
+
+static auto reg = engine::RegisterComponent<InGameCountDown>("InGameCountDown")
+                      .Base("StateBehaviour")
+                      .Method("StartCountdown", &InGameCountDown::StartCountdown);
+
+void InGameCountDown::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("inGameManager", inGameManager);
+  r("countDownText", countDownText);
+  r("startFX", startFX);
+  r("countDownSFX", countDownSFX);
+  r("startSFX", startSFX);
+}
+
+void InGameCountDown::StartCountdown() {
+  if (!inGameManager) return;
+  auto& list = inGameManager->ballList;
+  list.clear();
+  // Balls whose machines are not initialized yet take no part in the race.
+  for (Ball* b : engine::SceneManager::Instance().FindObjectsOfType<Ball>(true))
+    if (b->isConnected()) list.emplace_back(b);
+  if (countDownText) countDownText->node().SetActive(true);
+  StartRoutine(Countdown());
+}
+
+engine::Routine InGameCountDown::Countdown() {
+  for (int waited = 0; waited < 3; ++waited) {
+    if (countDownText) countDownText->text = std::to_string(3 - waited);
+    if (countDownSFX) countDownSFX->PlayOneShot();
+    co_await engine::WaitSeconds(1);
+  }
+  engine::Log::Info("Start!!");
+  if (startFX) startFX->Play();
+  if (startSFX) startSFX->PlayOneShot();
+  if (countDownText) countDownText->node().SetActive(false);
+  // The racing state's enter handlers run before any ball starts.
+  if (connectedState) connectedState->MakeTransition(0);
+  for (auto& b : inGameManager->ballList)
+    if (b) b->StartRace();
+}

@@ -1,0 +1,52 @@
+#include "game/race/InGameRankManager.h"
+
+#include <algorithm>
+
+#include "engine/object/Reflect.h"
+#include "engine/time/Time.h"
+#include "game/core/State.h"
+#include "game/race/Ball.h"
+#include "game/race/InGameManager.h"
+
+static auto reg = engine::RegisterComponent<InGameRankManager>("InGameRankManager")
+                      .Base("StateBehaviour")
+                      .Method("GameOverAfter3sec", &InGameRankManager::GameOverAfter3sec);
+
+void InGameRankManager::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("inGameManager", inGameManager);
+}
+
+void InGameRankManager::OnStateEnter() {
+  rank.clear();
+  if (inGameManager)
+    for (auto& b : inGameManager->ballList)
+      if (b) rank.push_back(b.get());
+  allPlayerIn = false;
+}
+
+void InGameRankManager::OnStateUpdate() {
+  if (!allPlayerIn) {
+    // Insertion sort: the order barely changes from frame to frame, and it allocates nothing.
+    for (size_t i = 1; i < rank.size(); ++i)
+      for (size_t j = i; j > 0 && rank[j]->CompareTo(*rank[j - 1]) < 0; --j) std::swap(rank[j], rank[j - 1]);
+    // Everybody is in once every racer but the last has cleared; the last is not waited for.
+    for (size_t i = rank.size() > 0 ? rank.size() - 1 : 0; i-- > 0;)
+      if (!rank[i]->clear()) return;
+    allPlayerIn = true;
+    timer = 0;
+    return;
+  }
+  timer += engine::Time::deltaTime();
+  if (timer >= 1 && connectedState) connectedState->MakeTransition(0);
+}
+
+void InGameRankManager::GameOverAfter3sec() {
+  allPlayerIn = true;
+  timer = -2.5f;
+}
+
+int InGameRankManager::PlaceOf(const Ball* ball) const {
+  auto it = std::find(rank.begin(), rank.end(), ball);
+  return it == rank.end() ? -1 : static_cast<int>(it - rank.begin());
+}

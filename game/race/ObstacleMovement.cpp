@@ -1,0 +1,58 @@
+#include "game/race/ObstacleMovement.h"
+
+#include <cmath>
+
+#include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/Time.h"
+
+YORLA_COMPONENT(ObstacleMovement);
+
+void ObstacleMovement::Reflect(engine::Reflector& r) {
+  r("scaleSizeValue", scaleSizeValue);
+  r("scaleChangeSpeedX", scaleChangeSpeedX);
+  r("scaleChangeSpeedY", scaleChangeSpeedY);
+  r("rotationSpeed", rotationSpeed);
+  r("angleForSideMove", angleForSideMove);
+  r("sideMoveDistance", sideMoveDistance);
+  r("sideMoveSpeed", sideMoveSpeed);
+  r("angleForUpDownMove", angleForUpDownMove);
+  r("upDownMoveDistance", upDownMoveDistance);
+  r("upDownMoveSpeed", upDownMoveSpeed);
+}
+
+void ObstacleMovement::Start() {
+  engine::Node& n = node();
+  OriginalScaleX = n.localScale.x;
+  OriginalScaleY = n.localScale.y;
+  OriginalPosition = n.position().xy();
+  n.layer = kObstacleLayer;
+  spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
+}
+
+void ObstacleMovement::Update() {
+  engine::Node& n = node();
+  const float dt = engine::Time::deltaTime();
+  if (scaleChangeSpeedX != 0 || scaleChangeSpeedY != 0) {
+    n.localScale = {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0};
+    angleX += dt * scaleChangeSpeedX;
+    angleY += dt * scaleChangeSpeedY;
+  }
+  if (rotationSpeed != 0) n.Rotate(dt * rotationSpeed);
+  if (sideMoveSpeed != 0) {
+    engine::Vec3 p = n.position();
+    n.SetPosition({OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance, p.y, 0});
+    angleForSideMove += dt * sideMoveSpeed;
+  }
+  if (upDownMoveDistance != 0) {
+    engine::Vec3 p = n.position();
+    n.SetPosition({p.x, OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance, 0});
+    angleForUpDownMove += dt * upDownMoveSpeed;
+  }
+}
+
+engine::Vec2 ObstacleMovement::GetVelocity() const {
+  return {std::cos(angleX) * scaleSizeValue + std::cos(angleForSideMove) * sideMoveDistance,
+          std::cos(angleY) * scaleSizeValue + std::cos(angleForUpDownMove) * upDownMoveDistance};
+}

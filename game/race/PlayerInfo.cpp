@@ -1,0 +1,5 @@
+#include "game/race/PlayerInfo.h"
+
+#include "engine/object/TypeRegistry.h"
+
+YORLA_COMPONENT(PlayerInfo);

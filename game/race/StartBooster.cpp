@@ -1,0 +1,43 @@
+#include "game/race/StartBooster.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "engine/time/Time.h"
+#include "game/core/State.h"
+#include "game/race/BallItem.h"
+
+static auto regBooster = engine::RegisterComponent<StartBooster>("StartBooster").Base("StateBehaviour");
+static auto regDecision = engine::RegisterComponent<StartBoosterDecision>("StartBoosterDecision")
+                              .Base("StateBehaviour")
+                              .Method("MakeDecision", &StartBoosterDecision::MakeDecision);
+
+void StartBooster::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("boosterLength", boosterLength);
+}
+
+void StartBooster::OnStateEnter() {
+  engine::Log::Info("Enter booster");
+  timer = boosterLength;
+  startBoosterOn.SetValue(true);
+}
+
+void StartBooster::OnStateUpdate() {
+  timer -= engine::Time::deltaTime();
+  if (timer <= 0 && connectedState) connectedState->MakeTransition(0);
+}
+
+void StartBooster::OnStateExit() {
+  engine::Log::Info("End of Booster");
+  startBoosterOn.SetValue(false);
+}
+
+void StartBoosterDecision::Reflect(engine::Reflector& r) {
+  StateBehaviour::Reflect(r);
+  r("item", item);
+}
+
+void StartBoosterDecision::MakeDecision() {
+  if (!connectedState) return;
+  connectedState->MakeTransition(item && item->startBooster ? 1 : 0);
+}

@@ -1,0 +1,26 @@
+#include "game/race/TutorialMapGenerator.h"
+
+#include "engine/object/Reflect.h"
+#include "game/race/Ball.h"
+#include "game/race/MapChunk.h"
+#include "game/race/ObstacleChunkList.h"
+
+YORLA_COMPONENT(TutorialMapGenerator);
+
+void TutorialMapGenerator::Reflect(engine::Reflector& r) {
+  r("distanceToNext", distanceToNext);
+  r("safeDistance", safeDistance);
+  r("playerBall", playerBall);
+  r("tutorialChunkList", tutorialChunkList);
+  r("checkPoints", checkPoints);
+}
+
+void TutorialMapGenerator::Start() {
+  if (!tutorialChunkList) return;
+  for (size_t i = 0; i < tutorialChunkList->obstacleList.size(); ++i) {
+    float y = static_cast<float>(i) * static_cast<float>(safeDistance + distanceToNext.at(i));
+    engine::Node* chunk = engine::Instantiate(tutorialChunkList->obstacleList[i], {0, y, 0}, 0, &node());
+    if (auto* mc = chunk->GetComponent<MapChunk>()) mc->SetPlayerBall(playerBall.get());
+    checkPoints.at(i)->SetPosition({0, y - safeDistance, 0});
+  }
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/object/Component.h"
+#include "engine/rx/Observer.h"
+#include "game/server/Records.h"
+
+namespace YorlaAPI {
+
+/// The answer of operations that answer nothing but their success.
+using Unit = engine::rx::Unit;
+
+/// Every server answer: the success flag first, the answer record second (null when there is none). Called on the
+/// main thread, at once or from a later frame. An empty function is allowed wherever a callback is taken.
+template <class T>
+using Callback = std::function<void(bool success, std::shared_ptr<T> result)>;
+
+/// The "nothing" of an answer: no record, or for Unit answers the unit value itself (never null), since there is
+/// nothing to tell apart.
+template <class T>
+std::shared_ptr<T> Nothing() {
+  if constexpr (std::is_same_v<T, Unit>)
+    return std::make_shared<Unit>();
+  else
+    return nullptr;
+}
+
+/// The one interface for every server request. The HTTP client and the offline pseudo server implement it; callers
+/// reach the configured one through CoreSystem::networkManager(). Operations are in slot order. This base answers
+/// each with (false, nothing) at once and an Error log line naming the operation and the class, so a manager that
+/// lacks an operation is seen in the log rather than hanging its caller.
+class AbstractNetworkManager : public engine::Component {
+ public:
+  /// Signs in with the id token of the game-services account; `defaultName` becomes the name of a new account.
+  virtual void LoginByIdToken(const std::string& defaultName, const std::string& token, Callback<User> callback);
+  /// Signs in as the test account. The callback carries only the account (null when the sign-in failed).
+  virtual void LoginTestUser(std::function<void(std::shared_ptr<User>)> callback);
+  virtual void UseHeart(Callback<UserState> callback);
+  virtual void AcquireHeart(Callback<UserState> callback);
+  virtual void HeartFreeExpired(Callback<UserState> callback);
+  virtual void ChangeName(const std::string& username, Callback<ChangeUsername> callback);
+  /// `ranking` is the finishing place counted from 0.
+  virtual void UpdateTier(std::shared_ptr<UserTier> targetTier, int ranking, bool watchedAd,
+                          Callback<UserTier> callback);
+  /// The callback may be empty.
+  virtual void GetUserInfo(Callback<User> callback);
+  virtual void GetLeaderboard(Callback<Leaderboard> callback);
+  /// `tier` is the lower-case name of the tier whose reward is claimed ("pro").
+  virtual void ClaimTierReward(const std::string& tier, Callback<UserState> callback);
+  virtual void RefillHeartByAd(Callback<UserState> callback);
+  virtual void GetShopItems(Callback<ShopItemList> callback);
+  /// `itemID` is a ShopItem id; 99 buys a random character.
+  virtual void PurchaseItem(int itemID, Callback<UserState> callback);
+  virtual void UseItem(bool shield, bool booster, Callback<Unit> callback);
+  virtual void ClaimTutorialReward(Callback<Unit> callback);
+  /// Chain it in front of an operation (`WaitForResponse().ChangeName(...)`); the base only returns the manager.
+  virtual AbstractNetworkManager& WaitForResponse();
+
+ protected:
+  /// The class name used in log lines: the registered type name, else "AbstractNetworkManager".
+  std::string ClassName() const;
+
+ private:
+  void NotImplemented(const char* operation) const;
+};
+
+}  // namespace YorlaAPI

@@ -1,0 +1,28 @@
+#pragma once
+// Server records as fields of scene components: written in scene data in their JSON shape (the keys of the wire),
+// for example "dummyUser": {"id": 1, "username": "Guest", "user_state": {"heart": 5}, "user_tier": {"tier": 3}}.
+#include <memory>
+#include <type_traits>
+
+#include "engine/object/Reflect.h"
+#include "game/server/Records.h"
+
+namespace engine {
+
+template <class R>
+struct Serializer<std::shared_ptr<R>,
+                  std::enable_if_t<std::is_same_v<R, YorlaAPI::User> || std::is_same_v<R, YorlaAPI::UserState> ||
+                                   std::is_same_v<R, YorlaAPI::UserTier>>> {
+  static void Read(const json& j, std::shared_ptr<R>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    if (!j.is_object()) ctx.Fail("expected a record object");
+    auto r = std::make_shared<R>();
+    YorlaAPI::from_json(j, *r);
+    v = std::move(r);
+  }
+};
+
+}  // namespace engine

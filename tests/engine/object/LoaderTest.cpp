@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/Loader.h"
+#include "engine/object/SceneEvent.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+enum class TestMode { SLOW, FAST };
+}
+template <>
+struct engine::EnumNames<TestMode> {
+  static constexpr std::array<const char*, 2> names = {"SLOW", "FAST"};
+};
+
+namespace {
+class TestConfig : public Asset {
+ public:
+  float speed = 0;
+  std::vector<int> levels;
+  Color tint;
+  TestMode mode = TestMode::SLOW;
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+  void Reflect(Reflector& r) override {
+    r("speed", speed);
+    r("levels", levels);
+    r("tint", tint);
+    r("mode", mode);
+  }
+};
+YORLA_ASSET(TestConfig);
+
+class TestHolder : public Component {
+ public:
+  std::string label;
+  TestConfig* config = nullptr;
+  Ref<TestHolder> other;
+  Ref<Node> self;
+  std::vector<Ref<TestHolder>> list;
+  SceneEvent onFire;
+  int bumps = 0;
+  void Bump() { ++bumps; }
+  void Add(int n) { bumps += n; }
+  void Reflect(Reflector& r) override {
+    r("label", label);
+    r("config", config);
+    r("other", other);
+    r("self", self);
+    r("list", list);
+    r("onFire", onFire);
+  }
+};
+[[maybe_unused]] auto reg = RegisterComponent<TestHolder>("TestHolder").Method("Bump", &TestHolder::Bump).Method("Add", &TestHolder::Add);
+}  // namespace
+
+class LoaderTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    UseTestData();
+  }
+};
+
+TEST_F(LoaderTest, BuildsSceneWithAssetsRefsAndPrefabOverrides) {
+  Scene* s = engine_->scenes().LoadScene("Loader");
+  Node* root = s->Find("Root");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->tag, "Player");
+  EXPECT_EQ(root->layer, 8);
+  EXPECT_EQ(root->localScale, Vec3(2, 2, 2));
+  auto* h = root->GetComponent<TestHolder>();
+  ASSERT_NE(h->config, nullptr);
+  EXPECT_FLOAT_EQ(h->config->speed, 2.5f);
+  EXPECT_EQ(h->config->levels, (std::vector<int>{0, 1, 2}));
+  EXPECT_NEAR(h->config->tint.a, 128 / 255.f, 1e-6);
+  EXPECT_EQ(h->config->mode, TestMode::FAST);
+  EXPECT_EQ(h->config->enables, 1);
+  EXPECT_EQ(h->other->label, "inner");
+  ASSERT_EQ(h->list.size(), 2u);
+  EXPECT_EQ(h->list[1]->label, "second");
+
+  Node* pair = s->Find("PairA");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->tag, "Pair");
+  EXPECT_EQ(pair->position(), Vec3(0, 5, 0));
+  auto* ph = pair->GetComponent<TestHolder>();
+  EXPECT_EQ(ph->other->label, "overridden");  // the prefab's own ref resolved inside the prefab
+  EXPECT_EQ(ph->self.get(), pair);
+  auto* child = pair->Find("Child")->GetComponent<TestHolder>();
+  EXPECT_EQ(child->other->label, "second");  // the override's ref resolved in the scene
+
+  // Assets are shared: a second reference gets the same instance.
+  EXPECT_EQ(AssetDatabase::Instance().Load<TestConfig>("test/config"), h->config);
+}
+
+TEST_F(LoaderTest, SceneEventCallsWiredMethodsThenListeners) {
+  Scene* s = engine_->scenes().LoadScene("Loader");
+  auto* h = s->Find("Root")->GetComponent<TestHolder>();
+  auto* second = s->Find("Second")->GetComponent<TestHolder>();
+  int heard = 0;
+  h->onFire.AddListener(nullptr, [&] { heard = second->bumps; });
+  h->onFire.Invoke();
+  EXPECT_EQ(second->bumps, 6);
+  EXPECT_EQ(heard, 6);
+  EXPECT_FALSE(s->Find("Root/Inner")->activeSelf());
+}
+
+TEST_F(LoaderTest, InstantiatePlacesAndActivates) {
+  engine_->scenes().CreateScene("Main");
+  Node* parent = engine_->scenes().GetScene("Main")->CreateRoot("Parent");
+  parent->localPosition = {0, 10, 0};
+  Node* n = Instantiate(Loader::GetPrefab("test/pair"), {3, 12, 0}, 90, parent);
+  EXPECT_EQ(n->parent(), parent);
+  EXPECT_NEAR(n->position().x, 3, 1e-5);
+  EXPECT_NEAR(n->position().y, 12, 1e-5);
+  EXPECT_NEAR(n->rotation(), 90, 1e-5);
+  EXPECT_EQ(n->GetComponent<TestHolder>()->other->label, "child");
+}
+
+TEST_F(LoaderTest, BadDataNamesFileAndField) {
+  struct Case {
+    const char* scene;
+    const char* mustContain;
+  } cases[] = {
+      {"BadType", "unknown type \"NoSuchType\""},
+      {"BadField", "unknown field \"lable\""},
+      {"BadRef", "no node \"Nowhere\""},
+      {"BadMethod", "has no method \"Nope\""},
+      {"BadAsset", "test/missing.json: cannot be read"},
+      {"BadJson", "malformed JSON"},
+      {"NoSuchScene", "NoSuchScene.json: cannot be read"},
+  };
+  for (auto& c : cases) {
+    try {
+      engine_->scenes().LoadScene(c.scene);
+      ADD_FAILURE() << c.scene << " loaded";
+    } catch (const LoadError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(std::string(c.scene) + ".json"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.mustContain), std::string::npos) << what;
+    }
+    EXPECT_EQ(engine_->scenes().GetScene(c.scene), nullptr) << "a broken scene must not stay half-loaded";
+  }
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/object/Scene.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/time/Time.h"
+#include "PhysicsFixture.h"
+
+using namespace engine;
+using namespace physics_test;
+
+using Colliders = PhysicsTest;
+
+namespace {
+bool Hits(Vec2 at, Node* expected) {
+  Collider2D* c = Physics2D::OverlapBox(at, {0.02f, 0.02f}, 0);
+  return c && &c->node() == expected;
+}
+}  // namespace
+
+TEST_F(Colliders, AColliderOnAChildIsAShapeOfTheParentsBody) {
+  Node* ball = Make("Ball", {0, 0});
+  Rigidbody2D& rb = *ball->AddComponent<Rigidbody2D>();
+  ball->AddComponent<TriggerLog>();
+  Node* sensor = Make("Sensor", {0, 2}, ball);
+  auto* circle = sensor->AddComponent<CircleCollider2D>();
+  circle->radius = 0.3f;
+  circle->isTrigger = true;
+  sensor->AddComponent<TriggerLog>();
+  Node* wall = Box("Wall", {3, 2}, {0.5f, 4}, nullptr, 0, "Wall");
+  Rigidbody2D* seenBody = nullptr;
+  Log(wall).react = [&](Collider2D& other) { seenBody = other.attachedRigidbody(); };
+
+  EXPECT_EQ(circle->attachedRigidbody(), &rb);
+  EXPECT_EQ(world_->bodyCount(), 2) << "the ball's body and the wall's own one";
+  rb.SetVelocity({3, 0});
+  engine_->RunFrames(70);  // the sensor (x + 0.3) reaches the wall (3 - 0.25) after 49 frames and passes it
+
+  EXPECT_EQ(Log(sensor).hits, std::vector<std::string>{"Wall|Wall|0|-"});
+  EXPECT_EQ(Log(ball).hits, std::vector<std::string>{"Wall|Wall|0|-"}) << "the body's node hears its shapes";
+  EXPECT_EQ(Log(wall).hits, std::vector<std::string>{"Sensor|Untagged|0|Ball"});
+  EXPECT_EQ(seenBody, &rb);
+  EXPECT_TRUE(Hits({ball->position().x, 2}, sensor)) << "the shape moved with the body";
+
+  // Without the body the collider stands on its own at its node; with it again it is the body's shape again.
+  rb.SetEnabled(false);
+  EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(Hits({ball->position().x, 2}, sensor));
+  rb.SetEnabled(true);
+  EXPECT_EQ(circle->attachedRigidbody(), &rb);
+  EXPECT_EQ(world_->bodyCount(), 2);
+}
+
+TEST_F(Colliders, ABodyAddedLaterTakesTheCollidersBelowIt) {
+  Node* parent = Make("Parent", {0, 0});
+  Node* child = Make("Child", {1, 0}, parent);
+  auto* circle = child->AddComponent<CircleCollider2D>();
+  EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+  auto* rb = parent->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(circle->attachedRigidbody(), rb);
+  EXPECT_EQ(world_->bodyCount(), 1);
+  rb->SetVelocity({0, 6});
+  engine_->RunFrames(10);
+  EXPECT_NEAR(child->position().y, 1.f, 1e-4f);
+  EXPECT_TRUE(Hits({1, 1}, child));
+}
+
+TEST_F(Colliders, ShapesTakeTheNodesLossyScale) {
+  Node* parent = Make("Parent", {0, 0});
+  parent->localScale = {2, 1, 1};
+  Node* circle = Make("Circle", {0, 0}, parent);
+  circle->localScale = {1, 3, 1};  // lossy (2, 3): the radius 0.5 becomes 1.5
+  circle->AddComponent<CircleCollider2D>();
+  Node* box = Make("Box", {10, 0});
+  box->localScale = {2, 0.5f, 1};  // the unit box becomes 2 x 0.5
+  box->AddComponent<BoxCollider2D>();
+  engine_->RunFrames(1);
+  EXPECT_TRUE(Hits({1.45f, 0}, circle));
+  EXPECT_FALSE(Hits({0, 1.55f}, circle));
+  EXPECT_TRUE(Hits({0, 1.45f}, circle));
+  EXPECT_TRUE(Hits({10.95f, 0}, box));
+  EXPECT_FALSE(Hits({10, 0.3f}, box));
+
+  box->localScale = {0.5f, 2, 1};
+  engine_->RunFrames(1);
+  EXPECT_FALSE(Hits({10.95f, 0}, box));
+  EXPECT_TRUE(Hits({10, 0.95f}, box));
+  EXPECT_EQ(world_->lastStep().fixtureRebuilds, 0);
+}
+
+TEST_F(Colliders, APulsingObstacleKeepsItsContactAndFollowsItsScale) {
+  Node* ball = Ball("Ball", {1.2f, 0});
+  Node* pulse = Make("Pulse", {0, 0});
+  pulse->tag = "Obstacle";
+  pulse->localScale = {1.8f, 1.8f, 1};
+  pulse->AddComponent<CircleCollider2D>();  // radius 0.5 x 1.8 = 0.9: reaches the ball (1.2 - 0.45 = 0.75)
+  float t = 0;
+  int reshaped = 0;
+  pulse->AddComponent<Mover>()->update = [&] {
+    t += Time::deltaTime();
+    float s = 1.8f + 0.2f * std::sin(t * 6.f);  // radius 0.8 to 1.0: touching all along
+    pulse->localScale = {s, s, 1};
+    reshaped += world_->lastStep().shapeUpdates;
+  };
+  engine_->RunFrames(120);
+  EXPECT_EQ(Log(ball).hits.size(), 1u) << "a shield that let the ball through must not see a second hit";
+  EXPECT_GE(reshaped, 100);
+  EXPECT_EQ(world_->lastStep().fixtureRebuilds, 0);
+
+  pulse->GetComponent<Mover>()->update = nullptr;
+  pulse->localScale = {1, 1, 1};  // radius 0.5: apart
+  engine_->RunFrames(1);
+  EXPECT_FALSE(Shape(ball).IsTouching(Shape(pulse)));
+  pulse->localScale = {2, 2, 1};
+  engine_->RunFrames(1);
+  EXPECT_EQ(Log(ball).hits.size(), 2u);
+}
+
+TEST_F(Colliders, AScaleOfZeroLeavesATinyShapeInsteadOfFailing) {
+  Node* n = Make("Flat", {0, 0});
+  n->localScale = {0, 1, 1};
+  n->AddComponent<BoxCollider2D>();
+  n->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {0, 1}};
+  Node* body = Make("Body", {5, 0});
+  body->AddComponent<Rigidbody2D>();
+  body->localScale = {0, 0, 1};
+  body->AddComponent<BoxCollider2D>();  // a dynamic body needs an area for its mass
+  engine_->RunFrames(2);
+  EXPECT_FALSE(Hits({0.3f, 0.3f}, n));
+  EXPECT_EQ(Body(body).velocity(), Vec2(0, 0));
+}
+
+TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
+  Node* n = Make("Circle", {0, 0});
+  auto* circle = n->AddComponent<CircleCollider2D>();
+  engine_->RunFrames(1);
+  EXPECT_FALSE(Hits({0.8f, 0}, n));
+  circle->radius = 1;
+  circle->offset = {0, 5};
+  engine_->RunFrames(1);
+  EXPECT_TRUE(Hits({0.8f, 5}, n));
+  EXPECT_FALSE(Hits({0, 0}, n));
+
+  auto* poly = Make("Poly", {10, 0})->AddComponent<PolygonCollider2D>();
+  engine_->RunFrames(1);
+  EXPECT_TRUE(log_.Contains("Poly (PolygonCollider2D): a polygon needs at least 3 points; it has no shape"));
+  poly->points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  engine_->RunFrames(1);
+  EXPECT_EQ(world_->lastStep().fixtureRebuilds, 1);
+  EXPECT_TRUE(Hits({10.5f, 0.5f}, &poly->node()));
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <memory>
+
+#include "engine/log/Log.h"
+#include "engine/platform/MemoryPreferenceStore.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/time/WallClock.h"
+#include "TempDir.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+using platform_test::TempDir;
+
+// The same contract, checked on both stores.
+template <class T>
+class PreferenceContract : public ::testing::Test {
+ protected:
+  std::unique_ptr<PreferenceStore> Make() {
+    if constexpr (std::is_same_v<T, SqlitePreferenceStore>)
+      return std::make_unique<SqlitePreferenceStore>(dir_.path());
+    else
+      return std::make_unique<MemoryPreferenceStore>();
+  }
+  TempDir dir_;
+};
+using StoreTypes = ::testing::Types<MemoryPreferenceStore, SqlitePreferenceStore>;
+TYPED_TEST_SUITE(PreferenceContract, StoreTypes);
+
+TYPED_TEST(PreferenceContract, ReadingUnderAnotherTypeGivesTheDefault) {
+  auto store = this->Make();
+  store->SetInt("n", 5);
+  store->SetFloat("f", 2.5f);
+  store->SetString("s", "7");
+  EXPECT_EQ(store->GetInt("n", -1), 5);
+  EXPECT_EQ(store->GetFloat("n", 1.5f), 1.5f);
+  EXPECT_EQ(store->GetString("n", "d"), "d");
+  EXPECT_EQ(store->GetInt("f", -1), -1);
+  EXPECT_EQ(store->GetInt("s", -1), -1);  // a text that looks like a number is still a text
+  EXPECT_EQ(store->GetFloat("s", 0.25f), 0.25f);
+
+  // Setting under another type replaces the value and its type.
+  store->SetString("n", "five");
+  EXPECT_EQ(store->GetInt("n", -1), -1);
+  EXPECT_EQ(store->GetString("n"), "five");
+}
+
+TYPED_TEST(PreferenceContract, MissingKeysAndEmptyTexts) {
+  auto store = this->Make();
+  EXPECT_FALSE(store->HasKey("absent"));
+  EXPECT_EQ(store->GetInt("absent", 1), 1);
+  EXPECT_EQ(store->GetString("absent", "def"), "def");
+
+  store->SetString("empty", "");
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "def"), "");
+}
+
+TYPED_TEST(PreferenceContract, DeleteKeyAndDeleteAll) {
+  auto store = this->Make();
+  store->SetInt("a", 1);
+  store->SetFloat("b", 2.f);
+  store->SetString("c", "3");
+  store->DeleteKey("a");
+  store->DeleteKey("never-set");
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->GetInt("a", 9), 9);
+  EXPECT_TRUE(store->HasKey("b"));
+  store->DeleteAll();
+  EXPECT_FALSE(store->HasKey("b"));
+  EXPECT_FALSE(store->HasKey("c"));
+  store->SetInt("a", 4);  // usable after DeleteAll
+  EXPECT_EQ(store->GetInt("a"), 4);
+}
+
+class SqlitePrefs : public ::testing::Test {
+ protected:
+  void TearDown() override { WallClock::Reset(); }
+  fs::path File() const { return dir_.path() / "prefs.db"; }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // Runs SQL on the file with a connection of its own, as another program would.
+  void RawSql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  std::string RawScalar(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(File().c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "<no row>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  }
+  TempDir dir_;
+};
+
+TEST_F(SqlitePrefs, ValuesSurviveARestart) {
+  const std::string korean = "홍길동 & \"friends\"\n";
+  const std::string withNul("a\0b", 3);
+  {
+    SqlitePreferenceStore store(dir_.path());
+    ASSERT_TRUE(store.Persistent());
+    store.SetInt("max", INT_MAX);
+    store.SetInt("min", INT_MIN);
+    store.SetFloat("tenth", 0.1f);
+    store.SetString("name", korean);
+    store.SetString("nul", withNul);
+    store.SetInt("retyped", 3);
+    store.SetString("retyped", "now a text");
+    store.SetInt("gone", 1);
+    store.DeleteKey("gone");
+  }
+  SqlitePreferenceStore reopened(dir_.path());
+  EXPECT_EQ(reopened.GetInt("max"), INT_MAX);
+  EXPECT_EQ(reopened.GetInt("min"), INT_MIN);
+  EXPECT_EQ(reopened.GetFloat("tenth"), 0.1f);  // exactly the float that was stored
+  EXPECT_EQ(reopened.GetString("name"), korean);
+  EXPECT_EQ(reopened.GetString("nul"), withNul);
+  EXPECT_EQ(reopened.GetInt("retyped", -1), -1);
+  EXPECT_EQ(reopened.GetString("retyped"), "now a text");
+  EXPECT_FALSE(reopened.HasKey("gone"));
+
+  reopened.DeleteAll();
+  SqlitePreferenceStore third(dir_.path());
+  EXPECT_FALSE(third.HasKey("max"));
+}
+
+TEST_F(SqlitePrefs, EveryChangeIsOnDiskBeforeTheProcessDies) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SqlitePreferenceStore store(dir_.path());
+    store.SetInt("hearts", 4);
+    store.SetString("log", std::string(100000, 'x'));
+    store.SetFloat("volume", 0.75f);
+    _exit(0);  // no destructor, no close: what a crash leaves behind
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  SqlitePreferenceStore store(dir_.path());
+  EXPECT_EQ(store.GetInt("hearts"), 4);
+  EXPECT_EQ(store.GetString("log"), std::string(100000, 'x'));
+  EXPECT_EQ(store.GetFloat("volume"), 0.75f);
+}
+
+TEST_F(SqlitePrefs, OneRowPerKeyInAWalFile) {
+  {
+    SqlitePreferenceStore store(dir_.path() / "nested" / "deeper");  // missing directories are created
+    store.SetInt("hearts", 3);
+    store.SetInt("hearts", 4);
+    EXPECT_TRUE(fs::exists(dir_.path() / "nested" / "deeper" / "prefs.db"));
+  }
+  fs::rename(dir_.path() / "nested" / "deeper" / "prefs.db", File());
+  EXPECT_EQ(RawScalar("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(RawScalar("SELECT count(*) FROM prefs WHERE key = 'hearts'"), "1");
+  EXPECT_EQ(RawScalar("SELECT type || ':' || value FROM prefs WHERE key = 'hearts'"), "int:4");
+}
+
+class DamagedPrefs : public SqlitePrefs, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedPrefs, FileIsMovedAsideNeverDeletedAndAFreshStoreStarts) {
+  const std::string kind = GetParam();
+  if (kind == "garbage") {
+    Spit(File(), "this is not a database, but somebody's data all the same");
+    Spit(dir_.path() / "prefs.db-wal", "stray wal");
+  } else if (kind == "truncated") {
+    {
+      SqlitePreferenceStore store(dir_.path());
+      for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), std::string(400, 'a' + i % 26));
+    }
+    fs::resize_file(File(), 2 * 4096);
+  } else if (kind == "empty beside a journal") {
+    Spit(File(), "");
+    Spit(dir_.path() / "prefs.db-wal", "stray wal");
+  } else if (kind == "foreign table") {
+    RawSql("CREATE TABLE prefs (name TEXT, amount INTEGER); INSERT INTO prefs VALUES ('x', 1);");
+  }
+  const std::string before = Slurp(File());
+  WallClock::Set(WallClock::TimePoint(std::chrono::seconds(1700000000)));
+  CaptureSink log;
+
+  SqlitePreferenceStore store(dir_.path());
+
+  const fs::path aside = dir_.path() / "prefs.db.corrupt-1700000000";
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(Slurp(aside), before);
+  if (kind == "garbage" || kind == "empty beside a journal") {
+    EXPECT_EQ(Slurp(dir_.path() / "prefs.db.corrupt-1700000000-wal"), "stray wal");
+  }
+  int warnings = 0;
+  for (auto& line : log.lines)
+    if (line.level == LogLevel::Warning && line.text.find(File().string()) != std::string::npos &&
+        line.text.find(aside.string()) != std::string::npos)
+      ++warnings;
+  EXPECT_EQ(warnings, 1) << ::testing::PrintToString(log.Texts());
+
+  EXPECT_TRUE(store.Persistent());
+  EXPECT_FALSE(store.HasKey("key1"));
+  store.SetInt("hearts", 5);
+  SqlitePreferenceStore reopened(dir_.path());
+  EXPECT_EQ(reopened.GetInt("hearts"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPrefs, ::testing::Values("garbage", "truncated", "foreign table", "empty beside a journal"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
+
+TEST_F(SqlitePrefs, TwoDamagedFilesInOneSecondAreBothKept) {
+  WallClock::Set(WallClock::TimePoint(std::chrono::seconds(1700000000)));
+  Spit(File(), "first bad file");
+  { SqlitePreferenceStore store(dir_.path()); }
+  Spit(File(), "second bad file");
+  { SqlitePreferenceStore store(dir_.path()); }
+  EXPECT_EQ(Slurp(dir_.path() / "prefs.db.corrupt-1700000000"), "first bad file");
+  EXPECT_EQ(Slurp(dir_.path() / "prefs.db.corrupt-1700000000-1"), "second bad file");
+}
+
+TEST_F(SqlitePrefs, AnUnreadableRowReadsAsAbsentAndStaysInTheFile) {
+  { SqlitePreferenceStore store(dir_.path()); }
+  RawSql(
+      "INSERT INTO prefs VALUES ('good', 'int', 7);"
+      "INSERT INTO prefs VALUES ('wordy', 'int', 'seven');"
+      "INSERT INTO prefs VALUES ('huge', 'int', 99999999999);"
+      "INSERT INTO prefs VALUES ('odd', 'vector', 1);");
+  CaptureSink log;
+  SqlitePreferenceStore store(dir_.path());
+  EXPECT_EQ(store.GetInt("good"), 7);
+  for (const char* key : {"wordy", "huge", "odd"}) {
+    EXPECT_FALSE(store.HasKey(key)) << key;
+    bool warned = false;
+    for (auto& line : log.lines)
+      warned |= line.level == LogLevel::Warning && line.text.find(std::string("'") + key + "'") != std::string::npos;
+    EXPECT_TRUE(warned) << key;
+  }
+  EXPECT_EQ(RawScalar("SELECT count(*) FROM prefs"), "4");
+  store.SetInt("wordy", 1);  // the game can write the key again
+  SqlitePreferenceStore reopened(dir_.path());
+  EXPECT_EQ(reopened.GetInt("wordy"), 1);
+}
+
+TEST_F(SqlitePrefs, NoUsableDirectoryKeepsValuesForThisRun) {
+  Spit(dir_.path() / "plain-file", "x");
+  CaptureSink log;
+  SqlitePreferenceStore store(dir_.path() / "plain-file" / "sub");
+  EXPECT_FALSE(store.Persistent());
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  store.SetInt("hearts", 2);
+  EXPECT_EQ(store.GetInt("hearts"), 2);
+  EXPECT_EQ(Slurp(dir_.path() / "plain-file"), "x");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,284 @@
+#include "engine/render/Window.h"
+
+#include "RenderFixture.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+using render_test::RenderTest;
+using render_test::ScratchDir;
+
+// ---- frame pacing (no window needed) ------------------------------------------------------------------------------
+
+TEST(FramePacer, DeltaIsRealTimeClampedAndTheCapWaitsOutTheRest) {
+  const uint64_t f = 1000000;  // ticks per second
+  FramePacer p(f, 0);
+  struct Step {
+    uint64_t now;
+    float delta;
+  } steps[] = {
+      {16667, 0.016667f},    // one 60 Hz frame
+      {16667 + 6944, 0.006944f},  // a 144 Hz frame: the game sees the real, shorter time
+      {23611 + 2000000, 0.1f},    // a two-second stall counts as 0.1 s
+      {2023611, 0.f},              // no time passed
+  };
+  for (auto& s : steps) EXPECT_NEAR(p.BeginFrame(s.now), s.delta, 1e-5f) << s.now;
+  p.Reset(5000000);
+  EXPECT_NEAR(p.RemainingSeconds(5000000 + 4000, 60), 1.0 / 60 - 0.004, 1e-6);
+  EXPECT_EQ(p.RemainingSeconds(5000000 + 20000, 60), 0.0);
+  EXPECT_EQ(p.RemainingSeconds(5000000, 0), 0.0);
+  EXPECT_NEAR(p.BeginFrame(5000000 + 8000), 0.008f, 1e-6f);
+}
+
+// ---- the window, on SDL's offscreen video driver ------------------------------------------------------------------
+
+namespace {
+
+class WindowTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    Platform::Reset();
+    Input::Reset();
+    // No window pops up, display or not.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    window_ = Window::Open();
+    if (!window_) GTEST_SKIP() << "SDL's offscreen video driver is not available here";
+    app_ = std::make_unique<WindowApp>(*engine_, *window_);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    app_.reset();
+    window_.reset();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
+    Input::Reset();
+    RenderTest::TearDown();
+  }
+  Uint32 id() const { return SDL_GetWindowID(window_->sdl()); }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  void Finger(Uint32 type, float x, float y, SDL_FingerID finger = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.windowID = id();
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  }
+  void WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id();
+    e.window.event = what;
+    app_->HandleEvent(e);
+  }
+  void Resize(int w, int h) {
+    SDL_SetWindowSize(window_->sdl(), w, h);
+    SDL_PumpEvents();
+    app_->RunFrame();
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, OpensPortraitAndCapturesTheCanvas) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdl(), &w, &h);
+  EXPECT_EQ(w, 450);
+  EXPECT_EQ(h, 800);
+  EXPECT_STREQ(SDL_GetWindowTitle(window_->sdl()), "Yorla");
+  EXPECT_TRUE(SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_RESIZABLE);
+  MakeCamera({}, 6.4f, {0, 0, 1, 1});
+  MakeSprite("test/red", {1, 2, 0});
+  app_->RunFrame();
+  EXPECT_EQ(window_->renderer().framesDrawn(), 1);
+  ScratchDir dir;
+  std::string file = (dir.path() / "window.png").string();
+  ASSERT_TRUE(window_->renderer().Capture(file));
+  SDL_Surface* png = IMG_Load(file.c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 720);
+  EXPECT_EQ(png->h, 1280);
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto at = [&](int x, int y) {
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x], c->format, &r, &g, &b,
+                &a);
+    return Color(r / 255.f, g / 255.f, b / 255.f);
+  };
+  EXPECT_TRUE(render_test::Near(at(460, 440), kRed, 0.05f));
+  EXPECT_TRUE(render_test::Near(at(100, 100), kBlue, 0.05f));
+  SDL_FreeSurface(c);
+  SDL_FreeSurface(png);
+}
+
+TEST_F(WindowTest, MouseTouchesInCanvasUnits) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 225, 400);  // the middle of the 450 x 800 window
+  app_->RunFrame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_TRUE(Input::touchBegan());
+  EXPECT_NEAR(Input::touchPosition().x, 360, 1);
+  EXPECT_NEAR(Input::touchPosition().y, 640, 1);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = id();
+  move.motion.x = 45;
+  move.motion.y = 80;
+  Push(move);
+  Mouse(SDL_MOUSEBUTTONUP, 45, 80);
+  app_->RunFrame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_TRUE(Input::touchEnded());
+  EXPECT_NEAR(Input::touchPosition().x, 72, 1);
+  EXPECT_NEAR(Input::touchPosition().y, 128, 1);
+}
+
+TEST_F(WindowTest, FingersMapThroughTheLetterbox) {
+  Resize(450, 1000);  // taller than the canvas: 100-pixel bars above and below
+  struct Case {
+    float nx, ny;  // normalised over the window
+    Vec2 canvas;
+  } cases[] = {
+      {0.5f, 0.5f, {360, 640}},
+      {0.25f, 0.3f, {180, 320}},
+      {0.5f, 0.05f, {360, 0}},    // in the top bar: clamped to the canvas's edge
+      {1.0f, 0.9f, {720, 1280}},
+  };
+  for (auto& c : cases) {
+    Finger(SDL_FINGERDOWN, c.nx, c.ny);
+    app_->RunFrame();
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_NEAR(Input::touchPosition().x, c.canvas.x, 2) << c.nx << ", " << c.ny;
+    EXPECT_NEAR(Input::touchPosition().y, c.canvas.y, 2) << c.nx << ", " << c.ny;
+    Finger(SDL_FINGERUP, c.nx, c.ny);
+    app_->RunFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+  }
+}
+
+TEST_F(WindowTest, OnlyTheFirstFingerTouches) {
+  Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1);
+  Finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2);
+  Finger(SDL_FINGERMOTION, 0.2f, 0.2f, 2);
+  app_->RunFrame();
+  EXPECT_NEAR(Input::touchPosition().x, 360, 2);
+  Finger(SDL_FINGERUP, 0.1f, 0.1f, 2);
+  app_->RunFrame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  Finger(SDL_FINGERUP, 0.5f, 0.5f, 1);
+  app_->RunFrame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(WindowTest, AClickBetweenTwoFramesIsStillATap) {
+  // What the game sees in its Update of each frame.
+  struct Watcher : Component {
+    std::vector<std::string> seen;
+    void Update() override {
+      seen.push_back(std::string(Input::touchBegan() ? "began " : "") + std::to_string(Input::touchCount()) +
+                     (Input::touchEnded() ? " ended" : ""));
+    }
+  };
+  auto* w = scene_->CreateRoot("Watcher")->AddComponent<Watcher>();
+  app_->RunFrame();
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  Mouse(SDL_MOUSEBUTTONUP, 100, 100);
+  app_->RunFrame();
+  app_->RunFrame();
+  app_->RunFrame();
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"0", "began 1", "0 ended", "0"}));
+}
+
+TEST_F(WindowTest, KeysAndTextReachInput) {
+  struct Case {
+    SDL_Keycode sym;
+    Key key;
+  } cases[] = {{SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_a, Key::A},
+               {SDLK_d, Key::D},           {SDLK_RETURN, Key::Return}, {SDLK_BACKSPACE, Key::Backspace},
+               {SDLK_SPACE, Key::Space},   {SDLK_LEFT, Key::Left},     {SDLK_DOWN, Key::Down}};
+  for (auto& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    app_->HandleEvent(e);
+    app_->RunFrame();
+    EXPECT_TRUE(Input::GetKeyDown(c.key)) << c.sym;
+    app_->RunFrame();
+    EXPECT_FALSE(Input::GetKeyDown(c.key)) << c.sym;
+  }
+  // A held Escape repeats nothing; a held Backspace keeps deleting.
+  SDL_Event held{};
+  held.type = SDL_KEYDOWN;
+  held.key.repeat = 1;
+  held.key.keysym.sym = SDLK_ESCAPE;
+  app_->HandleEvent(held);
+  held.key.keysym.sym = SDLK_BACKSPACE;
+  app_->HandleEvent(held);
+  app_->RunFrame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "한a", sizeof(text.text.text));
+  app_->HandleEvent(text);
+  app_->RunFrame();
+  EXPECT_EQ(Input::typedText(), "한a");
+}
+
+TEST_F(WindowTest, QuitAndCloseEndTheLoop) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = id();
+  app_->HandleEvent(close);
+  EXPECT_TRUE(engine_->quitRequested());
+  app_.reset();
+  engine_.reset();
+  engine_ = std::make_unique<Engine>();
+  app_ = std::make_unique<WindowApp>(*engine_, *window_);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  app_->Run();  // returns once the pumped quit arrives
+  EXPECT_TRUE(engine_->quitRequested());
+}
+
+TEST_F(WindowTest, BackgroundPausesGameTimeAndAudioUntilBothFocusAndWindowReturn) {
+  std::vector<std::string> calls;
+  WindowEvents::onPause().Add(this, [&] { calls.push_back("pause"); });
+  WindowEvents::onResume().Add(this, [&] { calls.push_back("resume"); });
+  app_->RunFrame();
+  long frames = Time::frameCount();
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(app_->paused());
+  EXPECT_TRUE(WindowEvents::paused());
+  app_->RunFrame();
+  app_->RunFrame();
+  EXPECT_EQ(Time::frameCount(), frames);
+  WindowEvent(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_TRUE(app_->paused());  // still without the focus
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(app_->paused());
+  app_->RunFrame();
+  EXPECT_EQ(Time::frameCount(), frames + 1);
+  // Back from a long pause, the first frame is an ordinary one, not the time away.
+  EXPECT_LT(Time::unscaledDeltaTime(), 0.05f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+  WindowEvents::onPause().Remove(this);
+  WindowEvents::onResume().Remove(this);
+}

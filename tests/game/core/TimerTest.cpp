@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/object/Scene.h"
+#include "engine/time/WallClock.h"
+#include "game/core/KoreaTime.h"
+#include "game/core/Timer.h"
+#include "game/server/TimeText.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+WallClock::TimePoint Utc(const char* text) {
+  auto t = YorlaAPI::ParseTimeText(text);
+  return WallClock::TimePoint{t->time_since_epoch()};
+}
+
+TEST(KoreaTime, IsUtcPlusNineHours) {
+  struct Case {
+    const char* utc;
+    const char* korea;
+  };
+  for (const Case& c : {Case{"2024-05-01T03:00:00", "2024-05-01T12:00:00"},
+                        Case{"2024-12-31T20:30:15", "2025-01-01T05:30:15"},
+                        Case{"2024-02-28T15:00:00", "2024-02-29T00:00:00"}}) {
+    WallClock::Set(Utc(c.utc));
+    EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), c.korea) << c.utc;
+  }
+  WallClock::Set(Utc("2024-05-01T03:00:00") + 999ms);  // cut to the second, never rounded up
+  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:00");
+  WallClock::Reset();
+}
+
+/// A frozen wall clock that the test moves, and a container component whose node the test can switch off.
+class TimerTicks : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    WallClock::Set(Utc("2024-05-01T03:00:00"));
+    node_ = engine_->scenes().CreateScene("S")->CreateRoot("Hearts");
+    container_ = node_->AddComponent<Component>();
+    timer_.OnElapsed().Subscribe([this] { ++ends_; }).AddTo(container_);
+  }
+  void TearDown() override {
+    WallClock::Reset();
+    EngineTest::TearDown();
+  }
+  /// Moves the wall clock and runs one frame.
+  void Pass(std::chrono::seconds s) {
+    WallClock::Advance(static_cast<double>(s.count()));
+    engine_->RunFrames(1);
+  }
+
+  Node* node_ = nullptr;
+  Component* container_ = nullptr;
+  Timer timer_;
+  int ends_ = 0;
+};
+
+TEST_F(TimerTicks, CountdownEndsOnceInTheFirstTickAtOrAfterTheEnd) {
+  EXPECT_TRUE(timer_.isElapsed());
+  ASSERT_EQ(timer_.StartTimer(*container_, 900s), &timer_);
+  EXPECT_FALSE(timer_.isElapsed());
+  EXPECT_EQ(timer_.timeLeft(), 900s);
+  Pass(899s);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_EQ(timer_.timeLeft(), 1s);
+  Pass(1s);
+  EXPECT_EQ(ends_, 1);
+  EXPECT_TRUE(timer_.isElapsed());
+  Pass(60s);
+  engine_->RunFrames(10);
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(timer_.timeLeft(), -60s);
+}
+
+TEST_F(TimerTicks, StartWhileCountingIsRefusedUnlessOverriding) {
+  timer_.StartTimer(*container_, 100s);
+  const auto end = timer_.destinationTime();
+  Pass(30s);
+  EXPECT_EQ(timer_.StartTimer(*container_, 10s), nullptr);
+  EXPECT_EQ(timer_.destinationTime(), end);
+
+  ASSERT_EQ(timer_.StartTimer(*container_, 200s, true), &timer_);  // the end moves; two ticks now test it
+  EXPECT_EQ(timer_.destinationTime(), KoreaTime::Now() + 200s);
+  Pass(70s);  // the first end passes
+  EXPECT_EQ(ends_, 0);
+  Pass(130s);
+  engine_->RunFrames(5);
+  EXPECT_EQ(ends_, 1);
+  // Idle again: a plain start is accepted and reports its own end once.
+  ASSERT_NE(timer_.StartTimer(*container_, 5s), nullptr);
+  Pass(5s);
+  engine_->RunFrames(5);
+  EXPECT_EQ(ends_, 2);
+}
+
+TEST_F(TimerTicks, EndPointInThePastEndsAtTheNextTick) {
+  ASSERT_NE(timer_.StartTimer(*container_, KoreaTime::Now() - 5s), nullptr);
+  EXPECT_EQ(timer_.timeLeft(), -5s);
+  EXPECT_EQ(ends_, 0);
+  engine_->RunFrames(1);
+  EXPECT_EQ(ends_, 1);
+  engine_->RunFrames(3);
+  EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(TimerTicks, EndIsReportedOnlyWhenTheContainerTicksAgain) {
+  timer_.StartTimer(*container_, 10s);
+  node_->SetActive(false);
+  Pass(20s);
+  engine_->RunFrames(5);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_FALSE(timer_.isElapsed());
+  node_->SetActive(true);
+  engine_->RunFrames(1);
+  EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(TimerTicks, DestroyedContainerLeavesTheCountdownRunning) {
+  Node* other = node_->scene()->CreateRoot("Popup");
+  timer_.StartTimer(*other->AddComponent<Component>(), 10s);
+  engine_->scenes().Destroy(other);
+  engine_->RunFrames(1);  // gone at the end of this frame
+  Pass(20s);
+  engine_->RunFrames(3);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_FALSE(timer_.isElapsed());
+  EXPECT_EQ(timer_.StartTimer(*container_, 10s), nullptr);
+  EXPECT_NE(timer_.StartTimer(*container_, 10s, true), nullptr);
+}
+
+}  // namespace
