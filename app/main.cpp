@@ -4,10 +4,8 @@
 
 #include "app/Options.h"
 #include "engine/log/Log.h"
-#include "engine/math/Random.h"
 #include "engine/object/DataCheck.h"
-#include "engine/object/Loader.h"
-#include "engine/time/Engine.h"
+#include "game/core/GameRunner.h"
 #include "game/server/ApiConsole.h"
 
 int main(int argc, char** argv) {
@@ -29,16 +27,17 @@ int main(int argc, char** argv) {
     console.prefsDir = opt.prefsDir;
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
-  if (opt.seed) engine::Random::Seed(*opt.seed);
-  try {
-    engine::Engine eng;
-    eng.scenes().LoadScene("Core");
-    if (!opt.scene.empty()) eng.scenes().LoadScene(opt.scene);
-    if (!opt.headless) engine::Log::Info("No window yet: running headless");
-    eng.RunFrames(opt.frames < 0 ? 120 : opt.frames);
-  } catch (const engine::LoadError& e) {
-    std::fprintf(stderr, "yorla: %s\n", e.what());
-    return 2;
-  }
-  return 0;
+  GameLaunch launch;
+  launch.headless = opt.headless;
+  launch.frames = opt.frames;
+  launch.seed = opt.seed;
+  launch.prefsDir = opt.prefsDir;
+  launch.script = opt.script;
+  launch.capture = opt.capture;
+  launch.scene = opt.scene;
+  launch.lang = opt.lang;
+  launch.apiHost = opt.apiHost;
+  launch.demoDir = opt.demoDir;
+  launch.tier = opt.tier;
+  return RunGame(launch);
 }

@@ -100,6 +100,10 @@ class SceneManager {
  private:
   void Traverse(Node& n, void (*visit)(Component&));
   void DestroyNow(Node& node);
+  static void DisablePass(Component& c);
+  static void DestroyPass(Component& c);
+  static void ForSubtree(Node& n, void (*fn)(Component&));
+  static void MarkSubtreeDead(Node& n);
   void DestroyComponentNow(Component& c);
 
   std::vector<std::unique_ptr<Scene>> scenes_;

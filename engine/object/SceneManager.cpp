@@ -185,21 +185,38 @@ void SceneManager::Destroy(Component* c) {
   destroyComponents_.push_back(Ref<Component>(c));
 }
 
-void SceneManager::DestroyComponentNow(Component& c) {
+// Destruction runs in passes over the whole subtree, so every OnDisable and OnDestroy still sees the rest of it alive.
+void SceneManager::DisablePass(Component& c) {
   if (c.enableNotified_) {
     c.enableNotified_ = false;
-    SafeCall(c, "OnDisable", &Component::OnDisable);
+    SceneManager::SafeCall(c, "OnDisable", &Component::OnDisable);
   }
   c.StopAllRoutines();
-  if (c.awoken_) SafeCall(c, "OnDestroy", &Component::OnDestroy);
+}
+void SceneManager::DestroyPass(Component& c) {
+  if (c.awoken_) SceneManager::SafeCall(c, "OnDestroy", &Component::OnDestroy);
   c.DisposeAll();
+}
+void SceneManager::ForSubtree(Node& n, void (*fn)(Component&)) {
+  for (size_t i = 0; i < n.components_.size(); ++i) fn(*n.components_[i]);
+  for (size_t i = 0; i < n.children_.size(); ++i) ForSubtree(*n.children_[i], fn);
+}
+void SceneManager::MarkSubtreeDead(Node& n) {
+  for (auto& c : n.components_) c->MarkDead();
+  for (auto& ch : n.children_) MarkSubtreeDead(*ch);
+  n.MarkDead();
+}
+
+void SceneManager::DestroyComponentNow(Component& c) {
+  DisablePass(c);
+  DestroyPass(c);
   c.MarkDead();
 }
 
 void SceneManager::DestroyNow(Node& node) {
-  for (size_t i = 0; i < node.children_.size(); ++i) DestroyNow(*node.children_[i]);
-  for (size_t i = 0; i < node.components_.size(); ++i) DestroyComponentNow(*node.components_[i]);
-  node.MarkDead();
+  ForSubtree(node, DisablePass);
+  ForSubtree(node, DestroyPass);
+  MarkSubtreeDead(node);
 }
 
 void SceneManager::EndOfFrame(float deltaTime) {
@@ -249,7 +266,9 @@ void SceneManager::EndOfFrame(float deltaTime) {
       }
     } else if (Scene* s = GetScene(op.name)) {
       s->loaded_ = false;
-      for (size_t i = 0; i < s->roots_.size(); ++i) DestroyNow(*s->roots_[i]);
+      for (auto& r : s->roots_) ForSubtree(*r, DisablePass);
+      for (auto& r : s->roots_) ForSubtree(*r, DestroyPass);
+      for (auto& r : s->roots_) MarkSubtreeDead(*r);
       auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
       scenes_.erase(it);
     }
@@ -261,8 +280,12 @@ void SceneManager::EndOfFrame(float deltaTime) {
 void SceneManager::UnloadAll() {
   for (auto& s : scenes_) {
     s->loaded_ = false;
-    for (size_t i = 0; i < s->roots_.size(); ++i) DestroyNow(*s->roots_[i]);
+    for (auto& r : s->roots_) ForSubtree(*r, DisablePass);
   }
+  for (auto& s : scenes_)
+    for (auto& r : s->roots_) ForSubtree(*r, DestroyPass);
+  for (auto& s : scenes_)
+    for (auto& r : s->roots_) MarkSubtreeDead(*r);
   scenes_.clear();
   destroyNodes_.clear();
   destroyComponents_.clear();

@@ -75,10 +75,10 @@ class Collider2D : public Component {
   physics_detail::PoseCache poseCache_;
   std::vector<b2Fixture*> fixtures_;
   // What the fixtures were last built from, to notice changes.
-  Affine2 shapeWorld_;    ///< the node's world transform
+  BodyAffine shapeWorld_;    ///< the node's world transform
   Vec2 shapeBodyPos_{};   ///< the body's place
   float shapeBodyRot_ = 0.f;
-  Affine2 toBody_;        ///< collider local space to body space
+  BodyAffine toBody_;        ///< collider local space to body space
   Vec2 scale_{1, 1};      ///< lossy scale
   int layer_ = 0;
   bool sensor_ = false;

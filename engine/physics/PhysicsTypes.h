@@ -9,12 +9,12 @@ namespace engine {
 
 /// A 2D affine map, world = M * local + t (M = [m00 m01; m10 m11]). Carries the rotation, scale (and the skew a
 /// rotated child of a non-uniformly scaled parent gets) of a node's transform in one piece.
-struct Affine2 {
+struct BodyAffine {
   float m00 = 1, m01 = 0, m10 = 0, m11 = 1;
   Vec2 t{};
 
   constexpr Vec2 Apply(Vec2 p) const { return {m00 * p.x + m01 * p.y + t.x, m10 * p.x + m11 * p.y + t.y}; }
-  constexpr bool operator==(const Affine2&) const = default;
+  constexpr bool operator==(const BodyAffine&) const = default;
 };
 
 /// Bit of a layer in a layer mask; 0 for a layer outside 0..31.
@@ -36,7 +36,7 @@ namespace physics_detail {
 
 /// A node's world transform, rotation (degrees, the sum of the local ones), lossy scale and z.
 struct NodePose {
-  Affine2 xf;
+  BodyAffine xf;
   float rot = 0.f;
   Vec2 scale{1, 1};
   float z = 0.f;
@@ -45,7 +45,7 @@ struct NodePose {
 /// The local transforms of a node and its parents as last seen, and the world pose they gave: most colliders
 /// never move, and comparing a few floats is much cheaper than the trigonometry of recomputing the pose.
 struct PoseCache {
-  static constexpr int kLevels = 4;
+  static constexpr int kLevels = 6;
   const void* nodes[kLevels] = {};
   float locals[kLevels][6] = {};
   int depth = -1;  ///< -1: nothing cached (or a chain deeper than kLevels)
@@ -59,7 +59,7 @@ struct BodyLink {
   Vec2 pos{};       ///< the node's world position the body was last synced with (or wrote back)
   float rot = 0.f;  ///< the node's world rotation in degrees, likewise
   float z = 0.f;    ///< the node's world z, kept when positions are written back
-  Affine2 world;    ///< the node's world transform as of the last sync
+  BodyAffine world;    ///< the node's world transform as of the last sync
   bool warned = false;  ///< a bad node place was reported once
   // Velocity-follow bookkeeping for the current step.
   bool driven = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/log/Log.h"
@@ -30,12 +31,16 @@ constexpr float kMinHalfExtent = 0.005f;
 constexpr float kMinArea = 4.f * kMinHalfExtent * kMinHalfExtent;
 constexpr float kWeldDistance = 2.f * kMinHalfExtent;
 constexpr float kDefaultFriction = 0.4f;
+// A long frame (a hitch, a big time scale) is stepped in pieces of at most this, so that fast bodies are not
+// slowed by Box2D's cap of 2 units a step and do not pass through thin shapes; beyond kMaxFrame game time is lost.
+constexpr float kMaxSubstep = 1.f / 30.f;
+constexpr float kMaxFrame = 1.f / 3.f;
 
 /// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
 NodePose ComputePose(const Node& n) {
   NodePose p;
   if (const Node* parent = n.parent()) p = ComputePose(*parent);
-  const Affine2 m = p.xf;
+  const BodyAffine m = p.xf;
   Vec2 lp = n.localPosition.xy();
   float sx = n.localScale.x, sy = n.localScale.y;
   float c = 1.f, s = 0.f;
@@ -58,32 +63,36 @@ NodePose ComputePose(const Node& n) {
 }
 
 void ReadLocals(const Node& n, float out[6]) {
-  out[0] = n.localPosition.x;
-  out[1] = n.localPosition.y;
-  out[2] = n.localPosition.z;
+  std::memcpy(out, &n.localPosition, 3 * sizeof(float));
   out[3] = n.localRotation;
   out[4] = n.localScale.x;
   out[5] = n.localScale.y;
 }
 
 /// ComputePose, skipped when the node and its parents hold the same local transforms as last time.
-NodePose CachedPose(const Node& n, PoseCache& cache) {
+/// `reparented` tells whether the chain of parents differs from last time (always true the first time).
+NodePose CachedPose(const Node& n, PoseCache& cache, bool* reparented = nullptr) {
   const Node* chain[PoseCache::kLevels];
   int depth = 0;
   for (const Node* p = &n; p; p = p->parent()) {
     if (depth == PoseCache::kLevels) {
+      // Too deep to cache: recomputed every time, and a change of parents goes unnoticed.
       cache.depth = -1;
+      if (reparented) *reparented = false;
       return ComputePose(n);
     }
     chain[depth++] = p;
   }
-  if (cache.depth == depth) {
+  bool sameChain = cache.depth == depth;
+  for (int i = 0; i < depth && sameChain; ++i) sameChain = chain[i] == cache.nodes[i];
+  if (reparented) *reparented = !sameChain;
+  if (sameChain) {
+    // Bitwise: cheaper than float compares, and a NaN that stays a NaN needs no recomputing either.
     bool same = true;
     for (int i = 0; i < depth && same; ++i) {
       float now[6];
       ReadLocals(*chain[i], now);
-      same = chain[i] == cache.nodes[i];
-      for (int k = 0; k < 6 && same; ++k) same = now[k] == cache.locals[i][k];
+      same = std::memcmp(now, cache.locals[i], sizeof(now)) == 0;
     }
     if (same) return cache.pose;
   }
@@ -102,14 +111,14 @@ bool Finite(const NodePose& p) {
 }
 
 /// Collider space to body space: the body frame (place `bp`, rotation `bodyRotDeg`) undone from the world map.
-Affine2 ToBody(const Affine2& w, Vec2 bp, float bodyRotDeg) {
+BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg) {
   float c = 1.f, s = 0.f;
   if (bodyRotDeg != 0.f) {
     float r = bodyRotDeg * kDeg2Rad;
     c = std::cos(r);
     s = std::sin(r);
   }
-  Affine2 a;
+  BodyAffine a;
   a.m00 = c * w.m00 + s * w.m10;
   a.m01 = c * w.m01 + s * w.m11;
   a.m10 = -s * w.m00 + c * w.m10;
@@ -123,7 +132,7 @@ bool Near(float a, float b, float tol) { return std::fabs(a - b) <= tol * std::m
 
 /// Rounding of the body frame (a rotating obstacle, a ball high up the course) must not reshape fixtures every
 /// frame; a real change of 1e-4 units or more always does.
-bool Near(const Affine2& a, const Affine2& b) {
+bool Near(const BodyAffine& a, const BodyAffine& b) {
   return Near(a.m00, b.m00, 1e-5f) && Near(a.m01, b.m01, 1e-5f) && Near(a.m10, b.m10, 1e-5f) &&
          Near(a.m11, b.m11, 1e-5f) && std::fabs(a.t.x - b.t.x) <= 1e-4f && std::fabs(a.t.y - b.t.y) <= 1e-4f;
 }
@@ -163,7 +172,7 @@ void MakePolygon(const b2Vec2* in, int n, b2PolygonShape& out) {
 }
 
 /// Builds piece `i` of a collider in body space; returns the shape to use (one of the two outputs).
-b2Shape& BuildShape(const ColliderPiece& piece, const Affine2& toBody, Vec2 scale, b2CircleShape& circle,
+b2Shape& BuildShape(const ColliderPiece& piece, const BodyAffine& toBody, Vec2 scale, b2CircleShape& circle,
                     b2PolygonShape& poly) {
   if (piece.circle) {
     Vec2 c = toBody.Apply(piece.center);
@@ -203,6 +212,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   explicit Impl(const PhysicsSettings& s) : world(B2(s.gravity)) {
     world.SetContactListener(this);
     world.SetContactFilter(this);
+    world.SetAutoClearForces(false);  // cleared once per frame, after all its substeps
     layerMasks.fill(kAllLayers);
     pairs.reserve(64);
     pending.reserve(64);
@@ -497,8 +507,6 @@ void PhysicsWorld::ReshapeFixtures(Collider2D& c) {
     else
       *static_cast<b2PolygonShape*>(target) = static_cast<b2PolygonShape&>(s);
   }
-  // Refreshes the broad-phase boxes now (the body stays where it is).
-  Touch(c.fixtures_[0]->GetBody());
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
@@ -566,6 +574,9 @@ void PhysicsWorld::ApplyParams(Rigidbody2D& rb) {
 void PhysicsWorld::Step(float dt) {
   stats_ = PhysicsStats{};
   if (!(dt > 0.f)) return;
+  dt = std::min(dt, kMaxFrame);
+  int substeps = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
+  float h = dt / static_cast<float>(substeps);
   impl_->world.SetGravity(B2(settings_.gravity));
   Sync(dt);
   for (Rigidbody2D* rb : impl_->bodies) {
@@ -573,7 +584,9 @@ void PhysicsWorld::Step(float dt) {
     rb->link_.preStepPos = {p.x, p.y};
     rb->link_.preStepAngle = rb->link_.body->GetAngle();
   }
-  impl_->world.Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  for (int i = 0; i < substeps; ++i)
+    impl_->world.Step(h, settings_.velocityIterations, settings_.positionIterations);
+  impl_->world.ClearForces();
 
   // Take back the follow velocities: what is left is the body's own motion.
   for (Rigidbody2D* rb : impl_->bodies) {
@@ -583,8 +596,8 @@ void PhysicsWorld::Step(float dt) {
     b2Body* b = L.body;
     if (b->GetType() == b2_dynamicBody) {
       b2Vec2 v = b->GetLinearVelocity();
-      float keep = 1.f / (1.f + dt * b->GetLinearDamping());
-      float keepW = 1.f / (1.f + dt * b->GetAngularDamping());
+      float keep = std::pow(1.f / (1.f + h * b->GetLinearDamping()), static_cast<float>(substeps));
+      float keepW = std::pow(1.f / (1.f + h * b->GetAngularDamping()), static_cast<float>(substeps));
       b->SetLinearVelocity(b2Vec2(v.x - L.correction.x * keep, v.y - L.correction.y * keep));
       b->SetAngularVelocity(b->GetAngularVelocity() - L.angularCorrection * keepW);
     } else {
@@ -609,7 +622,7 @@ void PhysicsWorld::Sync(float dt) {
   for (size_t i = 0; i < impl_->colliders.size(); ++i) SyncCollider(*impl_->colliders[i], dt);
 }
 
-void PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, float dt) {
+bool PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, float dt) {
   b2Body* b = L.body;
   float angle = rotDeg * kDeg2Rad;
   if (mode == FollowMode::Velocity && dt > 0.f && b->GetType() != b2_staticBody) {
@@ -628,7 +641,7 @@ void PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, 
       b->SetLinearVelocity(b2Vec2(L.savedVelocity.x + L.correction.x, L.savedVelocity.y + L.correction.y));
       b->SetAngularVelocity(L.savedAngularVelocity + L.angularCorrection);
       ++stats_.velocityFollows;
-      return;
+      return false;
     }
   }
   if (L.driven) {
@@ -639,6 +652,7 @@ void PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, 
   }
   b->SetTransform(B2(pos), angle);
   ++stats_.teleports;
+  return true;
 }
 
 void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
@@ -659,7 +673,13 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
 }
 
 void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
-  NodePose p = CachedPose(c.node(), c.poseCache_);
+  bool reparented = false;
+  NodePose p = CachedPose(c.node(), c.poseCache_, &reparented);
+  // Moved under another parent: it may belong to another body now.
+  if (reparented && ResolveAttachment(c) != c.attached_) {
+    DetachCollider(c);
+    AttachCollider(c);
+  }
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
   if (!link->body) return;
   if (!Finite(p)) {
@@ -667,11 +687,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
     link->warned = true;
     return;
   }
+  // An own body that must follow its node does so after the reshape below, so that one SetTransform does both.
+  bool follow = false;
   if (!c.attached_) {
     c.own_.world = p.xf;
     c.own_.z = p.z;
     if (p.xf.t != c.own_.pos || p.rot != c.own_.rot) {
-      Follow(c.own_, p.xf.t, p.rot, settings_.colliderFollow, dt);
+      follow = true;
       c.own_.pos = p.xf.t;
       c.own_.rot = p.rot;
     }
@@ -685,6 +707,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
     for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
   }
   bool geometry = c.RefreshGeometry();
+  bool reshaped = false;
   if (geometry && c.pieceCount() != static_cast<int>(c.fixtures_.size())) {
     for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
     c.fixtures_.clear();
@@ -696,19 +719,23 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
     CreateFixtures(c);
     if (c.attached_) ApplyMass(*c.attached_);
     ++stats_.fixtureRebuilds;
-    return;
+  } else if (geometry || p.xf != c.shapeWorld_ || link->pos != c.shapeBodyPos_ || link->rot != c.shapeBodyRot_) {
+    c.shapeWorld_ = p.xf;
+    c.shapeBodyPos_ = link->pos;
+    c.shapeBodyRot_ = link->rot;
+    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot);
+    if (geometry || p.scale != c.scale_ || !Near(toBody, c.toBody_)) {
+      c.toBody_ = toBody;
+      c.scale_ = p.scale;
+      ReshapeFixtures(c);
+      if (c.attached_) ApplyMass(*c.attached_);
+      ++stats_.shapeUpdates;
+      reshaped = !c.fixtures_.empty();
+    }
   }
-  if (!geometry && p.xf == c.shapeWorld_ && link->pos == c.shapeBodyPos_ && link->rot == c.shapeBodyRot_) return;
-  c.shapeWorld_ = p.xf;
-  c.shapeBodyPos_ = link->pos;
-  c.shapeBodyRot_ = link->rot;
-  Affine2 toBody = ToBody(p.xf, link->pos, link->rot);
-  if (!geometry && p.scale == c.scale_ && Near(toBody, c.toBody_)) return;
-  c.toBody_ = toBody;
-  c.scale_ = p.scale;
-  ReshapeFixtures(c);
-  if (c.attached_) ApplyMass(*c.attached_);
-  ++stats_.shapeUpdates;
+  bool teleported = follow && Follow(c.own_, p.xf.t, p.rot, settings_.colliderFollow, dt);
+  // New shapes need their broad-phase boxes now; a teleport has just refreshed them.
+  if (reshaped && !teleported) Touch(c.fixtures_[0]->GetBody());
 }
 
 void PhysicsWorld::WriteBack() {
@@ -796,8 +823,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {
-  auto* self = const_cast<Impl*>(impl_.get());
-  return self->FindPair(&a, &b) != nullptr;
+  auto [x, y] = Impl::Key(&a, &b);
+  for (const auto& p : impl_->pairs)
+    if (p.a == x && p.b == y) return true;
+  return false;
 }
 
 namespace {

@@ -25,6 +25,11 @@ enum class FollowMode {
 };
 
 /// Set-up of a world, as a definition struct with defaults. Change it before bodies exist.
+///
+/// Both follow modes default to Teleport, chosen by measurement (bench/physics_bench.cpp, 11 balls placed by code
+/// every frame, 150 obstacles of which 50 move): carrying the balls by velocity saves about 7 us of a 44 us frame
+/// but reports their contacts a frame late and rounds their placement; carrying obstacles by velocity is slower
+/// (every moving kinematic body becomes an awake island) as well as late.
 struct PhysicsSettings {
   Vec2 gravity{0.f, -9.81f};  ///< units/s^2; a body feels it times its gravityScale (0 by default)
   int velocityIterations = 8;
@@ -37,13 +42,15 @@ struct PhysicsSettings {
 /// The one Box2D world of the running engine. It joins the frame through the engine's physics hook; each phase:
 /// 1. bodies and colliders whose node was moved, rotated, rescaled or re-layered by code follow it (a body is
 ///    touched only when its node's world transform changed since the body last matched it);
-/// 2. the world steps by Time::deltaTime() (nothing happens in a frame of zero delta);
+/// 2. the world steps by Time::deltaTime() (nothing happens in a frame of zero delta; a frame longer than 1/30 s
+///    is stepped in equal pieces of at most 1/30 s, and one longer than 1/3 s loses the rest); forces added
+///    since the last phase act over the whole frame and are cleared after it;
 /// 3. dynamic and moving kinematic bodies write their place back to their nodes;
 /// 4. the trigger contacts recorded during the step are dispatched as OnTriggerEnter2D, outside Box2D's callbacks,
 ///    once per pair of colliders that began touching, to every active-and-enabled component on each side's node
 ///    (and on the node of the side's Rigidbody2D when that is another node). A collider switched off, deactivated
-///    or destroyed before its turn is skipped, on either side. Contacts that begin during the dispatch (none can:
-///    only a step begins contacts) would wait for the next phase.
+///    or destroyed before its turn is skipped, on either side. Contacts begin only in a step: a collider that a
+///    handler switches on over another one is reported in the next frame's dispatch.
 ///
 /// Main thread only. Owned by the engine it is installed on; it goes when the engine goes, after every scene has
 /// been unloaded.
@@ -54,7 +61,9 @@ class PhysicsWorld {
   /// The installed world, or null.
   static PhysicsWorld* Current();
   /// Current(), installing a world on the running engine when there is none yet; null without an engine.
-  /// Bodies and colliders call this when they are enabled, so a scene with physics needs no set-up call.
+  /// Bodies and colliders call this when they are enabled, so a scene with physics needs no set-up call. A program
+  /// should still Install at start-up: installing from inside another hook (an input hook that loads a scene)
+  /// would add a hook while the engine is running its hooks.
   static PhysicsWorld* Ensure();
 
   ~PhysicsWorld();
@@ -106,10 +115,12 @@ class PhysicsWorld {
   void Sync(float dt);
   void SyncBody(Rigidbody2D& rb, float dt);
   void SyncCollider(Collider2D& c, float dt);
-  void Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
+  /// Brings a body to its node's place; true when it did so by SetTransform.
+  bool Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
   void AttachCollider(Collider2D& c);
   void DetachCollider(Collider2D& c);
   void CreateFixtures(Collider2D& c);
+  /// Reshapes the fixtures in place; the caller refreshes the body's broad-phase boxes.
   void ReshapeFixtures(Collider2D& c);
   void ApplyMass(Rigidbody2D& rb);
   void ApplyParams(Rigidbody2D& rb);

@@ -24,6 +24,7 @@ struct Overlay {
   int order;
   std::function<void(Painter&)> draw;
   bool removed;
+  bool failed = false;  // its error was logged once; later failures stay quiet
 };
 struct OverlayList {
   std::vector<Overlay> items, pending;
@@ -188,7 +189,13 @@ void Renderer::DrawOverlays() {
   ++ov.depth;
   for (size_t i = 0; i < ov.items.size(); ++i) {
     if (ov.items[i].removed) continue;
-    ov.items[i].draw(*this);
+    // A failing overlay loses its frame, never the game.
+    try {
+      ov.items[i].draw(*this);
+    } catch (const std::exception& e) {
+      if (!ov.items[i].failed) Log::Error(std::string("UI overlay failed: ") + e.what());
+      ov.items[i].failed = true;
+    }
     // An overlay that forgot a PopClip does not clip the next one.
     if (!clips_.empty()) {
       clips_.clear();
@@ -208,7 +215,7 @@ void Renderer::DrawOverlays() {
 
 int Renderer::AddOverlay(int order, std::function<void(Painter&)> draw) {
   auto& ov = Overlays();
-  Overlay o{ov.nextId++, order, std::move(draw), false};
+  Overlay o{ov.nextId++, order, std::move(draw), false, false};
   int id = o.id;
   // Added while overlays draw: joins after this frame, so the list being walked does not move.
   if (ov.depth > 0)
@@ -315,12 +322,28 @@ void Renderer::DrawSprite(const Sprite* sprite, const Rect& dst, Color color, fl
   if (!sprite) sprite = Sprite::White();
   SDL_Texture* tex = TextureFor(sprite);
   if (!tex) return;
-  // SDL's software blitter drops a stretched texture cut by a clip rectangle when the cut is under one source pixel
-  // (the 1 x 1 white sprite always is); triangles clip exactly, so clipped drawing takes that path.
-  if ((fill == FillMethod::None || fillAmount >= 1.f) && !clips_.empty()) {
-    fill = FillMethod::Horizontal;
-    fillAmount = 1.f;
-  } else if (fill == FillMethod::None || fillAmount >= 1.f) {
+  const bool full = fill == FillMethod::None || fillAmount >= 1.f;
+  if (sprite->border().any()) {
+    if (full) {
+      DrawSliced(tex, *sprite, dst, color, rotation);
+      return;
+    }
+    if (fillAmount <= 0.f) return;
+    // A sliced bar fills by showing part of the whole bar, so its rounded ends keep their shape.
+    if (rotation == 0.f && fill != FillMethod::Radial360) {
+      Rect part = dst;
+      if (fill == FillMethod::Horizontal) part.w = dst.w * fillAmount;
+      if (fill == FillMethod::Vertical) {
+        part.h = dst.h * fillAmount;
+        part.y = dst.y + dst.h - part.h;
+      }
+      PushClip(part);
+      DrawSliced(tex, *sprite, dst, color, 0.f);
+      PopClip();
+      return;
+    }
+  }
+  if (full && clips_.empty()) {
     Tint(tex, color);
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     if (rotation == 0.f)
@@ -328,6 +351,12 @@ void Renderer::DrawSprite(const Sprite* sprite, const Rect& dst, Color color, fl
     else
       SDL_RenderCopyExF(sdl_, tex, nullptr, &d, -rotation, nullptr, SDL_FLIP_NONE);
     return;
+  }
+  // SDL's software blitter drops a stretched texture cut by a clip rectangle when the cut is under one source pixel
+  // (the 1 x 1 white sprite always is); triangles clip exactly, so clipped drawing takes that path.
+  if (full) {
+    fill = FillMethod::Horizontal;
+    fillAmount = 1.f;
   }
   if (fillAmount <= 0.f) return;
   const float a = std::min(fillAmount, 1.f);
@@ -373,6 +402,62 @@ void Renderer::DrawSprite(const Sprite* sprite, const Rect& dst, Color color, fl
     for (int i = 0; i < n; ++i) pos[i] = c + RotateCcw(pos[i] - c, rotation);
   }
   DrawTexturedPolygon(tex, pos, uv, n, color);
+}
+
+void Renderer::DrawPiece(SDL_Texture* tex, int tw, int th, const SDL_Rect& src, const SDL_FRect& dst, Vec2 centre,
+                         float rotation, Color color) {
+  if (clips_.empty()) {
+    Tint(tex, color);
+    if (rotation == 0.f) {
+      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    } else {
+      SDL_FPoint c{centre.x - dst.x, centre.y - dst.y};
+      SDL_RenderCopyExF(sdl_, tex, &src, &dst, -rotation, &c, SDL_FLIP_NONE);
+    }
+    return;
+  }
+  Vec2 pos[4] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
+  const float u0 = src.x / static_cast<float>(tw), u1 = (src.x + src.w) / static_cast<float>(tw);
+  const float v0 = src.y / static_cast<float>(th), v1 = (src.y + src.h) / static_cast<float>(th);
+  Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  if (rotation != 0.f)
+    for (auto& p : pos) p = centre + RotateCcw(p - centre, rotation);
+  DrawTexturedPolygon(tex, pos, uv, 4, color);
+}
+
+void Renderer::DrawSliced(SDL_Texture* tex, const Sprite& sprite, const Rect& dst, Color color, float rotation) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw <= 0 || th <= 0) return;
+  const SpriteBorder& b = sprite.border();
+  // Margins in texture pixels (the file may differ from the manifest) and on the canvas (a pixel a unit).
+  const float kx = tw / static_cast<float>(sprite.pixelWidth()), ky = th / static_cast<float>(sprite.pixelHeight());
+  const int sl = static_cast<int>(std::lround(b.left * kx)), sr = static_cast<int>(std::lround(b.right * kx));
+  const int st = static_cast<int>(std::lround(b.top * ky)), sb = static_cast<int>(std::lround(b.bottom * ky));
+  float l = b.left, r = b.right, t = b.top, bo = b.bottom;
+  // Smaller than its corners: the corners shrink together.
+  if (l + r > dst.w) {
+    float k = dst.w / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + bo > dst.h) {
+    float k = dst.h / (t + bo);
+    t *= k;
+    bo *= k;
+  }
+  const float xs[4] = {dst.x, dst.x + l, dst.x + dst.w - r, dst.x + dst.w};
+  const float ys[4] = {dst.y, dst.y + t, dst.y + dst.h - bo, dst.y + dst.h};
+  const int sx[4] = {0, sl, tw - sr, tw};
+  const int sy[4] = {0, st, th - sb, th};
+  const Vec2 centre = dst.Center();
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      SDL_FRect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      if (d.w <= 0.f || d.h <= 0.f || s.w <= 0 || s.h <= 0) continue;
+      DrawPiece(tex, tw, th, s, d, centre, rotation, color);
+    }
 }
 
 void Renderer::DrawTexturedPolygon(SDL_Texture* tex, const Vec2* pos, const Vec2* uv, int n, Color color) {

@@ -13,6 +13,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -36,11 +38,13 @@ struct ColorVertex {
 };
 
 /// Draws a frame onto a logical canvas of 720 x 1280 (origin top left, y down): the main camera's background, the
-/// world (every active SpriteRenderer, TrailRenderer and ParticleSystem, sorted by sorting order, then by order of
-/// appearance), then the UI overlays by their order.
+/// world as the main camera sees it (every active WorldDrawable: sprites, trails, particle systems, world texts;
+/// sorted by sorting order, then by order of appearance), then the UI overlays by their order.
 ///
 /// Rotations given to the Painter are in degrees, counter-clockwise on screen (as a node's rotation looks).
 /// Fills: Horizontal grows from the left, Vertical from the bottom, Radial360 clockwise from the top.
+/// Sprites with a nine-slice border draw sliced (corners a canvas unit per sprite pixel); their horizontal and
+/// vertical fills show part of the whole sliced bar.
 ///
 /// Made on a window (Window::renderer()) or offscreen (OffscreenRenderer). Owns every texture it made; a renderer
 /// is used on the main thread only.
@@ -109,6 +113,9 @@ class Renderer : public Painter {
   void DrawOverlays();
   SDL_Texture* TextureFor(const Sprite* sprite);
   void DrawTexturedPolygon(SDL_Texture* tex, const Vec2* pos, const Vec2* uv, int n, Color color);
+  void DrawSliced(SDL_Texture* tex, const Sprite& sprite, const Rect& dst, Color color, float rotation);
+  void DrawPiece(SDL_Texture* tex, int tw, int th, const SDL_Rect& src, const SDL_FRect& dst, Vec2 centre,
+                 float rotation, Color color);
   bool SaveWindowFrame(const std::string& path);
   void ApplyClip();
 

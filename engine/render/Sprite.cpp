@@ -126,6 +126,22 @@ class SpriteCatalog {
     if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
                                   (*p)[1].is_number())
       s->pivot_ = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    if (auto o = e.find("offset"); o != e.end() && o->is_array() && o->size() == 2 && (*o)[0].is_number() &&
+                                   (*o)[1].is_number())
+      s->offset_ = {(*o)[0].get<float>(), (*o)[1].get<float>()};
+    // Nine-slice margins in pixels: left, bottom, right, top.
+    if (auto b = e.find("border"); b != e.end() && b->is_array() && b->size() == 4) {
+      float v[4] = {0, 0, 0, 0};
+      bool ok = true;
+      for (int i = 0; i < 4; ++i) {
+        ok = ok && (*b)[i].is_number() && (*b)[i].get<float>() >= 0;
+        if (ok) v[i] = (*b)[i].get<float>();
+      }
+      if (ok && v[0] + v[2] <= w && v[1] + v[3] <= h)
+        s->border_ = {v[0], v[1], v[2], v[3]};
+      else
+        Log::Warning("Art manifest entry \"" + name + "\" has a border that does not fit; drawn unsliced");
+    }
     sprites_[name] = std::move(s);
   }
 

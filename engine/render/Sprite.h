@@ -13,6 +13,12 @@ namespace engine {
 /// manifest, so code and tests know them without loading any pixels; the pixels load on first use.
 ///
 /// Sprites live for the whole program run: a `Sprite*` never dangles. Main thread only.
+/// Nine-slice margins of a sprite, in its pixels.
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
 class Sprite {
  public:
   /// The sprite named "group/name", or null with one Warning line the first time an unknown name is asked for.
@@ -37,6 +43,12 @@ class Sprite {
   Vec2 worldSize() const { return {width_ / pixelsPerUnit_, height_ / pixelsPerUnit_}; }
   /// The point the sprite is placed and rotated about, 0..1 from the bottom left (default: the centre).
   Vec2 pivot() const { return pivot_; }
+  /// Nine-slice margins: a sprite with a border keeps its corners unstretched when the Painter draws it larger
+  /// or smaller than its pixels (one sprite pixel = one canvas unit for the corners).
+  const SpriteBorder& border() const { return border_; }
+  /// Where the art places this part relative to the centre of the thing it belongs to, in world units (a
+  /// character's arm relative to its ball); zero when the manifest says nothing.
+  Vec2 offset() const { return offset_; }
 
   /// The pixels (ARGB8888), loaded from the file on first call; null when the file is missing or unreadable
   /// (one Warning line). Owned by the sprite.
@@ -54,6 +66,8 @@ class Sprite {
   int width_ = 1, height_ = 1;
   float pixelsPerUnit_ = 100.f;
   Vec2 pivot_{0.5f, 0.5f};
+  SpriteBorder border_;
+  Vec2 offset_{};
   mutable SDL_Surface* surface_ = nullptr;
   mutable bool loadFailed_ = false;
 };

@@ -159,7 +159,10 @@ bool ScenarioDriver::Holds(const json& cond, std::string& detail) {
 bool ScenarioDriver::WaitFor(const json& cond, float timeout, std::string& detail) {
   int frames = static_cast<int>(std::lround(timeout * 60.0));
   for (int i = 0; i <= frames; ++i) {
-    if (Holds(cond, detail)) return true;
+    if (Holds(cond, detail)) {
+      detail.clear();
+      return true;
+    }
     if (engine_.quitRequested()) break;
     Frame();
   }

@@ -100,7 +100,11 @@ void Canvas::Unregister() {
   listed_ = false;
 }
 
-void Canvas::OnEnable() { Register(); }
+void Canvas::OnEnable() {
+  // The node may have been laid out before it became a canvas root.
+  if (isRootCanvas()) LayOutSubtree(node());
+  Register();
+}
 void Canvas::OnDisable() { Unregister(); }
 Canvas::~Canvas() { Unregister(); }
 

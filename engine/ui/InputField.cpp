@@ -23,7 +23,7 @@ bool InputField::isFocused() const { return Focused().get() == this; }
 void InputField::SetText(std::string text) {
   std::string before = text_;
   SetTextWithoutNotify(std::move(text));
-  if (text_ != before) onValueChanged.Invoke(text_);
+  if (text_ != before) onValueChanged.Invoke(std::string(text_));  // a copy: listeners may set the text
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
@@ -42,7 +42,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!isFocused()) return;
   Focused().Reset();
-  onEndEdit.Invoke(text_);
+  onEndEdit.Invoke(std::string(text_));
 }
 
 void InputField::OnPointerClick() {
@@ -78,7 +78,7 @@ void InputField::Update() {
 
 void InputField::Edited() {
   Show();
-  onValueChanged.Invoke(text_);
+  onValueChanged.Invoke(std::string(text_));
 }
 
 void InputField::Show() {

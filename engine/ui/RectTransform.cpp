@@ -16,16 +16,62 @@ Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 bool IsRoot(const RectTransform& r) { return RootCanvasNodeOf(r.node()) == &r.node(); }
 }  // namespace
 
+void RectTransform::Absorb() const {
+  if (!tracked_) return;
+  Vec2 local = node().localPosition.xy();
+  if (local == lastLocal_) return;
+  anchoredPosition_ = anchoredPosition_ + (local - lastLocal_);
+  lastLocal_ = local;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Absorb();
+  return anchoredPosition_;
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+  anchorMin_ = v;
+  Relayout(true);
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+  anchorMax_ = v;
+  Relayout(true);
+}
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+  anchorMin_ = min;
+  anchorMax_ = max;
+  Relayout(true);
+}
+void RectTransform::SetPivot(Vec2 v) {
+  pivot_ = v;
+  Relayout(true);
+}
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+  // The new position wins over a move of localPosition not yet taken in.
+  if (tracked_) lastLocal_ = node().localPosition.xy();
+  anchoredPosition_ = v;
+  Relayout(false);
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+  sizeDelta_ = v;
+  Relayout(true);
+}
+
+Vec2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
+Vec2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta_, Vec2{1, 1} - pivot_); }
+
 void RectTransform::SetOffsetMin(Vec2 value) {
   Vec2 off = value - offsetMin();
-  sizeDelta = sizeDelta - off;
-  anchoredPosition = anchoredPosition + Mul(off, Vec2{1 - pivot.x, 1 - pivot.y});
+  sizeDelta_ = sizeDelta_ - off;
+  anchoredPosition_ = anchoredPosition_ + Mul(off, Vec2{1, 1} - pivot_);
+  Relayout(true);
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
   Vec2 off = value - offsetMax();
-  sizeDelta = sizeDelta + off;
-  anchoredPosition = anchoredPosition + Mul(off, pivot);
+  sizeDelta_ = sizeDelta_ + off;
+  anchoredPosition_ = anchoredPosition_ + Mul(off, pivot_);
+  Relayout(true);
 }
 
 Vec2 RectTransform::size() const { return FrameOf(node()).size; }
@@ -33,7 +79,7 @@ Vec2 RectTransform::size() const { return FrameOf(node()).size; }
 void RectTransform::SetSize(Vec2 s) {
   if (IsRoot(*this)) return;
   Vec2 parent = ParentFrameOf(node()).size;
-  sizeDelta = s - Mul(parent, anchorMax - anchorMin);
+  SetSizeDelta(s - Mul(parent, anchorMax_ - anchorMin_));
 }
 
 void RectTransform::SetWidth(float w) { SetSize({w, size().y}); }
@@ -48,21 +94,15 @@ void RectTransform::SetCanvasPosition(Vec2 canvasPoint) {
   UiFrame parent = ParentFrameOf(node());
   Affine2 inv;
   if (!parent.toCanvas.Invert(inv)) return;  // a parent scaled to nothing: nowhere to go
-  SyncLocalPosition(parent.size, parent.pivot);  // takes in a pending move of localPosition first
-  anchoredPosition = inv.Apply(canvasPoint) - AnchorReference(parent.size, parent.pivot);
-  SyncLocalPosition(parent.size, parent.pivot);
+  SetAnchoredPosition(inv.Apply(canvasPoint) - AnchorReference(parent.size, parent.pivot));
 }
 
 bool RectTransform::ContainsCanvasPoint(Vec2 canvasPoint) const { return FrameOf(node()).Contains(canvasPoint); }
 
 Vec2 RectTransform::localPosition() const {
   auto* self = const_cast<RectTransform*>(this);
-  if (IsRoot(*this)) {
-    self->DriveAsRoot(kCanvasSize);
-    return lastLocal_;
-  }
-  UiFrame parent = ParentFrameOf(node());
-  return self->SyncLocalPosition(parent.size, parent.pivot);
+  self->Relayout(false);
+  return lastLocal_;
 }
 
 Vec2 RectTransform::WorldToCanvas(Vec3 world, const Camera* cam) {
@@ -72,14 +112,14 @@ Vec2 RectTransform::WorldToCanvas(Vec3 world, const Camera* cam) {
 }
 
 Vec2 RectTransform::AnchorReference(Vec2 parentSize, Vec2 parentPivot) const {
-  Vec2 anchor = anchorMin + Mul(anchorMax - anchorMin, pivot);
+  Vec2 anchor = anchorMin_ + Mul(anchorMax_ - anchorMin_, pivot_);
   return Mul(parentSize, anchor - parentPivot);
 }
 
 Vec2 RectTransform::SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot) {
+  Absorb();
   Node& n = node();
-  if (tracked_) anchoredPosition = anchoredPosition + (n.localPosition.xy() - lastLocal_);
-  Vec2 local = AnchorReference(parentSize, parentPivot) + anchoredPosition;
+  Vec2 local = AnchorReference(parentSize, parentPivot) + anchoredPosition_;
   n.localPosition.x = local.x;
   n.localPosition.y = local.y;
   lastLocal_ = local;
@@ -89,32 +129,52 @@ Vec2 RectTransform::SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot) {
 
 void RectTransform::DriveAsRoot(Vec2 canvasSize) {
   Node& n = node();
-  Vec2 local = Mul(pivot, canvasSize);
+  Vec2 local = Mul(pivot_, canvasSize);
   n.localPosition.x = local.x;
   n.localPosition.y = local.y;
   lastLocal_ = local;
   tracked_ = true;
 }
 
+void RectTransform::Relayout(bool subtree) {
+  if (subtree) {
+    LayOutSubtree(node());
+  } else if (IsRoot(*this)) {
+    DriveAsRoot(kCanvasSize);
+  } else {
+    UiFrame parent = ParentFrameOf(node());
+    SyncLocalPosition(parent.size, parent.pivot);
+  }
+}
+
 void RectTransform::Awake() {
   // Takes the layout's position over whatever the node was given before it became a UI node.
   tracked_ = false;
-  localPosition();
+  Relayout(false);
 }
 
 void RectTransform::Reflect(Reflector& r) {
   UiBehaviour::Reflect(r);
-  r("anchorMin", anchorMin);
-  r("anchorMax", anchorMax);
-  r("pivot", pivot);
-  r("anchoredPosition", anchoredPosition);
-  r("sizeDelta", sizeDelta);
-  // Stretched layouts read better as margins: applied after the fields above.
+  r("anchorMin", anchorMin_);
+  r("anchorMax", anchorMax_);
+  r("pivot", pivot_);
+  r("anchoredPosition", anchoredPosition_);
+  r("sizeDelta", sizeDelta_);
+  // Stretched layouts read better as margins: applied after the fields above (plain arithmetic: nothing is laid out
+  // while the file is read).
   Vec2 omin{NAN, NAN}, omax{NAN, NAN};
   r("offsetMin", omin);
   r("offsetMax", omax);
-  if (!std::isnan(omin.x)) SetOffsetMin(omin);
-  if (!std::isnan(omax.x)) SetOffsetMax(omax);
+  if (!std::isnan(omin.x)) {
+    Vec2 off = omin - (anchoredPosition_ - Mul(sizeDelta_, pivot_));
+    sizeDelta_ = sizeDelta_ - off;
+    anchoredPosition_ = anchoredPosition_ + Mul(off, Vec2{1, 1} - pivot_);
+  }
+  if (!std::isnan(omax.x)) {
+    Vec2 off = omax - (anchoredPosition_ + Mul(sizeDelta_, Vec2{1, 1} - pivot_));
+    sizeDelta_ = sizeDelta_ + off;
+    anchoredPosition_ = anchoredPosition_ + Mul(off, pivot_);
+  }
 }
 
 }  // namespace engine

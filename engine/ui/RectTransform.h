@@ -18,25 +18,34 @@ class Camera;
 /// the canvas's own orientation: origin top left, y down.
 ///
 /// The node's transform follows Unity too: the node's localPosition is the pivot's position relative to the parent's
-/// pivot (y up), kept in step with anchoredPosition whenever the tree is laid out, so code and tweens may move either
-/// (a change of localPosition moves anchoredPosition by the same amount). localScale scales the rectangle about the
-/// pivot and localRotation turns it (degrees, counter-clockwise); both carry over to the children. Under a root canvas
-/// at the top of its scene, a node's world position() is its pivot in canvas units from the bottom left (y up).
-/// Positions given to UI nodes in scene data ("position") are ignored: anchoredPosition places them.
+/// pivot (y up). Every setter below writes it at once (and that of the descendants whose layout it changes), so
+/// node().position() and localPosition read right after a change; code and tweens may also move the node's
+/// localPosition directly, which moves anchoredPosition by the same amount (taken in at the next read of the
+/// rectangle). localScale scales the rectangle about the pivot and localRotation turns it (degrees,
+/// counter-clockwise); both carry over to the children. Under a root canvas at the top of its scene, a node's world
+/// position() is its pivot in canvas units from the bottom left (y up). Positions given to UI nodes in scene data
+/// ("position") are ignored: anchoredPosition places them.
 class RectTransform : public UiBehaviour {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{};
-  Vec2 sizeDelta{100, 100};
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  /// The pivot's offset from its anchor reference point (canvas units, y up).
+  Vec2 anchoredPosition() const;
+  /// How much larger the rectangle is than the span between its anchors.
+  Vec2 sizeDelta() const { return sizeDelta_; }
+
+  void SetAnchorMin(Vec2 v);
+  void SetAnchorMax(Vec2 v);
+  void SetAnchors(Vec2 min, Vec2 max);
+  void SetPivot(Vec2 v);
+  void SetAnchoredPosition(Vec2 v);
+  void SetSizeDelta(Vec2 v);
 
   /// Lower-left corner relative to the lower-left anchor (left, bottom), canvas units.
-  Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+  Vec2 offsetMin() const;
   /// Upper-right corner relative to the upper-right anchor (-right, -top).
-  Vec2 offsetMax() const {
-    return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)};
-  }
+  Vec2 offsetMax() const;
   /// Moves the lower-left corner, keeping the upper-right one where it is.
   void SetOffsetMin(Vec2 value);
   /// Moves the upper-right corner, keeping the lower-left one where it is.
@@ -78,7 +87,17 @@ class RectTransform : public UiBehaviour {
   void Reflect(Reflector& r) override;
 
  private:
-  Vec2 lastLocal_{};
+  /// Takes in a move of the node's localPosition made since the last layout.
+  void Absorb() const;
+  /// Writes the node's localPosition (and, when `subtree`, its descendants') from the layout.
+  void Relayout(bool subtree);
+
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  mutable Vec2 anchoredPosition_{};
+  Vec2 sizeDelta_{100, 100};
+  mutable Vec2 lastLocal_{};
   bool tracked_ = false;
 };
 

@@ -20,6 +20,7 @@ struct State {
   std::vector<UiInput*> instances;
   Ref<PointerHandler> pressed;
   Vec2 pressStart{};
+  bool clickable = false;  // a drag taken over by a scroll view ends without a click
   bool beganOverUi = false;
 };
 State& S() {
@@ -77,6 +78,7 @@ void UiInput::Process() {
     if (h && h->AcceptsPointer()) {
       s.pressed.Reset(h);
       s.pressStart = pos;
+      s.clickable = true;
       h->OnPointerDown(pos);
     }
     return;
@@ -94,6 +96,7 @@ void UiInput::Process() {
       if (PointerHandler* scroller = ScrollerAbove(*p)) {
         p->OnPointerUp(pos);
         s.pressed.Reset(scroller);
+        s.clickable = false;
         scroller->OnPointerDown(s.pressStart);
         scroller->OnDrag(pos);
         return;
@@ -104,7 +107,7 @@ void UiInput::Process() {
   }
   s.pressed.Reset();
   p->OnPointerUp(pos);
-  if (HandlerOf(TopmostAt(pos)) == p && p->AcceptsPointer()) p->OnPointerClick();
+  if (s.clickable && HandlerOf(TopmostAt(pos)) == p && p->AcceptsPointer()) p->OnPointerClick();
 }
 
 void UiInput::OnEnable() {

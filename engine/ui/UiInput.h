@@ -18,7 +18,7 @@ class PointerHandler;
 ///   graphic (a button, toggle, input field or scroll view); a target without one is a blocker and swallows the
 ///   touch, and so does a handler that does not accept touches (a button that is not interactable);
 /// - while the finger stays down the pressed handler follows it (OnDrag); a scroll view above a pressed button takes
-///   the press over once the finger has moved `dragThreshold` canvas units;
+///   the press over once the finger has moved `dragThreshold` canvas units (and that touch clicks nothing);
 /// - when the finger lifts over the same handler, it is clicked; anywhere else, nothing is.
 /// A touch that begins outside the focused input field ends its edit.
 class UiInput : public Component {

@@ -98,7 +98,7 @@ UiFrame CanvasSpaceFrame() {
 UiFrame RootCanvasFrame(Node& node, const UiParts& parts) {
   UiFrame f;
   f.size = kCanvasSize;
-  f.pivot = parts.rect ? parts.rect->pivot : Vec2{0.5f, 0.5f};
+  f.pivot = parts.rect ? parts.rect->pivot() : Vec2{0.5f, 0.5f};
   Vec2 at{f.pivot.x * kCanvasSize.x, f.pivot.y * kCanvasSize.y};
   if (parts.rect) {
     parts.rect->DriveAsRoot(kCanvasSize);
@@ -116,9 +116,9 @@ UiFrame ChildFrame(const UiFrame& parent, Node& node, const UiParts& parts) {
   Vec2 local;
   if (parts.rect) {
     RectTransform& r = *parts.rect;
-    f.size = {parent.size.x * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x,
-              parent.size.y * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y};
-    f.pivot = r.pivot;
+    Vec2 span = r.anchorMax() - r.anchorMin(), delta = r.sizeDelta();
+    f.size = {parent.size.x * span.x + delta.x, parent.size.y * span.y + delta.y};
+    f.pivot = r.pivot();
     local = r.SyncLocalPosition(parent.size, parent.pivot);
   } else {
     // A node without a rectangle shares its parent's, moved by its own transform.
@@ -175,6 +175,20 @@ int Chain(Node& node, Node* root, Node** chain) {
   return k;
 }
 }  // namespace
+
+namespace {
+void LayOutChildren(Node& n, const UiFrame& f, const UiParts& parts) {
+  if (n.childCount() == 0) return;
+  UiFrame kids = FrameForChildren(f, parts);
+  for (size_t i = 0; i < n.childCount(); ++i) {
+    Node& c = *n.GetChild(i);
+    UiParts cp = PartsOf(c);
+    LayOutChildren(c, ChildFrame(kids, c, cp), cp);
+  }
+}
+}  // namespace
+
+void LayOutSubtree(Node& node) { LayOutChildren(node, FrameOf(node), PartsOf(node)); }
 
 UiFrame FrameOf(Node& node) {
   Node* root = RootCanvasNodeOf(node);

@@ -60,6 +60,8 @@ UiFrame FrameOf(Node& node);
 UiFrame ParentFrameOf(Node& node);
 /// The canvas rectangle as the parent of the top of a UI tree that has no canvas: y flipped, origin bottom left.
 UiFrame CanvasSpaceFrame();
+/// Lays out `node` and everything below it (inactive nodes included), writing their localPositions.
+void LayOutSubtree(Node& node);
 /// The topmost node of the ancestry that carries a Canvas (the node itself included); null when none does.
 Node* RootCanvasNodeOf(const Node& node);
 

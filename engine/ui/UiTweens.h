@@ -14,12 +14,7 @@ namespace engine::tween {
 /// anchoredPosition to `end` (canvas units, y up).
 inline Tween AnchorPosTo(RectTransform& r, Vec2 end, float duration) {
   RectTransform* p = &r;
-  // Whatever localPosition moved is taken in first, so the two never fight.
-  return To<Vec2>(r.Token(), [p] { p->localPosition(); return p->anchoredPosition; },
-                  [p](Vec2 v) {
-                    p->localPosition();
-                    p->anchoredPosition = v;
-                  },
+  return To<Vec2>(r.Token(), [p] { return p->anchoredPosition(); }, [p](Vec2 v) { p->SetAnchoredPosition(v); },
                   end, duration);
 }
 /// The rectangle's size (width and height) to `end`, keeping anchors and pivot place.

@@ -43,7 +43,10 @@ void Ball::Reflect(engine::Reflector& r) {
   r("OnBallPassEndLine", OnBallPassEndLine);
 }
 
-void Ball::Awake() { rb = GetComponent<engine::Rigidbody2D>(); }
+void Ball::Awake() {
+  rb = GetComponent<engine::Rigidbody2D>();
+  item = GetComponent<BallItem>();
+}
 
 void Ball::Start() {
   isPlayer = node().CompareTag("PlayerBall");

@@ -38,7 +38,8 @@ void InGameRankManager::OnStateUpdate() {
     return;
   }
   timer += engine::Time::deltaTime();
-  if (timer >= 1 && connectedState) connectedState->MakeTransition(0);
+  // Sixty frames of 1/60 s add up to a hair under 1 in float: a second is a second.
+  if (timer >= 1 - 1e-4f && connectedState) connectedState->MakeTransition(0);
 }
 
 void InGameRankManager::GameOverAfter3sec() {

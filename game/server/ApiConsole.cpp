@@ -18,6 +18,7 @@
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/DownloadAndInitAPIModel.h"
@@ -75,54 +76,56 @@ Callback<T> Reply(std::function<void(Answer)> answer) {
 
 struct Operation {
   std::vector<const char*> argNames;
-  bool httpOnly = false;
+  /// Checks the arguments (throwing UsageError) and binds them into the call.
   std::function<Runner(const std::string& op, const std::vector<std::string>& a)> bind;
+  bool httpOnly = false;
 };
 
 const std::map<std::string, Operation>& Operations() {
   static const std::map<std::string, Operation> ops = {
       {"login-by-id-token",
-       {{"NAME", "TOKEN"}, false,
+       {{"NAME", "TOKEN"},
         [](const std::string&, const std::vector<std::string>& a) -> Runner {
           return [name = a[0], token = a[1]](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.LoginByIdToken(name, token, Reply<User>(answer));
           };
         }}},
       {"login-test-user",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.LoginTestUser([answer](std::shared_ptr<User> u) { answer(Answer{u != nullptr, ResultText(u)}); });
           };
         }}},
       {"use-heart",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
-          return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) { m.UseHeart(Reply<UserState>(answer)); };
+          return
+              [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) { m.UseHeart(Reply<UserState>(answer)); };
         }}},
       {"acquire-heart",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.AcquireHeart(Reply<UserState>(answer));
           };
         }}},
       {"heart-free-expired",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.HeartFreeExpired(Reply<UserState>(answer));
           };
         }}},
       {"change-name",
-       {{"NAME"}, false,
+       {{"NAME"},
         [](const std::string&, const std::vector<std::string>& a) -> Runner {
           return [name = a[0]](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.WaitForResponse().ChangeName(name, Reply<ChangeUsername>(answer));
           };
         }}},
       {"update-tier",
-       {{"TIER", "RATING", "RANKING", "WATCHED"}, false,
+       {{"TIER", "RATING", "RANKING", "WATCHED"},
         [](const std::string& op, const std::vector<std::string>& a) -> Runner {
           auto tier = std::make_shared<UserTier>();
           tier->tier = ParseInt(op, "TIER", a[0]);
@@ -134,40 +137,40 @@ const std::map<std::string, Operation>& Operations() {
           };
         }}},
       {"get-user-info",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) { m.GetUserInfo(Reply<User>(answer)); };
         }}},
       {"get-leaderboard",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.GetLeaderboard(Reply<Leaderboard>(answer));
           };
         }}},
       {"claim-tier-reward",
-       {{"TIER"}, false,
+       {{"TIER"},
         [](const std::string&, const std::vector<std::string>& a) -> Runner {
           return [tier = a[0]](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.WaitForResponse().ClaimTierReward(tier, Reply<UserState>(answer));
           };
         }}},
       {"refill-heart-by-ad",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.WaitForResponse().RefillHeartByAd(Reply<UserState>(answer));
           };
         }}},
       {"get-shop-items",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.GetShopItems(Reply<ShopItemList>(answer));
           };
         }}},
       {"purchase-item",
-       {{"ID"}, false,
+       {{"ID"},
         [](const std::string& op, const std::vector<std::string>& a) -> Runner {
           const int id = ParseInt(op, "ID", a[0]);
           return [id](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
@@ -175,7 +178,7 @@ const std::map<std::string, Operation>& Operations() {
           };
         }}},
       {"use-item",
-       {{"SHIELD", "BOOSTER"}, false,
+       {{"SHIELD", "BOOSTER"},
         [](const std::string& op, const std::vector<std::string>& a) -> Runner {
           const bool shield = ParseBool(op, "SHIELD", a[0], "true", "false");
           const bool booster = ParseBool(op, "BOOSTER", a[1], "true", "false");
@@ -184,14 +187,14 @@ const std::map<std::string, Operation>& Operations() {
           };
         }}},
       {"claim-tutorial-reward",
-       {{}, false,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager& m, PlayerPrefsProxy*, auto answer) {
             m.ClaimTutorialReward(Reply<Unit>(answer));
           };
         }}},
       {"flush-log",
-       {{}, true,
+       {{},
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager&, PlayerPrefsProxy* proxy, auto answer) {
             proxy->FlushLog([answer](const FlushOutcome& o) {
@@ -201,7 +204,8 @@ const std::map<std::string, Operation>& Operations() {
                                 ", \"uploaded\": " + std::to_string(o.uploaded) + "}"});
             });
           };
-        }}},
+        },
+        true}},
   };
   return ops;
 }
@@ -261,6 +265,8 @@ int Run(const std::string& opName, const Runner& runner, const ApiConsoleOptions
   httpNode->SetActive(false);
   auto* http = httpNode->AddComponent<YorlaAPINetworkManager>();
   http->aPIModel = &model;
+  // No race is ever entered here: a machine without states, so the log is uploaded only by flush-log.
+  http->gameFSM = core->AddComponent<FiniteStateMachine>();
   if (!options.testUserIdToken.empty()) http->testUserIdToken = options.testUserIdToken;
   coreSystem->yorlaAPINetworkManager = http;
   engine::Node* pseudoNode = core->CreateChild("PseudoNetworkManager");
@@ -274,7 +280,9 @@ int Run(const std::string& opName, const Runner& runner, const ApiConsoleOptions
   bool ready = false;
   auto readySub = step->OnProcessDone().Subscribe([&] { ready = true; });
   step->ExecuteProcess();
-  if (!RunFramesUntil(eng, [&] { return ready; }, deadline)) return timedOut();
+  if (!RunFramesUntil(
+          eng, [&] { return ready; }, deadline))
+    return timedOut();
   AbstractNetworkManager* manager = step->networkManager.get();
   if (!manager) return timedOut();
 
@@ -285,7 +293,9 @@ int Run(const std::string& opName, const Runner& runner, const ApiConsoleOptions
       model.SetUser(user);
       signedIn = true;
     });
-    if (!RunFramesUntil(eng, [&] { return signedIn; }, deadline)) return timedOut();
+    if (!RunFramesUntil(
+            eng, [&] { return signedIn; }, deadline))
+      return timedOut();
   }
 
   std::optional<Answer> answer;
@@ -300,7 +310,8 @@ int Run(const std::string& opName, const Runner& runner, const ApiConsoleOptions
   };
   if (!RunFramesUntil(eng, over, deadline)) return timedOut();
   // Let follow-up requests (the account fetch after a sign-in or an upload) finish, so their effect persists.
-  RunFramesUntil(eng, [] { return engine::Platform::Web().InFlight() == 0; }, deadline);
+  RunFramesUntil(
+      eng, [] { return engine::Platform::Web().InFlight() == 0; }, deadline);
   if (!answer) {
     out << Line(Answer{}) << std::endl;
     err << "yorla api: " << opName << ": the server's answer was a failure without a result" << std::endl;
@@ -344,7 +355,8 @@ int RunApiConsole(const std::vector<std::string>& args, const ApiConsoleOptions&
     return usage("show-log takes no arguments");
   }
 
-  const std::filesystem::path dir = options.prefsDir.empty() ? engine::DefaultPrefsDir() : std::filesystem::path(options.prefsDir);
+  const std::filesystem::path dir =
+      options.prefsDir.empty() ? engine::DefaultPrefsDir() : std::filesystem::path(options.prefsDir);
   if (!options.apiHost.empty()) ApiConstants::SetApiHost(options.apiHost);
   InstallServices(dir);
   int status = 0;

@@ -30,10 +30,11 @@ engine::Routine DownloadAndInitAPIModel::Prepare() {
   AbstractNetworkManager* chosen = core ? core->networkManager() : nullptr;
   if (!chosen) {
     const bool pseudo = core && core->gameConfig && core->gameConfig->usePseudoNetwork;
-    engine::Log::Error(ToString() + (core ? std::string(" :: CoreSystem has no ") +
-                                                (pseudo ? "pseudoNetworkManager" : "yorlaAPINetworkManager")
-                                          : std::string(" :: no CoreSystem")) +
-                       "; start-up stops here");
+    engine::Log::Error(
+        ToString() +
+        (core ? std::string(" :: CoreSystem has no ") + (pseudo ? "pseudoNetworkManager" : "yorlaAPINetworkManager")
+              : std::string(" :: no CoreSystem")) +
+        "; start-up stops here");
     co_return;
   }
   networkManager = chosen;

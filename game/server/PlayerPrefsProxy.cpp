@@ -42,7 +42,8 @@ std::string WithoutQuery(std::string text, const std::string& url) {
   const auto q = url.find('?');
   if (q == std::string::npos) return text;
   const std::string query = url.substr(q);
-  for (auto at = text.find(query); at != std::string::npos; at = text.find(query, at)) text.replace(at, query.size(), "?...");
+  for (auto at = text.find(query); at != std::string::npos; at = text.find(query, at))
+    text.replace(at, query.size(), "?...");
   return text;
 }
 
@@ -85,7 +86,8 @@ PlayerPrefsProxy::PlayerPrefsProxy(YorlaAPIModel* _apimodel) : aPIModel(_apimode
   // Every change of the account, its state or its tier rewrites the device copy.
   YorlaAPIModel* model = _apimodel;
   auto currentUser = [model](const auto&) { return model->user->Value(); };
-  subscriptions_.Add(engine::rx::Merge(model->user->AsObservable(), model->userState->AsObservable().Select(currentUser),
+  subscriptions_.Add(engine::rx::Merge(model->user->AsObservable(),
+                                       model->userState->AsObservable().Select(currentUser),
                                        model->userTier->AsObservable().Select(currentUser))
                          .Where([](const std::shared_ptr<User>& u) { return u != nullptr; })
                          .Subscribe([](const std::shared_ptr<User>& u) { SetUser(*u); }));
@@ -103,34 +105,45 @@ void PlayerPrefsProxy::ConfigurationError(const std::string& className, const ch
 }
 
 void PlayerPrefsProxy::SendGetRequestToHost(const std::string& url, BodyCallback callback, int retryCount) {
-  engine::Platform::Web().Get(url, WhileAlive([this, url, callback, retryCount](const engine::WebResponse& r) {
-    if (r.networkError) {
-      engine::Log::Info("Error: " + WithoutQuery(r.error, url));
-      if (retryCount > 0) {
-        engine::Log::Info("Retry after 3secs..");
-        subscriptions_.Add(engine::rx::Timer(3).Subscribe(
-            WhileAlive([this, url, callback, retryCount](const Unit&) { SendGetRequestToHost(url, callback, retryCount - 1); })));
-        return;
-      }
-      if (callback) callback(false, std::nullopt);
+  auto onAnswer = [this, url, callback, retryCount](const engine::WebResponse& r) {
+    OnGetAnswer(url, callback, retryCount, r);
+  };
+  engine::Platform::Web().Get(url, WhileAlive(std::move(onAnswer)));
+}
+
+void PlayerPrefsProxy::OnGetAnswer(const std::string& url, const BodyCallback& callback, int retryCount,
+                                   const engine::WebResponse& r) {
+  if (r.networkError) {
+    engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    if (retryCount > 0) {
+      engine::Log::Info("Retry after 3secs..");
+      auto retry = [this, url, callback, retryCount](const Unit&) {
+        SendGetRequestToHost(url, callback, retryCount - 1);
+      };
+      subscriptions_.Add(engine::rx::Timer(3).Subscribe(WhileAlive(std::move(retry))));
       return;
     }
-    SubjectOnGetResponse.OnNext(Unit{});
-    if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
-  }));
+    if (callback) callback(false, std::nullopt);
+    return;
+  }
+  SubjectOnGetResponse.OnNext(Unit{});
+  if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
 }
 
 void PlayerPrefsProxy::SendPostRequestToHost(const std::string& url, const Form& form, BodyCallback callback) {
-  engine::Platform::Web().PostForm(url, ToFormFields(form), WhileAlive([this, url, callback](const engine::WebResponse& r) {
-    if (r.networkError) {
-      engine::Log::Info("Error: " + WithoutQuery(r.error, url));
-      SubjectOnGetResponse.OnNext(Unit{});
-      if (callback) callback(false, std::nullopt);
-      return;
-    }
-    SubjectOnGetResponse.OnNext(Unit{});
-    if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
-  }));
+  auto onAnswer = [this, url, callback](const engine::WebResponse& r) { OnPostAnswer(url, callback, r); };
+  engine::Platform::Web().PostForm(url, ToFormFields(form), WhileAlive(std::move(onAnswer)));
+}
+
+void PlayerPrefsProxy::OnPostAnswer(const std::string& url, const BodyCallback& callback,
+                                    const engine::WebResponse& r) {
+  if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+  SubjectOnGetResponse.OnNext(Unit{});
+  if (r.networkError) {
+    if (callback) callback(false, std::nullopt);
+    return;
+  }
+  if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
 }
 
 void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
@@ -157,7 +170,9 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
       0);
 }
 
-void PlayerPrefsProxy::SetupIDToken(const std::string& token) { engine::Platform::Credentials().Set(kIdTokenKey, token); }
+void PlayerPrefsProxy::SetupIDToken(const std::string& token) {
+  engine::Platform::Credentials().Set(kIdTokenKey, token);
+}
 
 void PlayerPrefsProxy::WriteLog(const ProxyLog& log) {
   auto list = ReadStoredLog(engine::Platform::Prefs().GetString(kLogKey));
@@ -255,6 +270,8 @@ void PlayerPrefsProxy::SetUserState(const UserState& us) {
   engine::Platform::Prefs().SetString(kUserStateKey, ToJson(us));
 }
 
-void PlayerPrefsProxy::SetUserTier(const UserTier& ut) { engine::Platform::Prefs().SetString(kUserTierKey, ToJson(ut)); }
+void PlayerPrefsProxy::SetUserTier(const UserTier& ut) {
+  engine::Platform::Prefs().SetString(kUserTierKey, ToJson(ut));
+}
 
 }  // namespace YorlaAPI

@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Object.h"
+#include "engine/platform/WebRequests.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
 #include "game/server/AbstractNetworkManager.h"
@@ -103,6 +104,8 @@ class PlayerPrefsProxy {
  private:
   struct Upload;
   void SendLogEntry(std::shared_ptr<Upload> upload);
+  void OnGetAnswer(const std::string& url, const BodyCallback& callback, int retryCount, const engine::WebResponse& r);
+  void OnPostAnswer(const std::string& url, const BodyCallback& callback, const engine::WebResponse& r);
   /// Runs `fn` only while this proxy lives.
   template <class Fn>
   auto WhileAlive(Fn fn);

@@ -59,7 +59,8 @@ std::vector<ProxyLog> ParseProxyLogList(const std::string& text, bool* intact) {
         const auto type = row.find("requestType");
         const auto url = row.find("url");
         const auto form = row.find("formAsJson");
-        if (type == row.end() || !type->is_number_integer() || (type->get<long long>() != 0 && type->get<long long>() != 1)) {
+        if (type == row.end() || !type->is_number_integer() ||
+            (type->get<long long>() != 0 && type->get<long long>() != 1)) {
           skip("unknown request type");
           continue;
         }

@@ -306,7 +306,8 @@ void PseudoNetworkManager::PurchaseItem(int itemID, Callback<UserState> callback
       }
       after->pearl -= item.price;
     } else if (item.paid_by != "ad") {
-      engine::Log::Info("PurchaseItem :: item " + std::to_string(itemID) + " cannot be paid by \"" + item.paid_by + "\"");
+      engine::Log::Info("PurchaseItem :: item " + std::to_string(itemID) + " cannot be paid by \"" + item.paid_by +
+                        "\"");
       return answer(false);
     }
     if (!Apply(item, *after)) {

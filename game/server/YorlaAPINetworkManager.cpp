@@ -195,12 +195,10 @@ AbstractNetworkManager& YorlaAPINetworkManager::WaitForResponse() {
   auto wait = std::make_shared<Wait>();
   waits_.push_back(wait);
   auto answered = proxy_ ? proxy_->OnGetResponse() : engine::rx::Observable<Unit>();
-  wait->subscription = engine::rx::Merge(answered, engine::rx::Timer(5.0))
-                           .First()
-                           .Subscribe([this, w = wait.get()] {
-                             w->over = true;
-                             waitingForResponse_.SetValue(false);
-                           });
+  wait->subscription = engine::rx::Merge(answered, engine::rx::Timer(5.0)).First().Subscribe([this, w = wait.get()] {
+    w->over = true;
+    waitingForResponse_.SetValue(false);
+  });
   return *this;
 }
 

@@ -200,3 +200,13 @@ TEST_F(Bodies, TheBodyGoesWithTheComponentAndComesBackWithItsVelocity) {
   engine_->RunFrames(1);
   EXPECT_EQ(world_->bodyCount(), 0);
 }
+
+TEST_F(Bodies, ALongFrameIsSteppedInPiecesSoFastBodiesKeepTheirSpeed) {
+  Node* n = Ball("Ball", {0, 0});
+  Body(n).SetVelocity({0, 12});
+  Node* wall = Box("Wall", {0, 1.5f}, {4, 0.1f});  // thinner than one 0.25 s step at 12 units/s
+  engine_->Step(0.25f);  // one step would be cut to 2 units (Box2D's cap) and slow the body down
+  EXPECT_NEAR(n->position().y, 3.f, 1e-4f);
+  EXPECT_NEAR(Body(n).velocity().y, 12.f, 1e-4f);
+  EXPECT_EQ(Log(wall).hits.size(), 1u);
+}

@@ -150,3 +150,25 @@ TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
   EXPECT_EQ(world_->lastStep().fixtureRebuilds, 1);
   EXPECT_TRUE(Hits({10.5f, 0.5f}, &poly->node()));
 }
+
+TEST_F(Colliders, AColliderMovedUnderAnotherParentChangesBodyInTheNextPhase) {
+  Node* a = Make("A", {0, 0});
+  auto* bodyA = a->AddComponent<Rigidbody2D>();
+  Node* b = Make("B", {10, 0});
+  auto* bodyB = b->AddComponent<Rigidbody2D>();
+  Node* sensor = Make("Sensor", {1, 0}, a);
+  auto* circle = sensor->AddComponent<CircleCollider2D>();
+  EXPECT_EQ(circle->attachedRigidbody(), bodyA);
+
+  sensor->SetParent(b);  // keeps its world place (1, 0)
+  engine_->RunFrames(1);
+  EXPECT_EQ(circle->attachedRigidbody(), bodyB);
+  bodyB->SetVelocity({0, 6});
+  engine_->RunFrames(10);
+  EXPECT_TRUE(Hits({1, 1}, sensor)) << "carried by B now";
+
+  sensor->SetParent(nullptr);
+  engine_->RunFrames(1);
+  EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+  EXPECT_EQ(world_->bodyCount(), 3);
+}

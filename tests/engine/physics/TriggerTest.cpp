@@ -159,3 +159,22 @@ TEST_F(Triggers, IgnoredLayerPairsNeverTouch) {
   EXPECT_TRUE(Shape(ball).IsTouching(Shape(spike)));
   EXPECT_TRUE(Shape(ball).IsTouching(Shape(checkpoint)));
 }
+
+TEST_F(Triggers, AColliderSwitchedOnByAHandlerIsReportedInTheNextFrame) {
+  Node* ball = Ball("Ball", {0, 0});
+  Box("Spike", {0, 3}, {2, 0.5f});
+  Node* capsule = Box("Capsule", {0, 3}, {0.5f, 0.5f}, nullptr, 9, "Capsule");
+  Shape(capsule).SetEnabled(false);
+  Body(ball).SetVelocity({0, 6});
+  int frameOfSpike = -1;
+  Log(ball).react = [&](Collider2D& other) {
+    if (other.node().name == "Spike") {
+      frameOfSpike = static_cast<int>(Time::frameCount());
+      Shape(capsule).SetEnabled(true);  // already overlapping the ball
+    }
+  };
+  engine_->RunUntil([&] { return frameOfSpike >= 0; }, 2.f);
+  EXPECT_EQ(Log(ball).hits, std::vector<std::string>{"Spike|Obstacle|9|-"});
+  engine_->RunFrames(1);
+  EXPECT_EQ(Log(ball).hits, (std::vector<std::string>{"Spike|Obstacle|9|-", "Capsule|Capsule|9|-"}));
+}

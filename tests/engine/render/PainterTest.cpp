@@ -39,6 +39,15 @@ TEST_F(RenderTest, RemovedOverlayIsNotDrawnEvenWhenRemovedWhileDrawing) {
   EXPECT_EQ(drawn, 3);
 }
 
+TEST_F(RenderTest, AThrowingOverlayIsLoggedOnceAndTheRestStillDraw) {
+  OverlayScope bad(0, [](Painter&) -> void { throw std::out_of_range("no such slot"); });
+  OverlayScope good(1, [](Painter& p) { p.DrawSprite(nullptr, {0, 0, 10, 10}, {1, 0, 0, 1}); });
+  renderer_.RenderFrame();
+  renderer_.RenderFrame();
+  EXPECT_PIXEL(renderer_, 5, 5, kRed);
+  EXPECT_EQ(log_.Count("UI overlay failed: no such slot"), 1);
+}
+
 TEST_F(RenderTest, PlainRectanglesAndRotation) {
   OverlayScope o(0, [](Painter& p) {
     p.DrawSprite(nullptr, {100, 100, 50, 30}, {1, 0, 0, 1});
@@ -140,4 +149,47 @@ TEST_F(RenderTest, AClipLeftOpenEndsWithItsOverlay) {
   OverlayScope b(1, [](Painter& p) { p.DrawSprite(nullptr, {100, 100, 50, 50}, {1, 0, 0, 1}); });
   renderer_.RenderFrame();
   EXPECT_PIXEL(renderer_, 120, 120, kRed);
+}
+
+TEST_F(RenderTest, BorderedSpritesDrawNineSliced) {
+  // 30 x 30 with a red 10-pixel border, drawn 200 x 100: the border stays 10 wide, the blue middle stretches.
+  Sprite* frame = Sprite::Get("test/frame");
+  OverlayScope o(0, [&](Painter& p) {
+    p.DrawSprite(frame, {100, 100, 200, 100}, kWhite);
+    p.DrawSprite(frame, {100, 300, 200, 100}, kWhite, 0.f, FillMethod::Horizontal, 0.5f);
+    p.DrawSprite(frame, {100, 500, 10, 10}, kWhite);  // smaller than its corners
+  });
+  renderer_.RenderFrame();
+  EXPECT_PIXEL(renderer_, 105, 150, kRed);
+  EXPECT_PIXEL(renderer_, 115, 150, kBlue);
+  EXPECT_PIXEL(renderer_, 200, 150, kBlue);
+  EXPECT_PIXEL(renderer_, 295, 150, kRed);
+  EXPECT_PIXEL(renderer_, 200, 105, kRed);
+  EXPECT_PIXEL(renderer_, 200, 195, kRed);
+  // Half filled: the left part of the whole frame, cut at x = 200.
+  EXPECT_PIXEL(renderer_, 105, 350, kRed);
+  EXPECT_PIXEL(renderer_, 190, 350, kBlue);
+  EXPECT_PIXEL(renderer_, 210, 350, kBlack);
+  EXPECT_PIXEL(renderer_, 295, 350, kBlack);
+  // Shrunk: all corner, no middle.
+  EXPECT_PIXEL(renderer_, 104, 504, kRed);
+  EXPECT_PIXEL(renderer_, 115, 505, kBlack);
+}
+
+TEST_F(RenderTest, SlicedSpritesTurnAndClipWhole) {
+  Sprite* frame = Sprite::Get("test/frame");
+  OverlayScope o(0, [&](Painter& p) {
+    p.DrawSprite(frame, {260, 590, 200, 100}, kWhite, 90.f);  // upright about (360, 640)
+    p.PushClip({0, 0, 720, 1280});
+    p.DrawSprite(frame, {100, 100, 200, 100}, kWhite);  // the clipped path draws the same
+    p.PopClip();
+  });
+  renderer_.RenderFrame();
+  EXPECT_PIXEL(renderer_, 360, 545, kRed);   // top edge of the upright frame (x 310..410, y 540..740)
+  EXPECT_PIXEL(renderer_, 360, 640, kBlue);
+  EXPECT_PIXEL(renderer_, 315, 640, kRed);
+  EXPECT_PIXEL(renderer_, 300, 640, kBlack);
+  EXPECT_PIXEL(renderer_, 105, 150, kRed);
+  EXPECT_PIXEL(renderer_, 115, 150, kBlue);
+  EXPECT_PIXEL(renderer_, 295, 150, kRed);
 }

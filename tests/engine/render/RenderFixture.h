@@ -57,7 +57,8 @@ inline void WritePng(const std::filesystem::path& file, int w, int h, const std:
 ///   test/wide             200 x 100, white
 ///   test/halves           100 x 100, left half red, right half blue
 ///   test/disc             100 x 100, a white disc of radius 50 on transparent pixels
-///   test/corner           100 x 100, white, pivot at the bottom left
+///   test/corner           100 x 100, white, pivot at the bottom left, offset (0.25, -0.5)
+///   test/frame            30 x 30 UI sprite (1 pixel per unit): a red 10-pixel nine-slice border around blue
 inline const std::filesystem::path& TestArtDir() {
   static ScratchDir dir("yorla-render-art-");
   static bool made = false;
@@ -74,13 +75,19 @@ inline const std::filesystem::path& TestArtDir() {
       return dx * dx + dy * dy <= 50 * 50 ? SDL_Color{255, 255, 255, 255} : SDL_Color{0, 0, 0, 0};
     });
     WritePng(p / "test/corner.png", 100, 100, [](int, int) { return SDL_Color{255, 255, 255, 255}; });
+    WritePng(p / "test/frame.png", 30, 30, [](int x, int y) {
+      bool edge = x < 10 || y < 10 || x >= 20 || y >= 20;
+      return edge ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255};
+    });
     std::ofstream(p / "manifest.json") << R"({ "sprites": [
       { "name": "test/red", "width": 100, "height": 100, "pixelsPerUnit": 100 },
       { "name": "test/white", "width": 100, "height": 100, "pixelsPerUnit": 100 },
       { "name": "test/wide", "width": 200, "height": 100, "pixelsPerUnit": 100 },
       { "name": "test/halves", "width": 100, "height": 100, "pixelsPerUnit": 100 },
       { "name": "test/disc", "width": 100, "height": 100, "pixelsPerUnit": 100 },
-      { "name": "test/corner", "width": 100, "height": 100, "pixelsPerUnit": 100, "pivot": [0, 0] } ] })";
+      { "name": "test/corner", "width": 100, "height": 100, "pixelsPerUnit": 100, "pivot": [0, 0],
+        "offset": [0.25, -0.5] },
+      { "name": "test/frame", "width": 30, "height": 30, "pixelsPerUnit": 1, "border": [10, 10, 10, 10] } ] })";
   }
   return dir.path();
 }

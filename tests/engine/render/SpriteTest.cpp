@@ -31,6 +31,10 @@ TEST_F(RenderTest, SpriteSizesComeFromTheManifest) {
   EXPECT_EQ(wide->worldSize(), Vec2(2.f, 1.f));
   EXPECT_EQ(wide->pivot(), Vec2(0.5f, 0.5f));
   EXPECT_EQ(Sprite::Get("test/corner")->pivot(), Vec2(0.f, 0.f));
+  EXPECT_EQ(Sprite::Get("test/corner")->offset(), Vec2(0.25f, -0.5f));
+  EXPECT_FALSE(wide->border().any());
+  const SpriteBorder& b = Sprite::Get("test/frame")->border();
+  EXPECT_EQ(b.left + b.bottom + b.right + b.top, 40.f);
   // The same object each time: sprites are cached and never move.
   EXPECT_EQ(Sprite::Get("test/wide"), wide);
 }
@@ -109,6 +113,15 @@ TEST_F(RenderTest, BadManifestEntriesAreSkippedWithAWarning) {
   EXPECT_NE(Sprite::Get("g/ok"), nullptr);
   EXPECT_FALSE(Sprite::Exists("g/nosize"));
   EXPECT_TRUE(log_.Contains("Art manifest entry \"g/nosize\" has no usable size; skipped"));
+}
+
+TEST_F(RenderTest, BorderThatDoesNotFitIsIgnored) {
+  ScratchDir dir;
+  std::ofstream(dir.path() / "manifest.json")
+      << R"({"sprites": [{"name": "g/b", "width": 20, "height": 20, "border": [15, 0, 15, 0]}]})";
+  Sprite::SetArtDirectory(dir.path().string());
+  EXPECT_FALSE(Sprite::Get("g/b")->border().any());
+  EXPECT_TRUE(log_.Contains("Art manifest entry \"g/b\" has a border that does not fit; drawn unsliced"));
 }
 
 TEST_F(RenderTest, MalformedManifestWarns) {

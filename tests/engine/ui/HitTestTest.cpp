@@ -14,107 +14,83 @@ namespace {
 
 class HitTest : public uitest::UiTest {};
 
-// Two buttons side by side under a full-screen panel; each case changes the picture and says who gets the tap at
-// the left button's centre.
-struct TapCase {
+// Two buttons side by side over a full-screen backdrop; each case changes the picture and says whether a tap on
+// the left button's centre clicks it.
+class TapCase;
+struct TapSetup {
   const char* name;
-  std::function<void(HitTest&, Node* canvas, Button* left)> arrange;
+  std::function<void(TapCase& t, Node* canvas, Button* left)> arrange;
   int leftClicks;
 };
 
-class HitTestTable : public HitTest {
+void PrintTo(const TapSetup& s, std::ostream* os) { *os << s.name; }
+
+class TapCase : public HitTest, public ::testing::WithParamInterface<TapSetup> {
  public:
-  void Arrange(const TapCase& c) {
-    Node* canvas = MakeCanvas("Canvas");
-    MakeImage(canvas, "Backdrop", {0, 0, 720, 1280});
-    Button* left = MakeButton(canvas, "Left", {100, 100, 200, 100});
-    MakeButton(canvas, "Right", {400, 100, 200, 100});
-    c.arrange(*this, canvas, left);
-  }
-  using HitTest::MakeImage;
-  using HitTest::MakeButton;
-  using HitTest::MakeCanvas;
-  using HitTest::scene_;
+  Node* Canvas(const std::string& name, int order) { return MakeCanvas(name, order); }
+  Image* Img(Node* parent, const std::string& name, Rect r) { return MakeImage(parent, name, r); }
+  Node* Box(Node* parent, const std::string& name, Rect r) { return MakeRect(parent, name, r); }
+  Button* Btn(Node* parent, const std::string& name, Rect r) { return MakeButton(parent, name, r); }
 };
 
-TEST_F(HitTestTable, WhoGetsTheTap) {
-  const TapCase cases[] = {
-      {"a plain button", [](HitTest&, Node*, Button*) {}, 1},
-      {"a blocker drawn above swallows the touch",
-       [](HitTest&, Node* canvas, Button*) { HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280}); }, 0},
-      {"a blocker that is no raycast target lets it through",
-       [](HitTest&, Node* canvas, Button*) {
-         HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280})->raycastTarget = false;
-       },
-       1},
-      {"a disabled blocker lets it through",
-       [](HitTest&, Node* canvas, Button*) {
-         HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280})->SetEnabled(false);
-       },
-       1},
-      {"an inactive blocker lets it through",
-       [](HitTest&, Node* canvas, Button*) {
-         HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280})->node().SetActive(false);
-       },
-       1},
-      {"a blocker drawn before the button stays below it",
-       [](HitTest&, Node* canvas, Button*) {
-         Image* dim = HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280});
-         dim->node().SetParent(canvas->GetChild(0), false);  // under the backdrop, before the buttons
-       },
-       1},
-      {"a non-interactable button does not click", [](HitTest&, Node*, Button* left) { left->interactable = false; },
-       0},
-      {"a disabled button component does not click", [](HitTest&, Node*, Button* left) { left->SetEnabled(false); },
-       0},
-      {"an inactive button is not hit", [](HitTest&, Node*, Button* left) { left->node().SetActive(false); }, 0},
-      {"a locked canvas group above does not click",
-       [](HitTest&, Node* canvas, Button*) { canvas->AddComponent<CanvasGroup>()->interactable = false; }, 0},
-      {"a canvas group that blocks no touches lets the blocker's touch through",
-       [](HitTest&, Node* canvas, Button*) {
-         Image* dim = HitTestTable::MakeImage(canvas, "Dim", {0, 0, 720, 1280});
-         dim->node().AddComponent<CanvasGroup>()->blocksRaycasts = false;
-       },
-       1},
-      {"the label on the button hands the touch to the button",
-       [](HitTest&, Node*, Button* left) {
-         auto* t = HitTestTable::MakeRect(&left->node(), "Label", {0, 0, 200, 100})->AddComponent<Text>();
-         t->raycastTarget = true;
-       },
-       1},
-      {"a mask clips the button out of reach",
-       [](HitTest&, Node* canvas, Button* left) {
-         Node* view = HitTestTable::MakeRect(canvas, "View", {0, 0, 720, 120});
-         view->AddComponent<RectMask2D>();
-         left->node().SetParent(view, true);  // its centre (y 150) lies below the view
-       },
-       0},
-      {"another canvas of a higher order above blocks it",
-       [](HitTest& t, Node*, Button*) {
-         auto& self = static_cast<HitTestTable&>(t);
-         Node* top = self.MakeCanvas("Top", 5);
-         HitTestTable::MakeImage(top, "Sheet", {0, 0, 720, 1280});
-       },
-       0},
-      {"another canvas of a lower order is drawn below it",
-       [](HitTest& t, Node*, Button*) {
-         auto& self = static_cast<HitTestTable&>(t);
-         Node* low = self.MakeCanvas("Low", -1);
-         self.MakeButton(low, "Under", {0, 0, 720, 1280});
-       },
-       1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    Arrange(c);
-    Tap({200, 150});
-    EXPECT_EQ(clicks_["Left"], c.leftClicks);
-    EXPECT_EQ(clicks_["Right"], 0);
-    if (clicks_.count("Under")) EXPECT_EQ(clicks_["Under"], 0);
-  }
+constexpr Rect kScreen{0, 0, 720, 1280};
+
+const TapSetup kTapSetups[] = {
+    {"PlainButton", [](TapCase&, Node*, Button*) {}, 1},
+    {"BlockerAboveSwallows", [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen); }, 0},
+    {"BlockerThatIsNoRaycastTarget",
+     [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->raycastTarget = false; }, 1},
+    {"DisabledBlocker", [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->SetEnabled(false); },
+     1},
+    {"InactiveBlocker",
+     [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->node().SetActive(false); }, 1},
+    {"BlockerDrawnBeforeTheButton",
+     [](TapCase& t, Node* canvas, Button*) {
+       t.Img(canvas, "Dim", kScreen)->node().SetParent(canvas->GetChild(0), false);  // under the backdrop
+     },
+     1},
+    {"NotInteractable", [](TapCase&, Node*, Button* left) { left->interactable = false; }, 0},
+    {"DisabledButtonComponent", [](TapCase&, Node*, Button* left) { left->SetEnabled(false); }, 0},
+    {"InactiveButton", [](TapCase&, Node*, Button* left) { left->node().SetActive(false); }, 0},
+    {"LockedCanvasGroupAbove",
+     [](TapCase&, Node* canvas, Button*) { canvas->AddComponent<CanvasGroup>()->interactable = false; }, 0},
+    {"BlockerInAGroupThatBlocksNothing",
+     [](TapCase& t, Node* canvas, Button*) {
+       t.Img(canvas, "Dim", kScreen)->node().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+     },
+     1},
+    {"LabelHandsTheTouchToItsButton",
+     [](TapCase& t, Node*, Button* left) {
+       t.Box(&left->node(), "Label", {0, 0, 200, 100})->AddComponent<Text>()->raycastTarget = true;
+     },
+     1},
+    {"MaskClipsTheButtonOutOfReach",
+     [](TapCase& t, Node* canvas, Button* left) {
+       Node* view = t.Box(canvas, "View", {0, 0, 720, 120});
+       view->AddComponent<RectMask2D>();
+       left->node().SetParent(view, true);  // its centre (y 150) lies below the view
+     },
+     0},
+    {"CanvasOfHigherOrderAbove",
+     [](TapCase& t, Node*, Button*) { t.Img(t.Canvas("Top", 5), "Sheet", kScreen); }, 0},
+    {"CanvasOfLowerOrderBelow",
+     [](TapCase& t, Node*, Button*) { t.Btn(t.Canvas("Low", -1), "Under", kScreen); }, 1},
+};
+
+TEST_P(TapCase, LeftButtonClicksOnlyWhenItIsTheTopmostTargetAndAcceptsTouches) {
+  Node* canvas = MakeCanvas("Canvas");
+  MakeImage(canvas, "Backdrop", kScreen);
+  Button* left = MakeButton(canvas, "Left", {100, 100, 200, 100});
+  MakeButton(canvas, "Right", {400, 100, 200, 100});
+  GetParam().arrange(*this, canvas, left);
+  Tap({200, 150});
+  EXPECT_EQ(clicks_["Left"], GetParam().leftClicks);
+  EXPECT_EQ(clicks_["Right"], 0);
+  EXPECT_EQ(clicks_["Under"], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(HitTest, TapCase, ::testing::ValuesIn(kTapSetups),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HitTest, AClickNeedsPressAndReleaseOnTheSameButton) {
   Node* canvas = MakeCanvas("Canvas");
@@ -179,7 +155,7 @@ TEST_F(HitTest, SortingOrderDecidesAndEqualOrdersStackInTheOrderEnabled) {
 TEST_F(HitTest, TouchesFollowTheRectangleAsDrawnScaledAndTurned) {
   Node* canvas = MakeCanvas("Canvas");
   Node* popup = canvas->CreateChild("Popup");
-  popup->AddComponent<RectTransform>()->sizeDelta = {400, 400};
+  popup->AddComponent<RectTransform>()->SetSizeDelta({400, 400});
   popup->AddComponent<Image>();
   popup->localScale = {0.5f, 0.5f, 1};
   EXPECT_EQ(UiInput::TopmostAt({360 + 90, 640}), popup->GetComponent<Image>());

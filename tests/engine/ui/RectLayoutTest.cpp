@@ -20,11 +20,10 @@ class RectLayout : public uitest::UiTest {
   RectTransform* Child(Node* parent, const LayoutCase& c) {
     Node* n = parent->CreateChild(c.name);
     auto* rt = n->AddComponent<RectTransform>();
-    rt->anchorMin = c.anchorMin;
-    rt->anchorMax = c.anchorMax;
-    rt->pivot = c.pivot;
-    rt->anchoredPosition = c.anchoredPosition;
-    rt->sizeDelta = c.sizeDelta;
+    rt->SetAnchors(c.anchorMin, c.anchorMax);
+    rt->SetPivot(c.pivot);
+    rt->SetAnchoredPosition(c.anchoredPosition);
+    rt->SetSizeDelta(c.sizeDelta);
     return rt;
   }
 };
@@ -61,8 +60,11 @@ TEST_F(RectLayout, NestedRectanglesLayOutInsideTheirParent) {
   ExpectRect(badge->rect(), 470, 190, 40, 40);
   EXPECT_NEAR(badge->size().x, 40, 1e-4);
 
-  // Resizing an ancestor moves what hangs from it; the anchored positions stay.
+  // Resizing an ancestor moves what hangs from it; the anchored positions stay, and the nodes' positions follow at
+  // once (the badge's pivot, from the canvas's bottom left).
   panel->GetComponent<RectTransform>()->SetSize({500, 600});
+  EXPECT_NEAR(badge->node().position().x, 590, 1e-3);
+  EXPECT_NEAR(badge->node().position().y, 1280 - 210, 1e-3);
   ExpectRect(body->rect(), 110, 210, 480, 580);
   ExpectRect(badge->rect(), 570, 190, 40, 40);
 }
@@ -96,7 +98,7 @@ TEST_F(RectLayout, ScaleGrowsTheRectangleAboutItsPivotAndCarriesToChildren) {
   Node* canvas = MakeCanvas("Canvas");
   Node* popup = canvas->CreateChild("Popup");
   auto* prt = popup->AddComponent<RectTransform>();
-  prt->sizeDelta = {400, 300};  // centred
+  prt->SetSizeDelta({400, 300});  // centred
   Node* close = MakeRect(popup, "Close", {360, 0, 40, 40});  // top right corner of the popup
   ExpectRect(close->GetComponent<RectTransform>()->rect(), 520, 490, 40, 40);
 
@@ -104,8 +106,7 @@ TEST_F(RectLayout, ScaleGrowsTheRectangleAboutItsPivotAndCarriesToChildren) {
   ExpectRect(prt->rect(), 260, 565, 200, 150);
   ExpectRect(close->GetComponent<RectTransform>()->rect(), 440, 565, 20, 20);
 
-  prt->pivot = {0, 1};  // now scaled about its top left corner, which moves to the centre
-  prt->anchoredPosition = {0, 0};
+  prt->SetPivot({0, 1});  // now scaled about its top left corner, which moves to the centre
   ExpectRect(prt->rect(), 360, 640, 200, 150);
 }
 
@@ -113,7 +114,7 @@ TEST_F(RectLayout, TurnedRectangleHitsOnlyInsideItsOutline) {
   Node* canvas = MakeCanvas("Canvas");
   Node* n = canvas->CreateChild("Diamond");
   auto* rt = n->AddComponent<RectTransform>();
-  rt->sizeDelta = {100, 100};
+  rt->SetSizeDelta({100, 100});
   n->localRotation = 45;
   float half = 50 * std::sqrt(2.f);
   ExpectRect(rt->rect(), 360 - half, 640 - half, 2 * half, 2 * half, 1e-2f);
@@ -133,13 +134,13 @@ TEST_F(RectLayout, LocalPositionAndAnchoredPositionMoveTogether) {
   // Code (or a tween) moving the node's localPosition moves the rectangle and its anchored position alike.
   row->localPosition.y -= 95;
   ExpectRect(rt->rect(), 0, 195, 720, 90);
-  EXPECT_NEAR(rt->anchoredPosition.y, -195, 1e-4);
+  EXPECT_NEAR(rt->anchoredPosition().y, -195, 1e-4);
 
-  // And the other way round: the layout writes the node's localPosition back.
-  rt->anchoredPosition = {30, -100};
-  ExpectRect(rt->rect(), 30, 100, 720, 90);
+  // And the other way round: the setter writes the node's localPosition at once.
+  rt->SetAnchoredPosition({30, -100});
   EXPECT_NEAR(row->localPosition.x, -330, 1e-4);
   EXPECT_NEAR(row->localPosition.y, 540, 1e-4);
+  ExpectRect(rt->rect(), 30, 100, 720, 90);
 
   // Under a root canvas at the top of its scene, the node's world position is its pivot from the bottom left.
   Vec3 w = row->position();

@@ -84,9 +84,10 @@ class UiTest : public EngineTest {
   static engine::Node* MakeRect(engine::Node* parent, const std::string& name, engine::Rect r) {
     engine::Node* n = parent->CreateChild(name);
     auto* rt = n->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-    rt->anchoredPosition = {r.x, -r.y};
-    rt->sizeDelta = {r.w, r.h};
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
+    rt->SetAnchoredPosition({r.x, -r.y});
+    rt->SetSizeDelta({r.w, r.h});
     return n;
   }
   static engine::Image* MakeImage(engine::Node* parent, const std::string& name, engine::Rect r) {

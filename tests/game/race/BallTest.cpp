@@ -73,7 +73,7 @@ TEST_F(BallTest, CapsulesProtectOnceThenTheShieldThenDeath) {
   Start(b);
   b->item->SetItem(false, true);
   b->feverHandler->SetFeverCount(1);
-  auto* o1 = MakeObstacle(b->node().position());
+  auto* o1 = MakeObstacle(b->node().position() - engine::Vec3{0, 5, 0});
   Frames(1);
   Hit(b, o1);
   EXPECT_FALSE(b->isDead);
@@ -81,7 +81,7 @@ TEST_F(BallTest, CapsulesProtectOnceThenTheShieldThenDeath) {
   EXPECT_TRUE(o1->GetComponent<Obstacle>()->isBroken());
   EXPECT_TRUE(b->item->hasShield());
 
-  auto* o2 = MakeObstacle(b->node().position());
+  auto* o2 = MakeObstacle(b->node().position() - engine::Vec3{0, 5, 0});
   Frames(1);
   Hit(b, o2);
   EXPECT_FALSE(b->isDead);
@@ -106,11 +106,11 @@ TEST_F(BallTest, FeverGraceBreaksForOneTenthOfASecondAfterFever) {
   ASSERT_EQ(StateOf(b), "Normal");
   EXPECT_EQ(b->feverHandler->feverCount(), 0);
   EXPECT_TRUE(b->feverEndRecently);
-  Hit(b, MakeObstacle(b->node().position()));
+  Hit(b, MakeObstacle(b->node().position() - engine::Vec3{0, 5, 0}));
   EXPECT_FALSE(b->isDead);
   Frames(7);  // past 0.1 s
   EXPECT_FALSE(b->feverEndRecently);
-  Hit(b, MakeObstacle(b->node().position()));
+  Hit(b, MakeObstacle(b->node().position() - engine::Vec3{0, 5, 0}));
   EXPECT_TRUE(b->isDead);
 }
 
@@ -118,7 +118,7 @@ TEST_F(BallTest, DeadBallIgnoresEveryTriggerAndRespawnsAtItsCheckpoint) {
   Ball* b = MakeBall("PlayerBall", "PlayerBall", {0, 5, 0});
   Start(b);
   b->checkPointY = 2;
-  Hit(b, MakeObstacle(b->node().position()));
+  Hit(b, MakeObstacle(b->node().position() - engine::Vec3{0, 5, 0}));
   ASSERT_TRUE(b->isDead);
   Frames(1);
 

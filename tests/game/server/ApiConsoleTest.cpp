@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ServerTestSupport.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/server/ApiConsole.h"
-#include "ServerTestSupport.h"
 
 using namespace YorlaAPI;
 using nlohmann::json;
@@ -23,6 +23,7 @@ class ApiConsole : public ::testing::Test {
   void TearDown() override {
     engine::Platform::Reset();
     engine::Log::SetStderr(true);
+    ApiConstants::SetApiHost(ApiConstants::defaultApiHost);
   }
 
   struct Run {
@@ -97,8 +98,9 @@ TEST_F(ApiConsole, PseudoServerAnswersOnTheDummyAccount) {
 TEST_F(ApiConsole, DeviceCopyLogAndCookiesPersistBetweenCommands) {
   const std::string token = "Zq9TokenOfTheConsolePlayer42";
   server_.SetHeader("Set-Cookie", "session=abc123; Path=/");
-  server_.Answer("GET", "/v1/me",
-                 {200, R"({"id":8,"username":"kim","user_state":{"heart":2,"heart_filled_at":"2024-05-01T12:00:00"}})"});
+  server_.Answer(
+      "GET", "/v1/me",
+      {200, R"({"id":8,"username":"kim","user_state":{"heart":2,"heart_filled_at":"2024-05-01T12:00:00"}})"});
 
   Run r = Console({"login-by-id-token", "Kim & co", token});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/server/PlayerPrefsProxy.h"
 #include "ServerTestSupport.h"
+#include "game/server/PlayerPrefsProxy.h"
 
 using namespace YorlaAPI;
 
@@ -108,8 +108,9 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
     Form form;
     bool success;
     int heart = -1;  // expected stored values after (-1: not checked)
-    std::string filledAt;
-    int shield = -1, booster = -1;
+    std::string filledAt{};
+    int shield = -1;
+    int booster = -1;
   };
   auto state = [](int heart, const std::string& filled, const std::string& freeUntil = "", int shield = 0,
                   int booster = 0) {
@@ -124,12 +125,30 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
   const std::string noon = "2024-05-01T12:00:00";
   const std::vector<Case> cases = {
       {"acquire with 5 held", state(5, "2024-05-01T11:00:00"), noon, Op::Acquire, {}, false, 5, "2024-05-01T11:00:00"},
-      {"acquire 3 s early", state(3, "2024-05-01T12:15:00"), "2024-05-01T12:14:57", Op::Acquire, {}, true, 4,
+      {"acquire 3 s early",
+       state(3, "2024-05-01T12:15:00"),
+       "2024-05-01T12:14:57",
+       Op::Acquire,
+       {},
+       true,
+       4,
        "2024-05-01T12:30:00"},
-      {"acquire exactly 5 s early", state(3, "2024-05-01T12:00:05"), noon, Op::Acquire, {}, true, 4,
+      {"acquire exactly 5 s early",
+       state(3, "2024-05-01T12:00:05"),
+       noon,
+       Op::Acquire,
+       {},
+       true,
+       4,
        "2024-05-01T12:15:05"},
       {"acquire 6 s early", state(3, "2024-05-01T12:00:06"), noon, Op::Acquire, {}, false, 3, "2024-05-01T12:00:06"},
-      {"acquire long overdue dates from the due time", state(4, "2024-05-01T09:00:00"), noon, Op::Acquire, {}, true, 5,
+      {"acquire long overdue dates from the due time",
+       state(4, "2024-05-01T09:00:00"),
+       noon,
+       Op::Acquire,
+       {},
+       true,
+       5,
        "2024-05-01T09:15:00"},
       {"acquire with an unreadable due time", state(2, "soon"), noon, Op::Acquire, {}, false, 2, "soon"},
       {"acquire with no due time", state(2, ""), noon, Op::Acquire, {}, false, 2, ""},
@@ -194,10 +213,18 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
       if (!c.success) {
         EXPECT_EQ(Prefs().GetString("user_state"), *c.stored) << "a refusal changes nothing";
       }
-      if (c.heart >= 0) EXPECT_EQ(after->heart, c.heart);
-      if (c.heart >= 0 && !c.filledAt.empty()) EXPECT_EQ(after->heart_filled_at, c.filledAt);
-      if (c.shield >= 0) EXPECT_EQ(after->shield, c.shield);
-      if (c.booster >= 0) EXPECT_EQ(after->booster, c.booster);
+      if (c.heart >= 0) {
+        EXPECT_EQ(after->heart, c.heart);
+      }
+      if (c.heart >= 0 && !c.filledAt.empty()) {
+        EXPECT_EQ(after->heart_filled_at, c.filledAt);
+      }
+      if (c.shield >= 0) {
+        EXPECT_EQ(after->shield, c.shield);
+      }
+      if (c.booster >= 0) {
+        EXPECT_EQ(after->booster, c.booster);
+      }
       if (c.op != Op::UseItem) {
         ASSERT_NE(answered, nullptr);
         EXPECT_EQ(ToJson(*answered), ToJson(*after)) << "the answer is the stored state";
@@ -208,7 +235,9 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
       ASSERT_EQ(logged.size(), 1u);
       const bool get = c.op == Op::Acquire;
       EXPECT_EQ(logged[0].requestType, get ? RequestType::GET : RequestType::POST);
-      EXPECT_EQ(logged[0].url, c.op == Op::Acquire ? "v1/acquire-heart" : c.op == Op::UseHeart ? "v1/use-heart" : "v1/use-item");
+      EXPECT_EQ(logged[0].url, c.op == Op::Acquire    ? "v1/acquire-heart"
+                               : c.op == Op::UseHeart ? "v1/use-heart"
+                                                      : "v1/use-item");
       EXPECT_EQ(logged[0].formAsJson, get ? "" : c.form.dump());
     } else {
       EXPECT_TRUE(logged.empty()) << "a refused request is not logged";
@@ -290,16 +319,12 @@ TEST_F(Proxy, AFlushThatCannotReachTheServerKeepsTheLog) {
     std::function<void()> arrange;
   };
   const std::vector<Case> cases = {
-      {"ping answered 503", [&] { server_.Answer("GET", "/ping", {503, "busy"}); }},
-      {"nothing listening",
+      {"ping answered 503",
        [&] {
-         int port = 0;
-         {
-           httplib::Server probe;
-           port = probe.bind_to_any_port("127.0.0.1");
-         }
-         ApiConstants::SetApiHost("http://127.0.0.1:" + std::to_string(port));
+         server_.Answer("GET", "/ping", {503, "busy"});
        }},
+      {"nothing listening",
+       [&] { ApiConstants::SetApiHost("http://127.0.0.1:" + std::to_string(server_test::ClosedPort())); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,7 +348,11 @@ TEST_F(Proxy, AFlushOfAnEmptyLogSendsOnlyThePing) {
 
 TEST_F(Proxy, HostileStoredStateIsRefusedWithoutChangingIt) {
   const std::vector<std::string> unreadable = {
-      "not json", "[1,2,3]", "null", "42", R"({"heart":1e999})",
+      "not json",
+      "[1,2,3]",
+      "null",
+      "42",
+      R"({"heart":1e999})",
       std::string(20000, '[') + std::string(20000, ']'),
       "{\"heart\":2,\"heart_filled_at\":\"2024-05-01T1\xff:00:00\"}",
   };
@@ -366,8 +395,8 @@ TEST_F(Proxy, HostileStoredLogIsKeptAsideAndItsUsableEntriesSurvive) {
     std::string stored;
     size_t usable;
   };
-  const std::vector<Case> cases = {{"garbage", 0}, {R"({"list":5})", 0}, {"[]", 0}, {R"({"other":[]})", 0},
-                                   {std::string(20000, '{'), 0}, {mixed, 1}};
+  const std::vector<Case> cases = {{"garbage", 0},         {R"({"list":5})", 0},         {"[]", 0},
+                                   {R"({"other":[]})", 0}, {std::string(20000, '{'), 0}, {mixed, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.substr(0, 60));
     Prefs().DeleteAll();

@@ -1,9 +1,13 @@
 #pragma once
 // A game server on loopback for the server client's tests, and a fixture that drives the real engine with the real
 // curl transport against it, so answers arrive on the main thread through the frame's web poll.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +33,22 @@
 #include "support/EngineFixture.h"
 
 namespace server_test {
+
+/// A loopback port where nothing listens (bound for a moment to find a free one, then closed).
+inline int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  if (fd >= 0) ::close(fd);
+  return port;
+}
 
 /// A directory of one test's own, removed afterwards.
 class ScratchDir {
@@ -81,7 +101,8 @@ inline engine::FormFields DecodeForm(const std::string& body) {
     if (end == std::string::npos) end = body.size();
     const std::string pair = body.substr(start, end - start);
     const size_t eq = pair.find('=');
-    if (!pair.empty()) fields.emplace_back(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
+    if (!pair.empty())
+      fields.emplace_back(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
     start = end + 1;
   }
   return fields;
@@ -108,7 +129,12 @@ class FakeGameServer {
 
   FakeGameServer() {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      Request r{req.method, req.path, req.target, req.get_header_value("Content-Type"), req.body, {},
+      Request r{req.method,
+                req.path,
+                req.target,
+                req.get_header_value("Content-Type"),
+                req.body,
+                {},
                 req.get_header_value("Cookie")};
       if (req.method == "POST") r.form = DecodeForm(req.body);
       Reply reply;
@@ -225,6 +251,7 @@ class ServerClientTest : public EngineTest {
     EngineTest::TearDown();
     engine::Platform::Reset();
     engine::WallClock::Reset();
+    YorlaAPI::ApiConstants::SetApiHost(YorlaAPI::ApiConstants::defaultApiHost);
   }
 
   /// Freezes the wall clock so that KoreaTime reads `text` (a time text).
@@ -246,7 +273,9 @@ class ServerClientTest : public EngineTest {
     return true;
   }
   /// Runs frames until no web request is in flight.
-  bool Settle() { return Pump([] { return engine::Platform::Web().InFlight() == 0; }); }
+  bool Settle() {
+    return Pump([] { return engine::Platform::Web().InFlight() == 0; });
+  }
 
   ScratchDir dir_;
   FakeGameServer server_;

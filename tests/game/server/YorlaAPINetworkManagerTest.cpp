@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ServerTestSupport.h"
+#include "engine/platform/MemoryPreferenceStore.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
 #include "game/server/YorlaAPINetworkManager.h"
-#include "ServerTestSupport.h"
 
 using namespace YorlaAPI;
 using server_test::FakeGameServer;
@@ -52,13 +53,8 @@ class HttpManager : public server_test::ServerClientTest {
   }
 
   /// Points the client at a port where nothing listens.
-  void UseClosedPort() {
-    int port = 0;
-    {
-      httplib::Server probe;
-      port = probe.bind_to_any_port("127.0.0.1");
-    }
-    ApiConstants::SetApiHost("http://127.0.0.1:" + std::to_string(port));
+  static void UseClosedPort() {
+    ApiConstants::SetApiHost("http://127.0.0.1:" + std::to_string(server_test::ClosedPort()));
   }
 
   std::vector<std::shared_ptr<int>> counters_;
@@ -79,29 +75,60 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
   const std::vector<Case> cases = {
       {"LoginByIdToken",
        [&](auto done) { m->LoginByIdToken("Kim & Lee jr", "ab c&d=1", [done](bool, auto) { done(); }); },
-       "GET", "/afauth/register-by-id-token/?id_token=ab%20c%26d%3D1&default_name=Kim%20%26%20Lee%20jr", {}},
-      {"HeartFreeExpired", [&](auto done) { m->HeartFreeExpired([done](bool, auto) { done(); }); }, "GET",
-       "/v1/heart-free-expired", {}},
-      {"ChangeName", [&](auto done) { m->ChangeName("mina & co", [done](bool, auto) { done(); }); }, "POST",
-       "/v1/change-user-name", {{"name_to_change", "mina & co"}}},
-      {"UpdateTier watched", [&](auto done) { m->UpdateTier(tier, 3, true, [done](bool, auto) { done(); }); }, "POST",
-       "/v1/tier-update", {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}}},
-      {"UpdateTier not watched", [&](auto done) { m->UpdateTier(tier, 0, false, [done](bool, auto) { done(); }); },
-       "POST", "/v1/tier-update",
+       "GET",
+       "/afauth/register-by-id-token/?id_token=ab%20c%26d%3D1&default_name=Kim%20%26%20Lee%20jr",
+       {}},
+      {"HeartFreeExpired",
+       [&](auto done) { m->HeartFreeExpired([done](bool, auto) { done(); }); },
+       "GET",
+       "/v1/heart-free-expired",
+       {}},
+      {"ChangeName",
+       [&](auto done) { m->ChangeName("mina & co", [done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/change-user-name",
+       {{"name_to_change", "mina & co"}}},
+      {"UpdateTier watched",
+       [&](auto done) { m->UpdateTier(tier, 3, true, [done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/tier-update",
+       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}}},
+      {"UpdateTier not watched",
+       [&](auto done) { m->UpdateTier(tier, 0, false, [done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/tier-update",
        {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "0"}, {"watched_ad", "0"}}},
       {"GetUserInfo", [&](auto done) { m->GetUserInfo([done](bool, auto) { done(); }); }, "GET", "/v1/me", {}},
-      {"GetLeaderboard", [&](auto done) { m->GetLeaderboard([done](bool, auto) { done(); }); }, "GET", "/v1/top-100",
+      {"GetLeaderboard",
+       [&](auto done) { m->GetLeaderboard([done](bool, auto) { done(); }); },
+       "GET",
+       "/v1/top-100",
        {}},
-      {"ClaimTierReward", [&](auto done) { m->ClaimTierReward("grand_master", [done](bool, auto) { done(); }); },
-       "POST", "/v1/claim-tier-reward", {{"reward_type", "grand_master"}}},
-      {"RefillHeartByAd", [&](auto done) { m->RefillHeartByAd([done](bool, auto) { done(); }); }, "POST",
-       "/v1/refill-hearts-by-ad", {}},
-      {"GetShopItems", [&](auto done) { m->GetShopItems([done](bool, auto) { done(); }); }, "GET", "/v1/shop-items",
+      {"ClaimTierReward",
+       [&](auto done) { m->ClaimTierReward("grand_master", [done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/claim-tier-reward",
+       {{"reward_type", "grand_master"}}},
+      {"RefillHeartByAd",
+       [&](auto done) { m->RefillHeartByAd([done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/refill-hearts-by-ad",
        {}},
-      {"PurchaseItem", [&](auto done) { m->PurchaseItem(99, [done](bool, auto) { done(); }); }, "POST",
-       "/v1/purchase-item", {{"id", "99"}}},
-      {"ClaimTutorialReward", [&](auto done) { m->ClaimTutorialReward([done](bool, auto) { done(); }); }, "POST",
-       "/v1/claim-tutorial-reward", {}},
+      {"GetShopItems",
+       [&](auto done) { m->GetShopItems([done](bool, auto) { done(); }); },
+       "GET",
+       "/v1/shop-items",
+       {}},
+      {"PurchaseItem",
+       [&](auto done) { m->PurchaseItem(99, [done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/purchase-item",
+       {{"id", "99"}}},
+      {"ClaimTutorialReward",
+       [&](auto done) { m->ClaimTutorialReward([done](bool, auto) { done(); }); },
+       "POST",
+       "/v1/claim-tutorial-reward",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +141,9 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
     EXPECT_EQ(r.method, c.method);
     EXPECT_EQ(r.target, c.target);
     EXPECT_EQ(r.form, c.form);
-    if (c.method == "POST") EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+    if (c.method == "POST") {
+      EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+    }
     EXPECT_TRUE(Settle());
   }
   EXPECT_TRUE(log_.Contains("Claim tier reward! tier :: grand_master"));
@@ -129,8 +158,10 @@ TEST_F(HttpManager, SuccessIsA2xxStatusAndTheBodyIsReadWhateverTheStatus) {
     int status;
     bool success;
   };
-  const std::string board = R"({"top_100":[{"user":{"username":"ace"},"rating":3100,"rank":1}],"current_user":{"rank":7}})";
-  for (const Case& c : std::vector<Case>{{200, true}, {201, true}, {299, true}, {300, false}, {404, false}, {500, false}}) {
+  const std::string board =
+      R"({"top_100":[{"user":{"username":"ace"},"rating":3100,"rank":1}],"current_user":{"rank":7}})";
+  for (const Case& c :
+       std::vector<Case>{{200, true}, {201, true}, {299, true}, {300, false}, {404, false}, {500, false}}) {
     SCOPED_TRACE(c.status);
     server_.Answer("GET", "/v1/top-100", {c.status, board});
     server_.Answer("POST", "/v1/change-user-name", {c.status, R"({"username":"taken","changed":false})"});
@@ -202,13 +233,15 @@ TEST_F(HttpManager, UnreachableServerFailsGetWithoutAndPostWithAnAnswerEvent) {
   texts = log_.Texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Post response :: "), 1);
   EXPECT_TRUE(log_.Contains("Response cannot be parsed!! Result will be default"));
-  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error: ", 0) == 0; }), 2);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Error: ", 0) == 0; }),
+            2);
 }
 
 TEST_F(HttpManager, WaitingEndsAfterFiveSecondsWhenTheAnswerTakesLonger) {
   auto* m = StartManager();
   std::vector<bool> seen;
   m->waitingForResponse().Subscribe([&](bool v) { seen.push_back(v); }).AddTo(m);
+  server_.Answer("POST", "/v1/change-user-name", {200, R"({"username":"slow","changed":true})"});
   server_.Hold("POST", "/v1/change-user-name");
   Got<ChangeUsername> got;
   m->WaitForResponse().ChangeName("slow", got.Take());
@@ -226,7 +259,6 @@ TEST_F(HttpManager, WaitingEndsAfterFiveSecondsWhenTheAnswerTakesLonger) {
   EXPECT_FALSE(m->waitingForResponse().Value());
   EXPECT_EQ(got.calls, 0);
 
-  server_.Answer("POST", "/v1/change-user-name", {200, R"({"username":"slow","changed":true})"});
   server_.Release();
   ASSERT_TRUE(Pump([&] { return got.calls == 1; }));
   EXPECT_TRUE(got.success);
@@ -239,10 +271,14 @@ TEST_F(HttpManager, AnyAnswerOfTheServerEndsTheWait) {
   Got<Leaderboard> other;
   m->WaitForResponse();
   m->GetLeaderboard(other.Take());  // not the request the wait was started for
-  const double startedAt = engine::Time::time();
-  ASSERT_TRUE(Pump([&] { return other.calls == 1; }));
+  // Polled without frames, so no game time passes and the 5 s timer cannot be what ends the wait.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (other.calls == 0 && std::chrono::steady_clock::now() < end) {
+    engine::Platform::Web().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(other.calls, 1);
   EXPECT_FALSE(m->waitingForResponse().Value());
-  EXPECT_LT(engine::Time::time() - startedAt, 5.0);
 }
 
 TEST_F(HttpManager, TheIdTokenGoesOnlyToTheCredentialStore) {
@@ -264,7 +300,9 @@ TEST_F(HttpManager, TheIdTokenGoesOnlyToTheCredentialStore) {
   EXPECT_FALSE(failed.success);
   for (const auto& line : log_.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
   for (const auto& [key, value] : fakes_.prefs->Values()) {
-    if (const auto* text = std::get_if<std::string>(&value)) EXPECT_EQ(text->find(token), std::string::npos) << key;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      EXPECT_EQ(text->find(token), std::string::npos) << key;
+    }
   }
 }
 
@@ -284,9 +322,9 @@ TEST_F(HttpManager, TestUserSignsInWithItsTokenAnswersWhateverTheOutcomeThenFetc
   ASSERT_TRUE(Pump([&] { return model_->user->Value() != nullptr; }));
   EXPECT_EQ(model_->heart->Value(), 2);
   EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /afauth/register-by-id-token/", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[0].target, "/afauth/register-by-id-token/?id_token=" +
-                                              std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
-                                              "&default_name=test");
+  EXPECT_EQ(server_.Requests()[0].target,
+            "/afauth/register-by-id-token/?id_token=" + std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
+                "&default_name=test");
 }
 
 TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailure) {
@@ -395,6 +433,7 @@ TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {
 
 TEST(AbstractNetworkManager, EveryOperationFailsAsNotImplementedNamingItAndTheClass) {
   engine::CaptureSink log;
+  engine::Log::SetStderr(false);
   AbstractNetworkManager base;
   int failures = 0;
   auto fail = [&](bool success, auto) { failures += success ? 0 : 1; };
@@ -419,6 +458,7 @@ TEST(AbstractNetworkManager, EveryOperationFailsAsNotImplementedNamingItAndTheCl
   int errors = 0;
   for (const auto& l : log.lines) errors += l.level == engine::LogLevel::Error ? 1 : 0;
   EXPECT_EQ(errors, 15);
+  engine::Log::SetStderr(true);
 }
 
 }  // namespace

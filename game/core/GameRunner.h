@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+/// How the game binary was asked to run (filled from the command line).
+struct GameLaunch {
+  bool headless = false;
+  int frames = -1;  // -1: until the game quits (or the scenario ends)
+  std::optional<unsigned> seed;
+  std::string prefsDir;  // empty: the XDG data dir
+  std::string script;
+  std::string capture;
+  std::string scene;  // empty: the race, until the home screen exists
+  std::string lang;
+  std::string apiHost;
+  std::string demoDir;
+  std::string tier;  // a tier name to race at ("PRO")
+};
+
+/// Sets up the platform, the engine and the core scene, then plays (a window, headless frames, a scenario or the
+/// headless demo). Returns the process exit status: 0 fine, 1 a scenario failed, 2 bad input (one line on stderr).
+int RunGame(const GameLaunch& launch);

@@ -1,0 +1,35 @@
+#include "game/race/RaceRestarter.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "engine/object/Scene.h"
+#include "engine/ui/Text.h"
+#include "game/race/GameResultData.h"
+
+static auto reg = engine::RegisterComponent<RaceRestarter>("RaceRestarter").Method("Restart", &RaceRestarter::Restart);
+
+std::string PlaceText(int place) {
+  int n = place + 1;
+  const char* suffix = (n % 100 >= 11 && n % 100 <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+
+void RaceRestarter::Reflect(engine::Reflector& r) {
+  r("resultData", resultData);
+  r("placeText", placeText);
+  r("sceneName", sceneName);
+}
+
+void RaceRestarter::OnEnable() {
+  if (placeText && resultData) placeText->text = PlaceText(resultData->playerRank) + " place";
+}
+
+void RaceRestarter::Restart() {
+  if (restarting_) return;
+  restarting_ = true;
+  engine::Log::Info("Race again");
+  // The load is queued from the unload's completion, so the fresh scene never meets the old one.
+  auto& sm = engine::SceneManager::Instance();
+  std::string name = sceneName;
+  sm.UnloadSceneAsync(name)->completed = [name] { engine::SceneManager::Instance().LoadSceneAsync(name); };
+}
