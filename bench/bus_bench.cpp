@@ -11,42 +11,7 @@
 #include "engine/time/Engine.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/support/AllocationCounter.h"
 
 namespace {
 
@@ -71,12 +36,12 @@ void Deliver(benchmark::State& state, int handlers, int streamSubscribers) {
   auto arg = std::make_shared<CoreMessageArgument>();
   hub->BroadcastMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE, arg);  // warm up
 
-  const long before = g_allocations.load();
+  const long before = bench_alloc::Count();
   for (auto _ : state) {
     hub->BroadcastMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE, arg);
     benchmark::DoNotOptimize(received);
   }
-  const long allocations = g_allocations.load() - before;
+  const long allocations = bench_alloc::Count() - before;
   const double perIteration = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["allocs_per_msg"] = perIteration;
   if (allocations != 0) state.SkipWithError("delivery allocated");

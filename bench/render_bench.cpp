@@ -25,35 +25,7 @@
 
 // ---- counting allocator -------------------------------------------------------------------------------------------
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Our operator new hands out malloc'd blocks, so free is the matching release; GCC cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/AllocationCounter.h"
 
 // ---- the scene ----------------------------------------------------------------------------------------------------
 
@@ -133,10 +105,10 @@ struct World {
 void BM_RenderFrame(benchmark::State& state) {
   World w;
   for (int i = 0; i < 5; ++i) w.renderer.RenderFrame();  // textures and texts made once
-  long before = g_allocations.load();
+  long before = bench_alloc::Count();
   for (auto _ : state) w.renderer.RenderFrame();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench_alloc::Count() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
 
@@ -168,13 +140,13 @@ void BM_StepAndRenderWithEffects(benchmark::State& state) {
     move();
     w.engine.Step(1.f / 60);
   }
-  long before = g_allocations.load();
+  long before = bench_alloc::Count();
   for (auto _ : state) {
     move();
     w.engine.Step(1.f / 60);
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench_alloc::Count() - before), benchmark::Counter::kAvgIterations);
   w.renderer.Detach();
 }
 BENCHMARK(BM_StepAndRenderWithEffects)->Unit(benchmark::kMicrosecond);

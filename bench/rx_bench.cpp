@@ -10,40 +10,7 @@
 #include "engine/rx/Rx.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t n, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/support/AllocationCounter.h"
 
 namespace {
 using namespace engine;
@@ -54,9 +21,9 @@ constexpr int kSubscribers = 10;
 template <class Body>
 void Measure(benchmark::State& state, bool steady, Body body) {
   body();  // warm-up outside the count
-  const long before = g_allocations.load(std::memory_order_relaxed);
+  const long before = bench_alloc::Count();
   for (auto _ : state) body();
-  const long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const long allocations = bench_alloc::Count() - before;
   state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(allocations),
                                                          benchmark::Counter::kAvgIterations);
   if (steady && allocations != 0) state.SkipWithError("steady state allocated");

@@ -117,20 +117,22 @@ void UiInput::OnEnable() {
     S().beganOverUi = false;
   }
   list.push_back(this);
-  engine_ = Engine::Current();
-  if (engine_) hookId_ = engine_->AddHook(Engine::Phase::Input, [this] { Process(); });
+  // The hook stays until the component is destroyed: a click that disables this component runs inside the hook.
+  if (!hookId_ && Engine::Current()) {
+    engine_ = Engine::Current();
+    hookId_ = engine_->AddHook(Engine::Phase::Input, [this] { Process(); });
+  }
 }
 
-void UiInput::Leave() {
+void UiInput::OnDisable() {
   auto& list = S().instances;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  if (engine_ && hookId_ && Engine::Current() == engine_) engine_->RemoveHook(hookId_);
-  engine_ = nullptr;
-  hookId_ = 0;
 }
 
-void UiInput::OnDisable() { Leave(); }
-UiInput::~UiInput() { Leave(); }
+UiInput::~UiInput() {
+  OnDisable();
+  if (engine_ && hookId_ && Engine::Current() == engine_) engine_->RemoveHook(hookId_);
+}
 
 void UiInput::Reflect(Reflector& r) {
   Component::Reflect(r);

@@ -47,7 +47,6 @@ class UiInput : public Component {
   void Reflect(Reflector& r) override;
 
  private:
-  void Leave();
   Engine* engine_ = nullptr;
   int hookId_ = 0;
 };

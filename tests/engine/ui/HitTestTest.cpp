@@ -133,6 +133,27 @@ TEST_F(HitTest, APressEndsWithoutAClickWhenTheButtonGoesAwayMeanwhile) {
   EXPECT_EQ(clicks_["A"], 0);
 }
 
+TEST_F(HitTest, OneEventSystemActsAndAClickMaySwitchItOff) {
+  Node* second = scene_->CreateRoot("SecondEventSystem");
+  second->AddComponent<UiInput>();
+  Node* first = scene_->Find("EventSystem");
+  Node* canvas = MakeCanvas("Canvas");
+  Button* off = MakeButton(canvas, "Off", {100, 100, 200, 100});
+  off->onClick.AddListener(nullptr, [&] {
+    first->SetActive(false);
+    second->SetActive(false);
+  });
+  Tap({200, 150});
+  EXPECT_EQ(clicks_["Off"], 1) << "two event systems still click once";
+  EXPECT_EQ(UiInput::active(), nullptr);
+  Tap({200, 150});
+  EXPECT_EQ(clicks_["Off"], 1);
+  second->SetActive(true);
+  EXPECT_EQ(UiInput::active(), second->GetComponent<UiInput>());
+  Tap({200, 150});
+  EXPECT_EQ(clicks_["Off"], 2);
+}
+
 TEST_F(HitTest, SortingOrderDecidesAndEqualOrdersStackInTheOrderEnabled) {
   Node* first = MakeCanvas("First", 2);
   Node* second = MakeCanvas("Second", 2);
