@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
+#include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -56,12 +57,20 @@ bool AudioDevice::Open() {
   }
   const ALCchar* name = alcGetString(g.device, ALC_DEVICE_SPECIFIER);
   Log::Info(std::string("Audio device: ") + (name ? name : "default"));
-  if (g.paused) HoldDevice(true);
+  // Sound stops with the game while the window is in the background.
+  WindowEvents::onPause().Add(&g, [] { AudioDevice::Pause(); });
+  WindowEvents::onResume().Add(&g, [] { AudioDevice::Resume(); });
+  if (g.paused)
+    HoldDevice(true);
+  else if (WindowEvents::paused())
+    Pause();
   return true;
 }
 
 void AudioDevice::Close() {
   if (!g.device) return;
+  WindowEvents::onPause().Remove(&g);
+  WindowEvents::onResume().Remove(&g);
   // Sources and buffers go while the context still exists.
   AudioSource::ReleaseAllDeviceSources();
   AudioClip::ReleaseAllBuffers();

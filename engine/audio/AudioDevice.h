@@ -14,7 +14,8 @@ class AudioDevice {
   static void Close();
   static bool isOpen();
 
-  /// Holds every sound where it is (the window lost focus); the audio clock stops. Resume carries on.
+  /// Holds every sound where it is; the audio clock stops. Resume carries on. An open device follows the window by
+  /// itself (WindowEvents::onPause / onResume).
   static void Pause();
   static void Resume();
   static bool paused();

@@ -17,7 +17,7 @@ bool IsRoot(const RectTransform& r) { return RootCanvasNodeOf(r.node()) == &r.no
 }  // namespace
 
 void RectTransform::Absorb() const {
-  if (!tracked_) return;
+  if (!tracked_ || node().parent() != syncedParent_) return;  // a new parent is taken in by the next layout
   Vec2 local = node().localPosition.xy();
   if (local == lastLocal_) return;
   anchoredPosition_ = anchoredPosition_ + (local - lastLocal_);
@@ -25,7 +25,10 @@ void RectTransform::Absorb() const {
 }
 
 Vec2 RectTransform::anchoredPosition() const {
-  Absorb();
+  if (tracked_ && node().parent() != syncedParent_)
+    const_cast<RectTransform*>(this)->Relayout(false);
+  else
+    Absorb();
   return anchoredPosition_;
 }
 
@@ -47,8 +50,11 @@ void RectTransform::SetPivot(Vec2 v) {
   Relayout(true);
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
-  // The new position wins over a move of localPosition not yet taken in.
-  if (tracked_) lastLocal_ = node().localPosition.xy();
+  // The new position wins over a move of localPosition (or a new parent) not yet taken in.
+  if (tracked_) {
+    lastLocal_ = node().localPosition.xy();
+    syncedParent_ = node().parent();
+  }
   anchoredPosition_ = v;
   Relayout(false);
 }
@@ -117,8 +123,16 @@ Vec2 RectTransform::AnchorReference(Vec2 parentSize, Vec2 parentPivot) const {
 }
 
 Vec2 RectTransform::SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot) {
-  Absorb();
   Node& n = node();
+  if (tracked_ && n.parent() != syncedParent_) {
+    // Moved under another parent. Keeping its place on screen, SetParent gave it a new localPosition, which the
+    // anchored position now follows; keeping its local values, the anchored position stays and lays it out afresh.
+    if (n.localPosition.xy() != lastLocal_)
+      anchoredPosition_ = n.localPosition.xy() - AnchorReference(parentSize, parentPivot);
+  } else {
+    Absorb();
+  }
+  syncedParent_ = n.parent();
   Vec2 local = AnchorReference(parentSize, parentPivot) + anchoredPosition_;
   n.localPosition.x = local.x;
   n.localPosition.y = local.y;
@@ -133,6 +147,7 @@ void RectTransform::DriveAsRoot(Vec2 canvasSize) {
   n.localPosition.x = local.x;
   n.localPosition.y = local.y;
   lastLocal_ = local;
+  syncedParent_ = n.parent();
   tracked_ = true;
 }
 

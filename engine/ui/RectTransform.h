@@ -7,6 +7,7 @@
 namespace engine {
 
 class Camera;
+class Node;
 
 /// The rectangle of a UI node, laid out inside its parent's rectangle the way Unity lays out a RectTransform.
 ///
@@ -21,7 +22,8 @@ class Camera;
 /// pivot (y up). Every setter below writes it at once (and that of the descendants whose layout it changes), so
 /// node().position() and localPosition read right after a change; code and tweens may also move the node's
 /// localPosition directly, which moves anchoredPosition by the same amount (taken in at the next read of the
-/// rectangle). localScale scales the rectangle about the pivot and localRotation turns it (degrees,
+/// rectangle). Moved to another parent, a node keeps its place on screen (SetParent keeping the world position) or
+/// its anchoredPosition, anchors and size, laid out in the new parent (SetParent keeping local values). localScale scales the rectangle about the pivot and localRotation turns it (degrees,
 /// counter-clockwise); both carry over to the children. Under a root canvas at the top of its scene, a node's world
 /// position() is its pivot in canvas units from the bottom left (y up). Positions given to UI nodes in scene data
 /// ("position") are ignored: anchoredPosition places them.
@@ -98,6 +100,7 @@ class RectTransform : public UiBehaviour {
   mutable Vec2 anchoredPosition_{};
   Vec2 sizeDelta_{100, 100};
   mutable Vec2 lastLocal_{};
+  const Node* syncedParent_ = nullptr;  // the parent lastLocal_ was laid out in
   bool tracked_ = false;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "engine/math/Math.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/UiMath.h"

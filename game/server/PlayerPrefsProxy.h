@@ -36,8 +36,10 @@ struct FlushOutcome {
 /// FlushLog, one request after another, and the account is then fetched again so the server's view wins.
 ///
 /// Keeps the device copy of the account under "user", "user_state" and "user_tier" in step with the model, and the
-/// request log under "log". Main thread only; answers from the server arrive through the engine's frame (the proxy
-/// keeps the web polled while it lives). Answers that arrive after the proxy is gone are dropped.
+/// request log under "log" (a stored log that cannot be read is kept aside under "log_unreadable" before the
+/// log is written again, so nothing is silently lost). Main thread only; answers from the server arrive through the
+/// engine's frame (the proxy keeps the web polled while it lives). Answers that arrive after the proxy is gone are
+/// dropped.
 class PlayerPrefsProxy {
  public:
   using BodyCallback = std::function<void(bool success, std::optional<std::string> body)>;
@@ -88,8 +90,8 @@ class PlayerPrefsProxy {
   /// One event each time the server has answered (see the transports).
   engine::rx::Observable<Unit> OnGetResponse() const { return SubjectOnGetResponse.AsObservable(); }
 
-  // The device copy of the account in the preference store. A getter gives null (with a Warning) for a key that is
-  // missing or does not hold a readable record.
+  // The device copy of the account in the preference store. A getter gives null for a key that is missing, and (with
+  // a Warning) for one that does not hold a readable record.
   static std::shared_ptr<User> GetUser();
   /// Writes "user", then the state and the tier (when present).
   static void SetUser(const User& us);

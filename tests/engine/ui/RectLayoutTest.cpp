@@ -148,6 +148,19 @@ TEST_F(RectLayout, LocalPositionAndAnchoredPositionMoveTogether) {
   EXPECT_NEAR(w.y, 1280 - 100, 1e-3);
 }
 
+TEST_F(RectLayout, AMoveToAnotherParentKeepsWhatSetParentKept) {
+  Node* canvas = MakeCanvas("Canvas");
+  Node* panel = MakeRect(canvas, "Panel", {300, 300, 400, 400});
+  Node* stays = MakeRect(canvas, "Stays", {100, 100, 200, 100});
+  Node* follows = MakeRect(canvas, "Follows", {100, 100, 200, 100});
+  stays->SetParent(panel, true);
+  follows->SetParent(panel, false);
+  ExpectRect(stays->GetComponent<RectTransform>()->rect(), 100, 100, 200, 100);
+  EXPECT_NEAR(stays->GetComponent<RectTransform>()->anchoredPosition().x, -200, 1e-3);
+  EXPECT_NEAR(stays->GetComponent<RectTransform>()->anchoredPosition().y, 200, 1e-3);
+  ExpectRect(follows->GetComponent<RectTransform>()->rect(), 400, 400, 200, 100);
+}
+
 TEST_F(RectLayout, CanvasPositionLandsThePivotUnderATurnedScaledParent) {
   Node* canvas = MakeCanvas("Canvas");
   Node* parent = MakeRect(canvas, "Parent", {100, 100, 300, 300});
