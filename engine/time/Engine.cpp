@@ -39,12 +39,21 @@ int Engine::AddHook(Phase phase, Hook hook) {
 }
 
 void Engine::RemoveHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](auto& h) { return h.id == id; }), hooks_.end());
+  // A hook may remove itself or another while hooks run: clear it now, drop it when no hook runs.
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+  if (runningHooks_ == 0) CompactHooks();
+}
+
+void Engine::CompactHooks() {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](auto& h) { return !h.fn; }), hooks_.end());
 }
 
 void Engine::RunHooks(Phase p) {
+  ++runningHooks_;
   for (size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == p) hooks_[i].fn();
+    if (hooks_[i].phase == p && hooks_[i].fn) hooks_[i].fn();  // a deque keeps it in place if hooks are added
+  if (--runningHooks_ == 0) CompactHooks();
 }
 
 void Engine::Step(float unscaledDelta) {

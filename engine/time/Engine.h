@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,13 +38,15 @@ class Engine {
 
  private:
   void RunHooks(Phase p);
+  void CompactHooks();
+  int runningHooks_ = 0;
   SceneManager scenes_;
   struct HookEntry {
     int id;
     Phase phase;
     Hook fn;
   };
-  std::vector<HookEntry> hooks_;
+  std::deque<HookEntry> hooks_;
   int nextHook_ = 1;
   bool quit_ = false;
 };

@@ -20,7 +20,7 @@ class PointerHandler : public UiBehaviour {
   virtual void OnDrag(Vec2 /*canvasPoint*/) {}
   virtual void OnPointerUp(Vec2 /*canvasPoint*/) {}
   virtual void OnPointerClick() {}
-  /// A scroll view above a pressed button takes the drag once the finger moved this far (canvas units).
+  /// True for a scroll view: it takes over the press of a handler below it once the finger drags (UiInput).
   virtual bool TakesDrags() const { return false; }
 };
 
