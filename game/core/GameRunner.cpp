@@ -75,6 +75,15 @@ std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
   };
 }
 
+/// The scene a scenario opens on: the one its first step waits for, so a scenario of any scene runs without --scene.
+std::string ScenarioScene(const std::vector<engine::ScenarioStep>& steps) {
+  if (steps.empty() || steps[0].verb != "waitFor") return "";
+  const auto& arg = steps[0].arg;
+  if (!arg.contains("scene") || !arg["scene"].is_string()) return "";
+  std::string name = arg["scene"].get<std::string>();
+  return name == "Core" ? "" : name;  // the core scene is always open
+}
+
 }  // namespace
 
 int RunGame(const GameLaunch& l) {
@@ -125,7 +134,8 @@ int RunGame(const GameLaunch& l) {
       }
       ApplyTier(l.tier);
     }
-    eng.scenes().LoadScene(l.scene.empty() ? "InGame" : l.scene);
+    std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
+    eng.scenes().LoadScene(scene.empty() ? "InGame" : scene);
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "yorla: %s\n", e.what());
     return 2;

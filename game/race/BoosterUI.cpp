@@ -2,8 +2,8 @@
 
 #include "engine/object/Reflect.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Image.h"
+#include "game/race/GaugeEffects.h"
 #include "game/race/StartBooster.h"
 
 static auto reg = engine::RegisterComponent<BoosterUI>("BoosterUI").Base("StateBehaviour");
@@ -20,49 +20,22 @@ void BoosterUI::Reflect(engine::Reflector& r) {
   r("lastCapsule", lastCapsule);
 }
 
-void BoosterUI::Start() {
-  for (auto& g : filledGauge)
-    if (g) {
-      g->fillAmount = 0;
-      g->SetEnabled(false);
-    }
-}
+void BoosterUI::Start() { gauge::Reset(filledGauge); }
 
 void BoosterUI::OnStateEnter() {
-  for (auto& g : filledGauge)
-    if (g) {
-      g->color = {0.776f, 0, 0.913f, 1};
-      g->SetEnabled(true);
-    }
-  if (feverFire) {
-    feverFire->Emit(300);
-    feverFire->Play();
-  }
-  if (feverFocus) {
-    feverFocus->node().localScale = {focusScale.x, focusScale.y, 1};
-    feverFocus->Play();
-  }
+  gauge::Show(filledGauge, {0.776f, 0, 0.913f, 1});
+  gauge::StartEffects(feverFire.get(), feverFocus.get(), focusScale);
 }
 
 void BoosterUI::OnStateUpdate() {
   if (!boosterBehaviour) return;
   const float fill = boosterBehaviour->timer / boosterBehaviour->boosterLength;
-  for (auto& g : filledGauge)
-    if (g) g->fillAmount = fill;
+  gauge::SetFill(filledGauge, fill);
   if (feverFire && firstCapsule && lastCapsule)
     feverFire->node().SetPosition(engine::math::Lerp(firstCapsule->position(), lastCapsule->position(), fill));
 }
 
 void BoosterUI::OnStateExit() {
-  for (auto& g : filledGauge)
-    if (g) g->SetEnabled(false);
-  if (feverFire) {
-    feverFire->Emit(300);
-    feverFire->Stop();
-  }
-  if (feverFocus) {
-    feverFocus->Stop();
-    engine::tween::ScaleTo(feverFocus->node(), engine::Vec3{3 * focusScale.x, 3 * focusScale.y, 1}, 0.3f)
-        .SetEase(engine::tween::Ease::InBack);
-  }
+  gauge::Hide(filledGauge);
+  gauge::StopEffects(feverFire.get(), feverFocus.get(), focusScale);
 }

@@ -14,6 +14,7 @@
 #include "game/core/State.h"
 #include "game/race/Ball.h"
 #include "game/race/BallFeverHandler.h"
+#include "game/race/GaugeEffects.h"
 
 static auto regUi = engine::RegisterComponent<FeverUI>("FeverUI").Base("StateBehaviour");
 static auto regUi2 = engine::RegisterComponent<FeverUIType2>("FeverUIType2").Base("StateBehaviour");
@@ -36,11 +37,7 @@ void FeverUI::Reflect(engine::Reflector& r) {
 
 void FeverUI::Start() {
   for (size_t i = 0; i < capsules.size(); ++i) SlotOff(i);
-  for (auto& g : filledGauge)
-    if (g) {
-      g->fillAmount = 0;
-      g->SetEnabled(false);
-    }
+  gauge::Reset(filledGauge);
   if (feverHandler) feverHandler->OnFeverCountChanged.Add(this, [this](int n) { OnCount(n); });
   if (feverText) feverText->node().SetActive(false);
 }
@@ -69,8 +66,7 @@ void FeverUI::OnCount(int n) {
   for (size_t i = static_cast<size_t>(std::max(n, 0)); i < capsules.size(); ++i) SlotOff(i);
   const float slots = static_cast<float>(capsules.size());
   const float fill = slots > 1 ? (static_cast<float>(n) - 1.f) / (slots - 1.f) : 0.f;
-  for (auto& g : filledGauge)
-    if (g) g->fillAmount = std::max(fill, 0.f);
+  gauge::SetFill(filledGauge, std::max(fill, 0.f));
 }
 
 void FeverUI::PlaceFire(float fill) {
@@ -80,43 +76,22 @@ void FeverUI::PlaceFire(float fill) {
 
 void FeverUI::OnStateEnter() {
   for (size_t i = 0; i < capsules.size(); ++i) SlotOff(i);
-  for (auto& g : filledGauge)
-    if (g) {
-      g->color = {1, 0.1803f, 0.5058824f, 1};
-      g->SetEnabled(true);
-    }
+  gauge::Show(filledGauge, {1, 0.1803f, 0.5058824f, 1});
   if (feverHandler) PlaceFire(feverHandler->feverTimer / feverHandler->feverTime());
-  if (feverFire) {
-    feverFire->Emit(300);
-    feverFire->Play();
-  }
-  if (feverFocus) {
-    feverFocus->node().localScale = {focusScale.x, focusScale.y, 1};
-    feverFocus->Play();
-  }
+  gauge::StartEffects(feverFire.get(), feverFocus.get(), focusScale);
   PulseCaption();
 }
 
 void FeverUI::OnStateUpdate() {
   if (!feverHandler) return;
   const float fill = feverHandler->feverTimer / feverHandler->feverTime();
-  for (auto& g : filledGauge)
-    if (g) g->fillAmount = fill;
+  gauge::SetFill(filledGauge, fill);
   PlaceFire(fill);
 }
 
 void FeverUI::OnStateExit() {
-  for (auto& g : filledGauge)
-    if (g) g->SetEnabled(false);
-  if (feverFire) {
-    feverFire->Emit(300);
-    feverFire->Stop();
-  }
-  if (feverFocus) {
-    feverFocus->Stop();
-    engine::tween::ScaleTo(feverFocus->node(), engine::Vec3{3 * focusScale.x, 3 * focusScale.y, 1}, 0.3f)
-        .SetEase(Ease::InBack);
-  }
+  gauge::Hide(filledGauge);
+  gauge::StopEffects(feverFire.get(), feverFocus.get(), focusScale);
   StopCaption();
 }
 

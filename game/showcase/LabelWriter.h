@@ -9,8 +9,9 @@ namespace engine {
 class Text;
 }
 
-/// Writes a value into a label through a format, for scene events that carry a text (an input field's
-/// onValueChanged wired to "Show"): "Hello, {v}!" with "Mina" reads "Hello, Mina!".
+/// Writes what a scene event carries into a label: a text through a format (an input field's onValueChanged wired
+/// to "Show": "Hello, {v}!" with "Mina" reads "Hello, Mina!"), or an on/off state as one of two texts (a toggle's
+/// onValueChanged wired to "ShowFlag").
 class LabelWriter : public engine::Component {
  public:
   /// Where the text goes. Scene setting.
@@ -19,9 +20,14 @@ class LabelWriter : public engine::Component {
   std::string format = "{v}";
   /// What the label reads for an empty value (a cleared field). Scene setting.
   std::string emptyText;
+  /// What the label reads for an on and an off state. Scene settings.
+  std::string trueText = "On";
+  std::string falseText = "Off";
 
-  /// Writes `value` into the label.
+  /// Writes `value` into the label through the format.
   void Show(std::string value);
+  /// Writes the text for `on` into the label.
+  void ShowFlag(bool on);
 
   void Reflect(engine::Reflector& r) override;
 };
