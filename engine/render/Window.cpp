@@ -49,6 +49,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   float dpi = 0;
   if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(w)), &dpi, nullptr, nullptr) == 0 && dpi > 0)
     Platform::Device().SetScreenDpi(dpi);
+  WindowEvents::Resized(w);
   return win;
 }
 
@@ -63,6 +64,7 @@ Window::~Window() {
 namespace {
 struct PauseState {
   Event<> pause, resume;
+  Event<int, int> resize;
   bool paused = false;
 };
 PauseState& Pause() {
@@ -73,6 +75,12 @@ PauseState& Pause() {
 
 Event<>& WindowEvents::onPause() { return Pause().pause; }
 Event<>& WindowEvents::onResume() { return Pause().resume; }
+Event<int, int>& WindowEvents::onResize() { return Pause().resize; }
+void WindowEvents::Resized(SDL_Window* w) {
+  int pw = 0, ph = 0;
+  SDL_GetWindowSizeInPixels(w, &pw, &ph);
+  if (pw > 0 && ph > 0) Pause().resize.Invoke(pw, ph);
+}
 bool WindowEvents::paused() { return Pause().paused; }
 
 void WindowEvents::SetPaused(bool on) {
@@ -169,6 +177,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: engine_.Quit(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: WindowEvents::Resized(window_.sdl()); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:

@@ -51,12 +51,16 @@ class WindowEvents {
  public:
   static Event<>& onPause();
   static Event<>& onResume();
+  /// The window's drawable size in pixels: once when it opens, then after every resize.
+  static Event<int, int>& onResize();
   /// True while the window is in the background.
   static bool paused();
 
  private:
   friend class WindowApp;
+  friend class Window;
   static void SetPaused(bool on);
+  static void Resized(SDL_Window* w);
 };
 
 /// Keeps frames to the frame cap with real-time deltas: the delta is the real time since the last frame began,

@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include "engine/render/Window.h"
+
 #include <cmath>
 
 #include "engine/object/TypeRegistry.h"
@@ -10,6 +12,9 @@ YORLA_COMPONENT(CanvasScaler);
 
 namespace {
 Vec2 g_screen{720, 1280};
+// The scale follows the window; headless runs keep the canvas size.
+[[maybe_unused]] const bool g_followsWindow =
+    (WindowEvents::onResize().Add(&g_screen, [](int w, int h) { CanvasScaler::SetScreenSize(w, h); }), true);
 }
 
 void CanvasScaler::SetScreenSize(int w, int h) {
