@@ -1181,7 +1181,7 @@ void MakeUi() {
   {
     Svg s;
     s.Rect(2, 2, 436, 44, 22, Outlined(Hex(0x0E2A4F, 0.6), Hex(0x0A1C36), 4));
-    AddUi("ui", "gauge_bg", s, 440, 48, Border(24, 24, 24, 24));
+    AddUi("ui", "gauge_bg", s, 440, 48, Border(23, 23, 23, 23));  // a middle row to stretch
   }
   {
     Svg s;
