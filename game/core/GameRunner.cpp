@@ -71,7 +71,7 @@ std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
   return {
       {"wait", 1.2},          shot("01-countdown"),   {"waitFor", {{"log", "Start!!"}}}, {"press", true},
       {"wait", 2.0},          shot("02-climbing"),    {"wait", 6.0},                     shot("03-racing"),
-      {"waitFor", {{"log", "Rank data saved!"}}, 240}, {"wait", 0.5},                     shot("04-finish"),
+      {"waitFor", {{"log", "Rank data saved!"}}, 900}, {"wait", 0.5},                     shot("04-finish"),
   };
 }
 
