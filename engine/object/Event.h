@@ -31,14 +31,20 @@ class Event {
     return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](auto& h) { return !h.removed; }));
   }
   void Invoke(Args... args) {
-    ++depth_;
+    // The guard ends the delivery even when a handler throws, so removals are still compacted later.
+    struct Depth {
+      Event& e;
+      explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+      ~Depth() {
+        if (--e.depth_ == 0 && e.dirty_) e.Compact();
+      }
+    } guard(*this);
     const size_t n = handlers_.size();
     for (size_t i = 0; i < n; ++i) {
       if (handlers_[i].removed) continue;
       // A deque keeps this handler in place while it adds others.
       handlers_[i].fn(args...);
     }
-    if (--depth_ == 0 && dirty_) Compact();
   }
   void Clear() {
     for (auto& h : handlers_) h.removed = true;

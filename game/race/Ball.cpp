@@ -70,7 +70,6 @@ void Ball::Start() {
           feverEndRecently = true;
           graceTimer_.Dispose();
           graceTimer_ = engine::rx::Timer(0.1).Subscribe([this](const engine::rx::Unit&) { feverEndRecently = false; });
-          graceTimer_.AddTo(this);
         })
         .AddTo(this);
   }
@@ -78,6 +77,14 @@ void Ball::Start() {
 
 void Ball::Update() {
   if (!isDead) Move();
+}
+
+void Ball::OnDestroy() { graceTimer_.Dispose(); }
+
+bool Ball::PassLine(engine::Collider2D& line) {
+  if (lastLine_.get() == &line) return false;
+  lastLine_.Reset(&line);
+  return true;
 }
 
 void Ball::Move() {
@@ -157,9 +164,11 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
   } else if (o.CompareTag("Obstacle")) {
     HandleObstacle(o);
   } else if (o.CompareTag("CheckPoint")) {
+    if (!PassLine(other)) return;
     checkPointY = node().position().y;
     OnBallPassCheckpoint.Invoke();
   } else if (o.CompareTag("EndLine")) {
+    if (!PassLine(other)) return;
     checkPointY = node().position().y;
     OnBallPassEndLine.Invoke();
   }

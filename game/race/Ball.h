@@ -31,6 +31,7 @@ class Ball : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
 
   /// Raises OnBallStartRace; what starting changes is scene wiring.
@@ -91,5 +92,8 @@ class Ball : public engine::Component {
   void HandleObstacle(engine::Node& obstacle);
   void SpawnFx(engine::Prefab* fx, engine::Vec3 at);
   void Send(int message);
+  /// True when `line` is a new checkpoint or end line: a ball respawned on its line touches it again.
+  bool PassLine(engine::Collider2D& line);
   engine::rx::Disposable graceTimer_;
+  engine::Ref<engine::Collider2D> lastLine_;
 };

@@ -68,7 +68,7 @@ void BallFeverHandler::OnStateEnter() {
 
 void BallFeverHandler::OnStateUpdate() {
   feverTimer -= engine::Time::deltaTime();
-  if (feverTimer <= 0 && connectedState) connectedState->MakeTransition(0);
+  if (feverTimer <= 1e-4f && connectedState) connectedState->MakeTransition(0);  // float steps of 1/60 s
 }
 
 void BallFeverHandler::OnStateExit() {

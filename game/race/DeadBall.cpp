@@ -18,7 +18,7 @@ void DeadBall::OnStateEnter() { timer = duration; }
 
 void DeadBall::OnStateUpdate() {
   timer -= engine::Time::deltaTime();
-  if (timer <= duration / 2 && ball) ball->ReturnToCheckpoint();
+  if (timer <= duration / 2 + 1e-4f && ball) ball->ReturnToCheckpoint();  // float steps of 1/60 s
   if (timer < 0 && connectedState) connectedState->MakeTransition(0);
 }
 

@@ -33,7 +33,8 @@ void InGameCountDown::StartCountdown() {
   for (Ball* b : engine::SceneManager::Instance().FindObjectsOfType<Ball>(true))
     if (b->isConnected()) list.emplace_back(b);
   if (countDownText) countDownText->node().SetActive(true);
-  StartRoutine(Countdown());
+  StopRoutine(running_);  // a second start restarts the countdown instead of running two
+  running_ = StartRoutine(Countdown());
 }
 
 engine::Routine InGameCountDown::Countdown() {

@@ -23,4 +23,5 @@ class InGameCountDown : public StateBehaviour {
 
  private:
   engine::Routine Countdown();
+  engine::RoutineHandle running_;
 };

@@ -1,5 +1,6 @@
 #include "game/race/MapGenerator.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/object/Node.h"
@@ -53,6 +54,7 @@ void MapGenerator::GenerateMap(const std::vector<int>& level) {
       mc->SetTier(builtForTier);
     }
     engine::Node* cp = checkPoints.at(static_cast<size_t>(i)).get();
+    if (!cp) throw std::out_of_range("MapGenerator: checkpoint " + std::to_string(i) + " is not set");
     cp->SetPosition({0, i * s - safeDistance, 0});
     SetNodeLabel(*cp, std::to_string(i + 1) + "/" + std::to_string(n));
   }

@@ -18,13 +18,14 @@ void ShieldRenderer::Reflect(engine::Reflector& r) {
 }
 
 void ShieldRenderer::Start() {
-  engine::Node* ballNode = ballItem ? &ballItem->node() : node().parent();
+  engine::Node* ballNode = ballItem ? &ballItem->node() : &node();
   isAI = ballNode && ballNode->CompareTag("AIBall");
   if (spriteRenderer_itemShield && ballItem) Bind(*spriteRenderer_itemShield, ballItem->shield.AsObservable());
   if (spriteRenderer_feverShield && feverHandler) {
-    BallFeverHandler* fh = feverHandler.get();
-    Bind(*spriteRenderer_feverShield,
-         engine::rx::EveryValueChanged([fh] { return fh->feverCount(); }).Select([](int n) { return n > 0; }).DistinctUntilChanged());
+    engine::Ref<BallFeverHandler> fh = feverHandler;
+    Bind(*spriteRenderer_feverShield, engine::rx::EveryValueChanged([fh] { return fh ? fh->feverCount() : 0; })
+                                          .Select([](int n) { return n > 0; })
+                                          .DistinctUntilChanged());
   }
 }
 

@@ -24,7 +24,8 @@ void StartBooster::OnStateEnter() {
 
 void StartBooster::OnStateUpdate() {
   timer -= engine::Time::deltaTime();
-  if (timer <= 0 && connectedState) connectedState->MakeTransition(0);
+  // Float steps of 1/60 s fall a hair short of a whole second: the tolerance ends it on the right frame.
+  if (timer <= 1e-4f && connectedState) connectedState->MakeTransition(0);
 }
 
 void StartBooster::OnStateExit() {

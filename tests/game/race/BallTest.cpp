@@ -184,7 +184,7 @@ TEST_F(BallTest, BoosterLastsOneAndAHalfSecondsAndAFourthCapsuleTurnsItIntoFever
   engine_->Step(engine::kManualFrame);
   ASSERT_EQ(StateOf(b), "Booster");
   EXPECT_TRUE(b->inFeverState());
-  Frames(89);
+  Frames(88);  // with the frame above, 89 frames of 1/60 s
   EXPECT_EQ(StateOf(b), "Booster");
   Frames(1);
   EXPECT_EQ(StateOf(b), "Normal");
@@ -205,4 +205,21 @@ TEST_F(BallTest, EqualHeightsCompareAsPlusOneBothWays) {
   EXPECT_EQ(c->CompareTo(*a), 1);
   c->node().localPosition.y = 4;
   EXPECT_EQ(c->CompareTo(*a), -1);
+}
+
+TEST_F(BallTest, ARespawnOnItsCheckpointDoesNotPassItAgain) {
+  Ball* b = MakeBall("PlayerBall", "PlayerBall");
+  Start(b);
+  int passes = 0;
+  b->OnBallPassCheckpoint.AddListener(nullptr, [&] { ++passes; });
+  auto* cp = scene_->CreateRoot("CP");
+  cp->tag = "CheckPoint";
+  auto* line = cp->AddComponent<engine::BoxCollider2D>();
+  b->OnTriggerEnter2D(*line);
+  b->OnTriggerEnter2D(*line);  // back on the line after a respawn
+  EXPECT_EQ(passes, 1);
+  auto* next = scene_->CreateRoot("CP2");
+  next->tag = "CheckPoint";
+  b->OnTriggerEnter2D(*next->AddComponent<engine::BoxCollider2D>());
+  EXPECT_EQ(passes, 2);
 }

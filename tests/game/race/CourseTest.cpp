@@ -99,7 +99,9 @@ TEST_F(CourseTest, OffScreenObstaclesBreakOnlyFromProOnAndBelowThePlayersCheckpo
     chunk->GetComponent<MapChunk>()->SetTier(c.tier);
     obstacle->DestroyedBy(nullptr);
     EXPECT_EQ(obstacle->isBroken(), c.broken) << "tier " << c.tier << " y " << c.y;
-    if (c.broken) EXPECT_EQ(o->GetComponent<engine::SpriteRenderer>()->color.a, 0.f);
+    if (c.broken) {
+      EXPECT_EQ(o->GetComponent<engine::SpriteRenderer>()->color.a, 0.f);
+    }
   }
 }
 
