@@ -355,7 +355,11 @@ Node* Instantiate(const Prefab* prefab, Vec3 position, float rotation, Node* par
     raw->SetParent(parent, false);
     root.release();  // now owned by the parent
   } else {
-    Scene* s = sm.scenes().empty() ? sm.CreateScene("Runtime") : sm.scenes().back().get();
+    // The newest scene that is still loaded (never one being unloaded).
+    Scene* s = nullptr;
+    for (auto it = sm.scenes().rbegin(); it != sm.scenes().rend() && !s; ++it)
+      if ((*it)->isLoaded()) s = it->get();
+    if (!s) s = sm.CreateScene("Runtime");
     s->AddRoot(std::move(root));
   }
   raw->SetPosition(position);

@@ -266,9 +266,10 @@ void SceneManager::EndOfFrame(float deltaTime) {
       }
     } else if (Scene* s = GetScene(op.name)) {
       s->loaded_ = false;
-      for (auto& r : s->roots_) ForSubtree(*r, DisablePass);
-      for (auto& r : s->roots_) ForSubtree(*r, DestroyPass);
-      for (auto& r : s->roots_) MarkSubtreeDead(*r);
+      // Index loops: a hook may add roots (Instantiate) while the scene goes.
+      for (size_t i = 0; i < s->roots_.size(); ++i) ForSubtree(*s->roots_[i], DisablePass);
+      for (size_t i = 0; i < s->roots_.size(); ++i) ForSubtree(*s->roots_[i], DestroyPass);
+      for (size_t i = 0; i < s->roots_.size(); ++i) MarkSubtreeDead(*s->roots_[i]);
       auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
       scenes_.erase(it);
     }
