@@ -2,28 +2,16 @@
 #include <stdlib.h>
 
 #include <filesystem>
+
+#include "support/TempDir.h"
 #include <string>
 
 namespace platform_test {
 
-/// A fresh directory for one test, removed with everything in it afterwards.
-class TempDir {
+/// A fresh directory for one test, removed afterwards.
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "yorla-platform-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : test_support::TempDir("yorla-platform") {}
 };
 
 inline int FileMode(const std::filesystem::path& p) {

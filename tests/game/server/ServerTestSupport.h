@@ -1,6 +1,7 @@
 #pragma once
 // A game server on loopback for the server client's tests, and a fixture that drives the real engine with the real
 // curl transport against it, so answers arrive on the main thread through the frame's web poll.
+#include "support/TempDir.h"
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -51,22 +52,9 @@ inline int ClosedPort() {
 }
 
 /// A directory of one test's own, removed afterwards.
-class ScratchDir {
+class ScratchDir : public test_support::TempDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "yorla-server-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : test_support::TempDir("yorla-server") {}
 };
 
 inline int FromHex(char c) {
