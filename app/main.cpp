@@ -5,8 +5,8 @@
 #include "app/Options.h"
 #include "engine/log/Log.h"
 #include "engine/object/DataCheck.h"
-#include "game/core/GameRunner.h"
-#include "game/server/ApiConsole.h"
+#include "app/GameRunner.h"
+#include "app/ApiConsole.h"
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(argc, argv);

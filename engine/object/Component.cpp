@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/rx/Disposable.h"
 #include "engine/time/Routine.h"
 

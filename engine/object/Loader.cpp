@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/SceneManager.h"
 
 namespace engine {
 
@@ -34,19 +35,6 @@ void LoadContext::DeferRef(std::string text, std::function<void(Node*, Component
   pending_.push_back({std::move(text), Where(), std::move(assign), wantsComponent});
 }
 
-namespace {
-bool TypeMatches(const Component& c, std::string_view want) {
-  std::string_view t = c.TypeName();
-  for (int depth = 0; depth < 16 && !t.empty(); ++depth) {
-    if (t == want) return true;
-    const auto* e = TypeRegistry::Instance().Find(t);
-    if (!e) return false;
-    t = e->base;
-  }
-  return false;
-}
-}  // namespace
-
 void LoadContext::ResolveRefs(Scene* scene, Node* root) {
   auto pending = std::move(pending_);
   pending_.clear();
@@ -68,7 +56,7 @@ void LoadContext::ResolveRefs(Scene* scene, Node* root) {
     if (p.wantsComponent) {
       if (type.empty()) fail("name the component type after '#'");
       for (auto& c : node->components())
-        if (TypeMatches(*c, type)) {
+        if (TypeRegistry::Instance().IsA(c->TypeName(), type)) {
           comp = c.get();
           break;
         }

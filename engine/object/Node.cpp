@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace engine {

@@ -11,6 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Asset.h"
+#include "engine/object/DeclaredRef.h"
 #include "engine/object/Node.h"
 #include "engine/object/Object.h"
 #include "engine/object/TypeRegistry.h"
@@ -214,6 +215,27 @@ struct Serializer<Ref<T>> {
           }
         },
         !isNode);
+  }
+};
+
+/// "ref:Path/To/Node#Type" for a component whose class the field's owner only declares.
+template <class T>
+struct Serializer<DeclaredRef<T>> {
+  static void Read(const json& j, DeclaredRef<T>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.ResetChecked(nullptr);
+      return;
+    }
+    if (!j.is_string() || j.get<std::string>().rfind("ref:", 0) != 0) ctx.Fail("expected \"ref:path#Type\"");
+    DeclaredRef<T>* slot = &v;
+    ctx.DeferRef(
+        j.get<std::string>(),
+        [slot](Node*, Component* comp) {
+          if (!TypeRegistry::Instance().IsA(comp->TypeName(), slot->typeName()))
+            throw LoadError(std::string("is not a ") + slot->typeName());
+          slot->ResetChecked(comp);
+        },
+        true);
   }
 };
 

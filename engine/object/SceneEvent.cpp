@@ -1,7 +1,7 @@
 #include "engine/object/SceneEvent.h"
 
 #include "engine/log/Log.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 
 namespace engine {
 

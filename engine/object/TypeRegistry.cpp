@@ -59,4 +59,14 @@ const TypeRegistry::Method* TypeRegistry::FindMethod(std::string_view typeName, 
   return nullptr;
 }
 
+bool TypeRegistry::IsA(std::string_view typeName, std::string_view base) const {
+  for (int depth = 0; depth < 16 && !typeName.empty(); ++depth) {
+    if (typeName == base) return true;
+    const Entry* e = Find(typeName);
+    if (!e) return false;
+    typeName = e->base;
+  }
+  return false;
+}
+
 }  // namespace engine

@@ -40,6 +40,8 @@ class TypeRegistry {
   const std::string& NameOf(std::type_index type) const;
   std::unique_ptr<Component> CreateComponent(std::string_view name) const;
   std::unique_ptr<Asset> CreateAsset(std::string_view name) const;
+  /// True when `typeName` is `base` or registers it (or one of its bases) as its base.
+  bool IsA(std::string_view typeName, std::string_view base) const;
   /// Finds a method by name on the type or its registered bases.
   const Method* FindMethod(std::string_view typeName, std::string_view method) const;
 

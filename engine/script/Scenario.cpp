@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
+#include "engine/script/ScenarioServices.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
@@ -97,7 +98,10 @@ std::vector<ScenarioStep> LoadScenario(const std::string& file) {
 }
 
 ScenarioDriver::ScenarioDriver(Engine& engine, Services services, std::function<void(const std::string&)> out)
-    : engine_(engine), services_(std::move(services)), out_(std::move(out)) {}
+    : engine_(engine), services_(std::move(services)), out_(std::move(out)) {
+  if (!services_.nodeCenter) services_.nodeCenter = ScenarioNodeCenter;
+  if (!services_.nodeText) services_.nodeText = ScenarioNodeText;
+}
 
 void ScenarioDriver::Frame() {
   if (services_.frame)

@@ -32,9 +32,9 @@ class ScenarioDriver {
  public:
   /// What the driver needs from the UI and the renderer, so it works with whatever the game shows.
   struct Services {
-    /// Canvas point (720 x 1280) at the centre of a node, when it has one on screen.
+    /// Canvas point (720 x 1280) at the centre of a node, when it has one on screen (default: ScenarioNodeCenter).
     std::function<std::optional<Vec2>(Node&)> nodeCenter;
-    /// The text a node shows, when it shows one.
+    /// The text a node shows, when it shows one (default: ScenarioNodeText).
     std::function<std::optional<std::string>(Node&)> nodeText;
     /// Renders the current frame and writes it as a PNG; false with a reason in `error`.
     std::function<bool(const std::string& path, std::string& error)> screenshot;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/time/Engine.h"
 

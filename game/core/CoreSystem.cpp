@@ -1,10 +1,8 @@
 #include "game/core/CoreSystem.h"
 
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/time/Engine.h"
-#include "game/server/PseudoNetworkManager.h"
-#include "game/server/YorlaAPINetworkManager.h"
 
 namespace {
 [[maybe_unused]] auto reg = engine::RegisterComponent<CoreSystem>("CoreSystem");

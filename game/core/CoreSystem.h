@@ -1,14 +1,13 @@
 #pragma once
 #include "engine/object/Component.h"
+#include "engine/object/DeclaredRef.h"
 #include "engine/object/Reflect.h"
 #include "game/core/GameConfig.h"
-#include "game/tiers/TierManager.h"
+#include "game/server/AbstractNetworkManager.h"
 
-namespace YorlaAPI {
-class AbstractNetworkManager;
-class YorlaAPINetworkManager;
-class PseudoNetworkManager;
-}  // namespace YorlaAPI
+// The managers of the subsystems above the core are only declared here: each subsystem includes the core, so the
+// locator cannot include them.
+class TierManager;
 
 /// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
 /// Every reference is a scene setting; the locator creates none of them and owns none.
@@ -17,12 +16,12 @@ class CoreSystem : public engine::Component {
   /// The configuration asset.
   GameConfig* gameConfig = nullptr;
   /// Tier and rating updates.
-  engine::Ref<TierManager> tierManager;
+  engine::DeclaredRef<TierManager> tierManager{"TierManager"};
   /// The HTTP server client.
-  engine::Ref<YorlaAPI::YorlaAPINetworkManager> yorlaAPINetworkManager;
+  engine::Ref<YorlaAPI::AbstractNetworkManager> yorlaAPINetworkManager;
   /// The offline pseudo server.
-  engine::Ref<YorlaAPI::PseudoNetworkManager> pseudoNetworkManager;
-  // Still to come, each as a Ref field here once its class exists: heartManager (hearts),
+  engine::Ref<YorlaAPI::AbstractNetworkManager> pseudoNetworkManager;
+  // Still to come, each as a DeclaredRef field here once its class exists: heartManager (hearts),
   // backbuttonManager and eventPopupQueue (home shell), shopManager (shop), leaderboardManager (leaderboard).
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/rx/Rx.h"

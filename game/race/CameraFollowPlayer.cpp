@@ -1,7 +1,7 @@
 #include "game/race/CameraFollowPlayer.h"
 
 #include "engine/object/Reflect.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 

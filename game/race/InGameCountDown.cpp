@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "game/core/AudioSetter.h"

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/race/GameResultData.h"
 

@@ -5,9 +5,9 @@
 #include "engine/platform/Platform.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
-#include "game/server/DownloadAndInitAPIModel.h"
-#include "game/server/PseudoNetworkManager.h"
-#include "game/server/YorlaAPINetworkManager.h"
+#include "game/server/managers/DownloadAndInitAPIModel.h"
+#include "game/server/managers/PseudoNetworkManager.h"
+#include "game/server/managers/YorlaAPINetworkManager.h"
 #include "support/EngineFixture.h"
 
 using namespace YorlaAPI;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ServerTestSupport.h"
-#include "game/server/PlayerPrefsProxy.h"
+#include "game/server/managers/PlayerPrefsProxy.h"
 
 using namespace YorlaAPI;
 

@@ -9,7 +9,7 @@
 #include "engine/object/Asset.h"
 #include "engine/object/Scene.h"
 #include "engine/time/WallClock.h"
-#include "game/server/PseudoNetworkManager.h"
+#include "game/server/managers/PseudoNetworkManager.h"
 #include "game/server/TimeText.h"
 #include "support/EngineFixture.h"
 

@@ -10,7 +10,7 @@
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
-#include "game/server/YorlaAPINetworkManager.h"
+#include "game/server/managers/YorlaAPINetworkManager.h"
 
 using namespace YorlaAPI;
 using server_test::FakeGameServer;

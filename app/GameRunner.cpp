@@ -1,0 +1,171 @@
+#include "app/GameRunner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/object/Loader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/CurlWebRequests.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/Vibrator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/script/Scenario.h"
+#include "engine/time/Engine.h"
+#include "engine/time/Time.h"
+#include "game/core/GameConfig.h"
+#include "game/server/ApiConstants.h"
+#include "game/server/YorlaAPIModel.h"
+#include "game/tiers/Tier.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void InstallPlatform(const GameLaunch& l) {
+  fs::path dir = l.prefsDir.empty() ? engine::DefaultPrefsDir() : fs::path(l.prefsDir);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
+  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>((dir / "cookies.txt").string()));
+  engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
+  engine::Platform::SetUrls(std::make_unique<engine::XdgUrlOpener>());
+  engine::Platform::SetVibration(std::make_unique<engine::LogVibrator>());
+  auto device = std::make_unique<engine::DeviceInfo>();
+  if (!l.lang.empty()) device->SetLanguageOverride(engine::ParseLanguageOption(l.lang));
+  engine::Platform::SetDevice(std::move(device));
+}
+
+/// Until sign-in exists, a race at a chosen tier stands on a local account of that standing.
+void ApplyTier(const std::string& name) {
+  auto tier = TryParseTier(name);
+  auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  if (!tier || !model) return;
+  auto user = std::make_shared<YorlaAPI::User>();
+  user->username = "Player";
+  user->user_state = std::make_shared<YorlaAPI::UserState>();
+  user->user_tier = std::make_shared<YorlaAPI::UserTier>();
+  int t = static_cast<int>(*tier);
+  if (t < 5) {
+    user->user_tier->tier = t * 9;
+  } else {
+    user->user_tier->tier = 45;
+    user->user_tier->rating = (t - 5) * 500;
+  }
+  model->SetUser(user);
+}
+
+/// A scripted race that writes screenshots of every phase into `dir`.
+std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
+  auto shot = [&](const char* name) { return engine::ScenarioStep{"screenshot", dir + "/" + name + ".png"}; };
+  return {
+      {"wait", 1.2},          shot("01-countdown"),   {"waitFor", {{"log", "Start!!"}}}, {"press", true},
+      {"wait", 2.0},          shot("02-climbing"),    {"wait", 6.0},                     shot("03-racing"),
+      {"waitFor", {{"log", "Rank data saved!"}}, 900}, {"wait", 0.5},                     shot("04-finish"),
+  };
+}
+
+/// The scene a scenario opens on: the one its first step waits for, so a scenario of any scene runs without --scene.
+std::string ScenarioScene(const std::vector<engine::ScenarioStep>& steps) {
+  if (steps.empty() || steps[0].verb != "waitFor") return "";
+  const auto& arg = steps[0].arg;
+  if (!arg.contains("scene") || !arg["scene"].is_string()) return "";
+  std::string name = arg["scene"].get<std::string>();
+  return name == "Core" ? "" : name;  // the core scene is always open
+}
+
+}  // namespace
+
+int RunGame(const GameLaunch& l) {
+  if (l.seed) engine::Random::Seed(*l.seed);
+  if (!l.apiHost.empty()) YorlaAPI::ApiConstants::SetApiHost(l.apiHost);
+  InstallPlatform(l);
+
+  std::vector<engine::ScenarioStep> steps;
+  try {
+    if (!l.script.empty()) steps = engine::LoadScenario(l.script);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "yorla: %s\n", e.what());
+    return 2;
+  }
+  if (!l.demoDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(l.demoDir, ec);
+    steps = DemoSteps(l.demoDir);
+  }
+
+  engine::Engine eng;
+  engine::PhysicsWorld::Install(eng);
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::OffscreenRenderer> offscreen;
+  engine::Renderer* renderer = nullptr;
+  if (!l.headless) {
+    window = engine::Window::Open();
+    if (!window) {
+      std::fprintf(stderr, "yorla: no display to open a window on; try --headless\n");
+      return 2;
+    }
+    renderer = &window->renderer();
+    engine::AudioDevice::Open();
+  } else {
+    offscreen = std::make_unique<engine::OffscreenRenderer>();
+    renderer = offscreen.get();
+  }
+  renderer->Attach(eng);
+
+  try {
+    eng.scenes().LoadScene("Core");
+    if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
+      config->usePseudoNetwork = l.apiHost.empty();
+    if (!l.tier.empty()) {
+      if (!TryParseTier(l.tier)) {
+        std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
+        return 2;
+      }
+      ApplyTier(l.tier);
+    }
+    std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
+    eng.scenes().LoadScene(scene.empty() ? "InGame" : scene);
+  } catch (const engine::LoadError& e) {
+    std::fprintf(stderr, "yorla: %s\n", e.what());
+    return 2;
+  }
+
+  int status = 0;
+  if (!steps.empty()) {
+    engine::ScenarioDriver::Services services;
+    services.screenshot = [renderer](const std::string& path, std::string& error) {
+      renderer->RenderFrame();
+      if (renderer->Capture(path)) return true;
+      error = "could not write " + path;
+      return false;
+    };
+    if (window) services.frame = [&] { eng.Step(engine::kManualFrame); };
+    engine::ScenarioDriver driver(eng, services, [](const std::string& line) { std::cout << line << std::endl; });
+    status = driver.Run(steps) ? 0 : 1;
+  } else if (window && l.frames < 0) {
+    engine::WindowApp app(eng, *window);
+    app.Run();
+  } else {
+    if (l.frames < 0)
+      while (!eng.quitRequested()) eng.Step(engine::kManualFrame);
+    else
+      eng.RunFrames(l.frames);
+  }
+  if (!l.capture.empty()) {
+    renderer->RenderFrame();
+    if (!renderer->Capture(l.capture)) status = status ? status : 1;
+  }
+  renderer->Detach();
+  engine::AudioDevice::Close();
+  return status;
+}

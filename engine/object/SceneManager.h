@@ -1,0 +1,105 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/Scene.h"
+
+namespace engine {
+
+/// Result of a background scene load or unload; done at the end of the frame in which it finished.
+struct AsyncOperation {
+  bool isDone = false;
+  std::function<void()> completed;
+};
+
+/// Owns the loaded scenes and runs their components' hooks in the frame order.
+class SceneManager {
+ public:
+  SceneManager();
+  ~SceneManager();
+  static SceneManager& Instance();
+
+  /// Loads data/scenes/<name>.json (or a scene registered in code) at once, on top of what is loaded.
+  Scene* LoadScene(std::string_view name);
+  /// Queues a load; it happens in the scene phase at the end of this frame.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  /// Queues an unload; the scene's nodes are destroyed in the scene phase at the end of this frame.
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
+  /// Creates an empty loaded scene (tests, code-built scenes).
+  Scene* CreateScene(std::string name);
+  /// A code-built scene that LoadScene(name) uses instead of a data file.
+  void RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build);
+
+  Scene* GetScene(std::string_view name) const;
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  /// Node by "Scene/path" or by a path inside any loaded scene.
+  Node* FindNode(std::string_view path) const;
+
+  Node* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& s : scenes_)
+      for (auto& r : s->roots())
+        if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& s : scenes_)
+      for (auto& r : s->roots()) {
+        auto v = r->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), v.begin(), v.end());
+      }
+    return out;
+  }
+
+  /// Destroys at the end of this frame (or after `delay` seconds of game time).
+  void Destroy(Node* node, float delay = 0.f);
+  void Destroy(Component* component);
+
+  // Frame phases, called by the engine's frame loop.
+  void RunStart();
+  void RunUpdate();
+  void RunLateUpdate();
+  /// Delayed destroys, queued destroys, then finished scene loads and unloads.
+  void EndOfFrame(float deltaTime);
+
+  /// Runs a hook, logging what it throws with the node's and component's names.
+  static void SafeCall(Component& c, const char* hook, void (Component::*fn)());
+
+  /// Awake and OnEnable for a freshly built subtree that is active.
+  void ActivateNew(Node& root);
+
+  void UnloadAll();
+
+ private:
+  void Traverse(Node& n, void (*visit)(Component&));
+  void DestroyNow(Node& node);
+  static void DisablePass(Component& c);
+  static void DestroyPass(Component& c);
+  static void ForSubtree(Node& n, void (*fn)(Component&));
+  static void MarkSubtreeDead(Node& n);
+  void DestroyComponentNow(Component& c);
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<std::pair<std::string, std::function<void(Scene&)>>> builders_;
+  struct PendingOp {
+    bool load;
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  std::vector<PendingOp> pendingOps_;
+  struct DelayedDestroy {
+    Ref<Node> node;
+    float left;
+  };
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<Ref<Node>> destroyNodes_;
+  std::vector<Ref<Component>> destroyComponents_;
+};
+
+}  // namespace engine

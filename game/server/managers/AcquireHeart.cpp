@@ -1,0 +1,42 @@
+#include "game/server/managers/AcquireHeart.h"
+
+#include <chrono>
+
+#include "engine/log/Log.h"
+#include "game/core/KoreaTime.h"
+#include "game/server/managers/PlayerPrefsProxy.h"
+#include "game/server/ServerConstants.h"
+#include "game/server/TimeText.h"
+
+namespace YorlaAPI {
+namespace {
+ProxyRequestRegistration<AcquireHeart> registration(ProxyGetRequestAttribute{"v1/acquire-heart"}, "AcquireHeart");
+}
+
+bool AcquireHeart::HandleRequest(Callback<UserState> callback) {
+  auto state = PlayerPrefsProxy::GetUserState();
+  engine::Log::Info("AcquireHeart!!");
+  if (!state) {
+    engine::Log::Info("AcquireHeart :: no account state stored yet; refused");
+    if (callback) callback(false, nullptr);
+    return false;
+  }
+  const auto due = ParseTimeText(state->heart_filled_at);
+  if (!due) {
+    engine::Log::Info("AcquireHeart :: stored heart_filled_at \"" + state->heart_filled_at +
+                      "\" is not a time text; refused");
+    if (callback) callback(false, state);
+    return false;
+  }
+  if (state->heart > 4 || KoreaTime::Now() + std::chrono::seconds(5) < *due) {
+    if (callback) callback(false, state);
+    return false;
+  }
+  state->heart += 1;
+  state->heart_filled_at = FormatTimeText(*due + ServerConstants::heartRefillTime);
+  PlayerPrefsProxy::SetUserState(*state);
+  if (callback) callback(true, state);
+  return true;
+}
+
+}  // namespace YorlaAPI

@@ -1,0 +1,54 @@
+#include "game/server/managers/UseHeart.h"
+
+#include <chrono>
+
+#include "engine/log/Log.h"
+#include "game/core/KoreaTime.h"
+#include "game/server/managers/PlayerPrefsProxy.h"
+#include "game/server/ServerConstants.h"
+#include "game/server/TimeText.h"
+
+namespace YorlaAPI {
+namespace {
+ProxyRequestRegistration<UseHeart> registration(ProxyPostRequestAttribute{"v1/use-heart"}, "UseHeart");
+}
+
+bool UseHeart::HandleRequest(const Form& form, Callback<UserState> callback) {
+  auto state = PlayerPrefsProxy::GetUserState();
+  if (!state) {
+    engine::Log::Info("UseHeart :: no account state stored yet; refused");
+    if (callback) callback(false, nullptr);
+    return false;
+  }
+  const auto useAtField = form.is_object() ? form.find("use_at") : form.end();
+  const std::string useAtText =
+      useAtField != form.end() && useAtField->is_string() ? useAtField->get<std::string>() : std::string();
+  const auto useAt = ParseTimeText(useAtText);
+  if (!useAt) {
+    engine::Log::Info("UseHeart :: use_at \"" + useAtText + "\" is not a time text; refused");
+    if (callback) callback(false, state);
+    return false;
+  }
+  std::optional<DateTime> freeUntil;
+  if (state->heart_free_until.empty()) {
+    freeUntil = KoreaTime::Now() - std::chrono::seconds(10);
+  } else if (!(freeUntil = ParseTimeText(state->heart_free_until))) {
+    engine::Log::Info("UseHeart :: stored heart_free_until \"" + state->heart_free_until +
+                      "\" is not a time text; refused");
+    if (callback) callback(false, state);
+    return false;
+  }
+  if (*freeUntil < *useAt) {
+    if (state->heart <= 0) {
+      if (callback) callback(false, state);
+      return false;
+    }
+    if (state->heart == 5) state->heart_filled_at = FormatTimeText(*useAt + ServerConstants::heartRefillTime);
+    state->heart -= 1;
+    PlayerPrefsProxy::SetUserState(*state);
+  }
+  if (callback) callback(true, state);
+  return true;
+}
+
+}  // namespace YorlaAPI

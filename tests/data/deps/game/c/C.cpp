@@ -1,0 +1,2 @@
+#include "game/a/A.h"
+#include "game/b/B.h"
