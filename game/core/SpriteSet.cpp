@@ -1,18 +1,12 @@
 #include "game/core/SpriteSet.h"
 
+#include "engine/object/Reflect.h"
+
 #include <stdexcept>
 #include <string>
 
-#include "engine/object/TypeRegistry.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterAsset<SpriteSet>("SpriteSet");
-}
-
-void SpriteSet::Reflect(engine::Reflector& r) {
-  Asset::Reflect(r);
-  r("taggedSpriteList", taggedSpriteList);
-}
+YORLA_TYPE(SpriteSet, engine::Asset, taggedSpriteList);
 
 const engine::Sprite* SpriteSet::GetSprite(std::string_view _tag) const {
   for (const auto& entry : taggedSpriteList)

@@ -1,12 +1,13 @@
 #include "game/server/YorlaAPIModel.h"
 
+#include "engine/object/Reflect.h"
+
 #include <stdexcept>
 
-#include "engine/object/TypeRegistry.h"
 
 namespace YorlaAPI {
 
-YORLA_ASSET(YorlaAPIModel);
+YORLA_TYPE(YorlaAPIModel, engine::Asset);
 
 // Properties exist from the start so early readers see defaults; start-up recreates them once.
 YorlaAPIModel::YorlaAPIModel() { InitializeAPIData(); }

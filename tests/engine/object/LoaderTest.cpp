@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/Loader.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneEvent.h"
 #include "support/EngineFixture.h"
 
@@ -23,14 +24,9 @@ class TestConfig : public Asset {
   TestMode mode = TestMode::SLOW;
   int enables = 0;
   void OnEnable() override { ++enables; }
-  void Reflect(Reflector& r) override {
-    r("speed", speed);
-    r("levels", levels);
-    r("tint", tint);
-    r("mode", mode);
-  }
+  void Reflect(Reflector& r) override;
 };
-YORLA_ASSET(TestConfig);
+YORLA_TYPE(TestConfig, Asset, speed, levels, tint, mode);
 
 class TestHolder : public Component {
  public:
@@ -43,16 +39,12 @@ class TestHolder : public Component {
   int bumps = 0;
   void Bump() { ++bumps; }
   void Add(int n) { bumps += n; }
-  void Reflect(Reflector& r) override {
-    r("label", label);
-    r("config", config);
-    r("other", other);
-    r("self", self);
-    r("list", list);
-    r("onFire", onFire);
-  }
+  void Reflect(Reflector& r) override;
 };
-[[maybe_unused]] auto reg = RegisterComponent<TestHolder>("TestHolder").Method("Bump", &TestHolder::Bump).Method("Add", &TestHolder::Add);
+YORLA_TYPE(TestHolder, Component, label, config, other, self, list, onFire)
+    .Method("Bump", &TestHolder::Bump)
+    .Method("Add", &TestHolder::Add);
+
 }  // namespace
 
 class LoaderTest : public EngineTest {
