@@ -9,6 +9,9 @@
 
 namespace engine {
 
+YORLA_STRUCT(ProceduralAnimation, kind, parameter, target, amplitude, frequency, axis)
+YORLA_STRUCT(AnimatorParameter, name, value)
+
 YORLA_TYPE(Animator, Component, parameters, animations)
     .Method("SetTrue", &Animator::SetTrue)
     .Method("SetFalse", &Animator::SetFalse);

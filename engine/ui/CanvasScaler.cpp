@@ -1,10 +1,9 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/object/Reflect.h"
-#include "engine/render/Window.h"
-
 #include <cmath>
 
+#include "engine/object/Reflect.h"
+#include "engine/render/Window.h"
 
 namespace engine {
 

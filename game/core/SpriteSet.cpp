@@ -1,10 +1,11 @@
 #include "game/core/SpriteSet.h"
 
-#include "engine/object/Reflect.h"
-
 #include <stdexcept>
 #include <string>
 
+#include "engine/object/Reflect.h"
+
+YORLA_STRUCT(TaggedSprite, tag, sprite)
 
 YORLA_TYPE(SpriteSet, engine::Asset, taggedSpriteList);
 

@@ -10,8 +10,5 @@ struct TaggedSprite {
   /// Lives for the whole run; null shows nothing.
   const engine::Sprite* sprite = nullptr;
 
-  void Reflect(engine::Reflector& r) {
-    r("tag", tag);
-    r("sprite", sprite);
-  }
+  void Reflect(engine::Reflector& r);
 };

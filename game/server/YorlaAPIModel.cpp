@@ -1,9 +1,8 @@
 #include "game/server/YorlaAPIModel.h"
 
-#include "engine/object/Reflect.h"
-
 #include <stdexcept>
 
+#include "engine/object/Reflect.h"
 
 namespace YorlaAPI {
 
