@@ -45,6 +45,27 @@ YORLA_TYPE(TestHolder, Component, label, config, other, self, list, onFire)
     .Method("Bump", &TestHolder::Bump)
     .Method("Add", &TestHolder::Add);
 
+// A base that data may name in references and method calls but never create, and a type derived from it.
+class TestBase : public Component {
+ public:
+  int depth = 0;
+  int pings = 0;
+  void Ping() { ++pings; }
+  void Reflect(Reflector& r) override;
+
+ protected:
+  TestBase() = default;
+};
+YORLA_TYPE(TestBase, Component, depth).Method("Ping", &TestBase::Ping);
+
+class TestLeaf : public TestBase {
+ public:
+  Ref<TestBase> peer;
+  std::string note_;  // written "note", as a private member would be
+  void Reflect(Reflector& r) override;
+};
+YORLA_TYPE(TestLeaf, TestBase, peer, note_);
+
 }  // namespace
 
 class LoaderTest : public EngineTest {
@@ -111,12 +132,29 @@ TEST_F(LoaderTest, InstantiatePlacesAndActivates) {
   EXPECT_EQ(n->GetComponent<TestHolder>()->other->label, "child");
 }
 
+TEST_F(LoaderTest, DerivedTypeReadsItsBaseAndAnswersToIt) {
+  Scene* s = engine_->scenes().LoadScene("Derived");
+  auto* a = s->Find("A")->GetComponent<TestLeaf>();
+  auto* b = s->Find("B")->GetComponent<TestLeaf>();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->depth, 2);  // the base's field, read through the derived type
+  EXPECT_EQ(b->depth, 3);
+  EXPECT_EQ(a->note_, "a");
+  EXPECT_EQ(a->peer.get(), b);  // "ref:B#TestBase" finds the derived component
+  s->Find("B")->GetComponent<TestHolder>()->onFire.Invoke();
+  EXPECT_EQ(a->pings, 1);  // the base's method, called on the derived type
+  EXPECT_TRUE(TypeRegistry::Instance().IsA("TestLeaf", "TestBase"));
+  EXPECT_FALSE(TypeRegistry::Instance().IsA("TestBase", "TestLeaf"));
+}
+
 TEST_F(LoaderTest, BadDataNamesFileAndField) {
   struct Case {
     const char* scene;
     const char* mustContain;
   } cases[] = {
       {"BadType", "unknown type \"NoSuchType\""},
+      {"BadAbstract", "type \"TestBase\" is abstract"},
       {"BadField", "unknown field \"lable\""},
       {"BadRef", "no node \"Nowhere\""},
       {"BadMethod", "has no method \"Nope\""},
