@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -134,7 +135,7 @@ class FakeGameServer {
           reply = it->second.front();
           if (it->second.size() > 1) it->second.erase(it->second.begin());
         }
-        if (held_.count(key)) {
+        if (held_.count(key) || requests_.size() > holdFrom_) {
           ++waiting_;
           changed_.notify_all();
           changed_.wait(lock, [this] { return released_ || stopping_; });
@@ -178,10 +179,17 @@ class FakeGameServer {
     held_.insert({method + " " + path, true});
     released_ = false;
   }
+  /// The request with this index (0-based, in arrival order) and every later one wait, unanswered, until Release.
+  void HoldFrom(size_t index) {
+    std::lock_guard lock(mutex_);
+    holdFrom_ = index;
+    released_ = false;
+  }
   void Release() {
     {
       std::lock_guard lock(mutex_);
       released_ = true;
+      holdFrom_ = SIZE_MAX;
     }
     changed_.notify_all();
   }
@@ -215,6 +223,7 @@ class FakeGameServer {
   std::map<std::string, std::vector<Reply>> replies_;
   std::vector<std::pair<std::string, std::string>> setHeaders_;
   std::map<std::string, bool> held_;
+  size_t holdFrom_ = SIZE_MAX;
   bool released_ = false;
   bool stopping_ = false;
   int waiting_ = 0;
