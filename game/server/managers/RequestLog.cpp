@@ -66,8 +66,9 @@ const RequestLog::Stored& RequestLog::Read() {
   return cache_;
 }
 
-std::vector<ProxyLog> RequestLog::Pending() {
+std::vector<ProxyLog> RequestLog::Pending(bool* intact) {
   const Stored& s = Read();
+  if (intact) *intact = s.intact;
   return std::vector<ProxyLog>(s.list.begin() + static_cast<std::ptrdiff_t>(s.sent), s.list.end());
 }
 

@@ -26,8 +26,9 @@ class RequestLog {
   static constexpr const char* kRefusedKey = "log_refused";
   static constexpr const char* kUnreadableKey = "log_unreadable";
 
-  /// Entries the server has not answered yet, oldest first (what could not be read left out).
-  std::vector<ProxyLog> Pending();
+  /// Entries the server has not answered yet, oldest first (what could not be read left out; `intact`, when given,
+  /// is set false then). Changes nothing.
+  std::vector<ProxyLog> Pending(bool* intact = nullptr);
   /// Adds `entry` after the pending ones, in one transaction with `more` (the state the request changed).
   bool Append(const ProxyLog& entry, const engine::PreferenceBatch& more, std::string* why);
   /// The server accepted `entry`, which must be the oldest pending one: it leaves the log.

@@ -308,23 +308,36 @@ TEST_F(HttpManager, TheIdTokenGoesOnlyToTheCredentialStore) {
 
 TEST_F(HttpManager, TestUserSignsInWithItsTokenAnswersWhateverTheOutcomeThenFetchesTheAccount) {
   auto* m = StartManager();
-  server_.Answer("GET", "/afauth/register-by-id-token/", {403, R"({"id":77,"username":"test"})"});
   server_.Answer("GET", "/v1/me", {200, R"({"id":77,"username":"test","user_state":{"heart":2}})"});
-  int calls = 0;
-  std::shared_ptr<User> user;
-  m->LoginTestUser([&](std::shared_ptr<User> u) {
-    ++calls;
-    user = u;
-  });
-  ASSERT_TRUE(Pump([&] { return calls == 1; }));
-  ASSERT_NE(user, nullptr);
-  EXPECT_EQ(user->id, 77);
-  ASSERT_TRUE(Pump([&] { return model_->user->Value() != nullptr; }));
-  EXPECT_EQ(model_->heart->Value(), 2);
-  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /afauth/register-by-id-token/", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[0].target,
-            "/afauth/register-by-id-token/?id_token=" + std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
-                "&default_name=test");
+  struct Case {
+    int status;
+    bool account;
+  };
+  // A refusal with an account-shaped body is still a refusal.
+  for (const Case& c : std::vector<Case>{{200, true}, {403, false}, {500, false}}) {
+    SCOPED_TRACE(c.status);
+    server_.Answer("GET", "/afauth/register-by-id-token/", {c.status, R"({"id":77,"username":"test"})"});
+    const size_t before = server_.Count();
+    int calls = 0;
+    std::shared_ptr<User> user;
+    m->LoginTestUser([&](std::shared_ptr<User> u) {
+      ++calls;
+      user = u;
+    });
+    ASSERT_TRUE(Pump([&] { return calls == 1 && server_.Count() == before + 2; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(user != nullptr, c.account);
+    if (user) {
+      EXPECT_EQ(user->id, 77);
+    }
+    EXPECT_EQ(model_->heart->Value(), 2) << "the account is fetched either way";
+    const auto lines = server_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
+              (std::vector<std::string>{"GET /afauth/register-by-id-token/", "GET /v1/me"}));
+    EXPECT_EQ(server_.Requests()[before].target,
+              "/afauth/register-by-id-token/?id_token=" + std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
+                  "&default_name=test");
+  }
 }
 
 TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailure) {
