@@ -5,7 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Observable.h"
-#include "game/server/managers/ClipText.h"
+#include "game/server/managers/AccountAnswer.h"
+#include "game/server/managers/OutsideText.h"
 
 namespace YorlaAPI {
 namespace {
@@ -205,13 +206,16 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
           return;
         }
         engine::Log::Info(ClipText(*body));
-        auto user = ParseRecord<User>(*body);
+        YorlaAPIModel* model = aPIModel.get();
+        std::shared_ptr<User> device = model && model->user ? model->user->Value() : nullptr;
+        if (!device) device = GetUser();
+        auto user = ReadAccountAnswer(*body, device.get());
         if (!user) {
           engine::Log::Warning("FetchUserData :: the answer is no account; the model is left as it was");
           if (callback) callback(false, nullptr);
           return;
         }
-        if (YorlaAPIModel* model = aPIModel.get())
+        if (model)
           model->SetUser(user);
         else
           engine::Log::Warning("FetchUserData :: no model to put the account in");

@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/server/managers/ClipText.h"
+#include "game/server/managers/OutsideText.h"
 
 namespace YorlaAPI {
 namespace {
@@ -121,7 +121,9 @@ bool RequestLog::Refused(const ProxyLog& entry, long status, const std::string& 
   if (!IsHead(s, entry, why)) return false;
   engine::PreferenceBatch batch;
   const std::string refusedText = Prefs().GetString(kRefusedKey);
-  auto refused = nlohmann::ordered_json::parse(refusedText, nullptr, false);
+  // Ours is {"list": [rows of plain values]}: anything deeper is not ours to parse and write back.
+  auto refused = JsonNestingDepth(refusedText) <= 3 ? nlohmann::ordered_json::parse(refusedText, nullptr, false)
+                                                    : nlohmann::ordered_json();
   const bool readable = refused.is_object() && refused.contains("list") && refused["list"].is_array();
   const auto row = RefusedRow(entry, status, body);
   if (!refusedText.empty() &&

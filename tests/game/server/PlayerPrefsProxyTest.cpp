@@ -612,6 +612,84 @@ TEST_F(Proxy, AnsweredEntriesAreFoldedOutOfTheStoredLogAndLogSentIsReadWithCare)
   EXPECT_EQ(requests.Pending(), (std::vector<ProxyLog>{b}));
 }
 
+// What the server says the account is: no integer id is no account; a field it sends wrong keeps the device's value.
+TEST_F(Proxy, AnAccountAnswerIsTakenOnlyWhereItCanBe) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool success;
+    std::function<void(const User&)> expect;
+  };
+  auto device = [] {
+    auto u = Account(4, "2024-05-01T12:10:00", "2024-05-01T13:00:00");
+    u->user_state->pearl = 70;
+    u->user_state->shield = 2;
+    u->user_tier->rating = 0;
+    return u;
+  };
+  const std::vector<Case> cases = {
+      {"any object", R"({"unexpected": 1})", false, nullptr},
+      {"id as a text", R"({"id": "11", "username": "mina"})", false, nullptr},
+      {"id with a fraction", R"({"id": 11.5})", false, nullptr},
+      {"id too large", R"({"id": 9223372036854775808})", false, nullptr},
+      {"a list", R"([{"id": 11}])", false, nullptr},
+      {"nested without end", std::string(100000, '[') + std::string(100000, ']'), false, nullptr},
+      {"a heart as a text", R"({"id": 11, "username": "mina", "user_state": {"heart": "5", "pearl": 90}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4) << "the device's value, not 0";
+         EXPECT_EQ(u.user_state->pearl, 90);
+       }},
+      {"numbers out of range and of the wrong kind",
+       R"({"id": 11, "user_state": {"heart": 1e10, "shield": true, "pearl": -3000000000, "booster": 1}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->shield, 2);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_state->booster, 1);
+       }},
+      {"a state that is no object", R"({"id": 11, "username": "mina", "user_state": "gone", "user_tier": [45]})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_tier->tier, 20);
+       }},
+      {"a name that is no text", R"({"id": 11, "username": 5, "user_state": {"heart": 3}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.username, "mina");
+         EXPECT_EQ(u.user_state->heart, 3);
+       }},
+      {"missing keys are the defaults, a null time is none",
+       R"({"id": 12, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.id, 12);
+         EXPECT_EQ(u.username, "");
+         EXPECT_EQ(u.user_state->heart, 2);
+         EXPECT_EQ(u.user_state->pearl, 0);
+         EXPECT_EQ(u.user_state->heart_free_until, "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_->SetUser(device());
+    const std::string storedBefore = Prefs().GetString("user_state");
+    server_.Answer("GET", "/v1/me", {200, c.answer});
+    std::optional<bool> success;
+    proxy_->FetchUserData([&](bool s, std::shared_ptr<User>) { success = s; });
+    ASSERT_TRUE(Pump([&] { return success.has_value(); }));
+    EXPECT_EQ(*success, c.success);
+    const auto inModel = model_->user->Value();
+    ASSERT_NE(inModel, nullptr);
+    if (!c.success) {
+      EXPECT_EQ(model_->heart->Value(), 4) << "the model is left as it was";
+      EXPECT_EQ(inModel->id, 11);
+      EXPECT_EQ(Prefs().GetString("user_state"), storedBefore) << "and so is the device copy";
+    } else {
+      c.expect(*inModel);
+      EXPECT_EQ(Prefs().GetString("user_state"), ToJson(*inModel->user_state));
+    }
+  }
+}
+
 // A second handler class for a path that already has one.
 class RivalUseHeart : public IProxyPostRequest<UserState> {
  public:
