@@ -121,7 +121,9 @@ TEST_F(FileCredentials, OnlyAPlainFileOfThisUserIsRead) {
       {"another user's file",
        [&] {
          Spit(R"({"idtoken":"planted"})");
-         if (::geteuid() == 0) ASSERT_EQ(::chown(File().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(File().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+         }
        },
        "untrusted"},
       {"far too large", [&] { Spit("{\"idtoken\":\"" + std::string(20000, 'x') + "\"}"); }, "corrupt"},

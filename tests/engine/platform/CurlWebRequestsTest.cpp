@@ -175,7 +175,9 @@ TEST_F(CurlWeb, APlantedCookieJarIsMovedAsideAndNeverFollowed) {
     std::ofstream(victim) << secret;
     fs::permissions(victim, fs::perms(0644));
     if (std::string(kind) == "link") fs::create_symlink(victim, CookieFile());
-    if (std::string(kind) == "FIFO") ASSERT_EQ(::mkfifo(CookieFile().c_str(), 0600), 0);
+    if (std::string(kind) == "FIFO") {
+      ASSERT_EQ(::mkfifo(CookieFile().c_str(), 0600), 0);
+    }
     if (std::string(kind) == "oversized")
       std::ofstream(CookieFile()) << std::string(CurlWebRequests::kMaxCookieFileBytes + 1, '#');
     {

@@ -43,7 +43,9 @@ TEST(PrivateFolder, OnlyAFolderOfThisUserThatNoOneElseMayWriteIsTrusted) {
     if (c.mode >= 0) {
       fs::create_directories(dir);
       ASSERT_EQ(::chmod(dir.c_str(), static_cast<mode_t>(c.mode)), 0);
-      if (c.otherOwner) ASSERT_EQ(::chown(dir.c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+      if (c.otherOwner) {
+        ASSERT_EQ(::chown(dir.c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+      }
     }
     CaptureSink log;
     std::string why;

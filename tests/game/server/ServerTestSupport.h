@@ -135,11 +135,13 @@ class FakeGameServer {
           reply = it->second.front();
           if (it->second.size() > 1) it->second.erase(it->second.begin());
         }
-        if (held_.count(key) || requests_.size() > holdFrom_) {
+        if ((held_.count(key) && !released_) || requests_.size() > holdFrom_) {
+          // Waits for the next Release, not for a flag a later Hold may have set back.
+          const size_t generation = generation_;
           ++waiting_;
           changed_.notify_all();
-          changed_.wait(lock, [this] { return released_ || stopping_; });
-          --waiting_;
+          changed_.wait(lock, [this, generation] { return generation_ != generation || stopping_; });
+          if (generation_ == generation) --waiting_;  // a Release counts its waiters out itself
         }
       }
       res.status = reply.status;
@@ -190,9 +192,12 @@ class FakeGameServer {
       std::lock_guard lock(mutex_);
       released_ = true;
       holdFrom_ = SIZE_MAX;
+      ++generation_;
+      waiting_ = 0;
     }
     changed_.notify_all();
   }
+  /// Requests held now (those a Release let go no longer count, even before their threads wake).
   int Waiting() const {
     std::lock_guard lock(mutex_);
     return waiting_;
@@ -224,6 +229,7 @@ class FakeGameServer {
   std::vector<std::pair<std::string, std::string>> setHeaders_;
   std::map<std::string, bool> held_;
   size_t holdFrom_ = SIZE_MAX;
+  size_t generation_ = 0;
   bool released_ = false;
   bool stopping_ = false;
   int waiting_ = 0;
