@@ -250,7 +250,7 @@ void PlayerPrefsProxy::FlushLog(std::function<void(const FlushOutcome&)> done) {
     upload_->outcome.reachedServer = true;
     std::string why;
     if (!log_.Compact(&why)) engine::Log::Warning("Request log: the stored log could not be tidied (" + why + ")");
-    upload_->outcome.total = static_cast<int>(log_.Pending().size());
+    upload_->outcome.total = static_cast<int>(log_.PendingCount());
     if (upload_->outcome.total == 0) {
       FinishUpload();
       return;
@@ -260,13 +260,13 @@ void PlayerPrefsProxy::FlushLog(std::function<void(const FlushOutcome&)> done) {
 }
 
 void PlayerPrefsProxy::SendLogRequest() {
-  const std::vector<ProxyLog> pending = log_.Pending();
-  if (pending.empty()) {
+  const std::optional<ProxyLog> head = log_.Head();
+  if (!head) {
     // Everything answered: now the server's account is the whole truth.
     FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) { FinishUpload(); }));
     return;
   }
-  const ProxyLog entry = pending.front();
+  const ProxyLog entry = *head;
   auto onAnswer = [this, entry](const engine::WebResponse& r) { OnLogAnswer(entry, r); };
   if (entry.requestType == RequestType::POST)
     PostToHost(FullUrl(entry.url), Form::parse(entry.formAsJson, nullptr, false), onAnswer);
@@ -313,7 +313,7 @@ void PlayerPrefsProxy::FinishUpload() {
   std::shared_ptr<Upload> upload = std::move(upload_);
   upload_.reset();
   if (!upload) return;
-  upload->outcome.left = static_cast<int>(log_.Pending().size());
+  upload->outcome.left = static_cast<int>(log_.PendingCount());
   for (auto& done : upload->waiters) done(upload->outcome);
 }
 

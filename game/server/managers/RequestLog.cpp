@@ -72,6 +72,17 @@ std::vector<ProxyLog> RequestLog::Pending(bool* intact) {
   return std::vector<ProxyLog>(s.list.begin() + static_cast<std::ptrdiff_t>(s.sent), s.list.end());
 }
 
+std::optional<ProxyLog> RequestLog::Head() {
+  const Stored& s = Read();
+  if (s.sent >= s.list.size()) return std::nullopt;
+  return s.list[s.sent];
+}
+
+std::size_t RequestLog::PendingCount() {
+  const Stored& s = Read();
+  return s.list.size() - s.sent;
+}
+
 void RequestLog::Rewrite(const Stored& s, const std::vector<ProxyLog>& rest, engine::PreferenceBatch& batch) {
   if (!s.intact) keptUnreadableAt_ = KeepUnreadable(s.text, batch);
   batch.SetString(kLogKey, rest.empty() ? std::string() : ProxyLogListToJson(rest));

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ class RequestLog {
   /// Entries the server has not answered yet, oldest first (what could not be read left out; `intact`, when given,
   /// is set false then). Changes nothing.
   std::vector<ProxyLog> Pending(bool* intact = nullptr);
+  /// The oldest entry the server has not answered, if any; and how many wait (both without copying the log).
+  std::optional<ProxyLog> Head();
+  std::size_t PendingCount();
   /// Adds `entry` after the pending ones, in one transaction with `more` (the state the request changed).
   bool Append(const ProxyLog& entry, const engine::PreferenceBatch& more, std::string* why);
   /// The server accepted `entry`, which must be the oldest pending one: it leaves the log.
