@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/object/Asset.h"
 #include "engine/object/Loader.h"
 
 namespace engine {

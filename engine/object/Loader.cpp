@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {

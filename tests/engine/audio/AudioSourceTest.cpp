@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/Scene.h"
 #include "support/EngineFixture.h"
 
