@@ -107,6 +107,8 @@ ApiServer::ApiServer(GameService& service, const ServerClock& clock, AccessLog& 
     e.bytes = res.body.size();
     e.error = trace.error;
     log_.Write(e);
+    // A request httplib refuses before routing (a malformed request line) must not inherit this one's account.
+    trace = RequestTrace{Steady::now(), 0, {}};
   });
 }
 
