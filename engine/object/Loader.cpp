@@ -232,8 +232,8 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
       float s = j["scale"].get<float>();
       n.localScale = {s, s, s};
     } else {
-      n.localScale.z = 1;
       Serializer<Vec3>::Read(j["scale"], n.localScale, ctx);
+      if (j["scale"].size() == 2) n.localScale.z = 1;  // a 2D scale leaves depth unscaled
     }
   }
   ctx.Pop();
