@@ -214,7 +214,8 @@ const std::map<std::string, Operation>& Operations() {
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager&, PlayerPrefsProxy* proxy, auto answer) {
             proxy->FlushLog([answer](const FlushOutcome& o) {
-              answer(Answer{o.reachedServer && o.left == 0,
+              // A refused entry is kept aside, not delivered: the flush did not do its job.
+              answer(Answer{o.reachedServer && o.left == 0 && o.refused == 0,
                             "{\"reached_server\": " + std::string(o.reachedServer ? "true" : "false") +
                                 ", \"total\": " + std::to_string(o.total) +
                                 ", \"uploaded\": " + std::to_string(o.uploaded) +

@@ -100,7 +100,7 @@ TEST_P(EndToEnd, TheGamesClientSignsInRacesUploadsClimbsAndShops) {
   // The race start is answered on the device and reaches the server with the next upload.
   EXPECT_EQ(Ok({"use-heart"})["heart"], 4);
   EXPECT_EQ(ServerState()["heart"], 5);
-  EXPECT_EQ(Ok({"flush-log"}), json({{"reached_server", true}, {"total", 1}, {"uploaded", 1}}));
+  EXPECT_EQ(Ok({"flush-log"}), json({{"reached_server", true}, {"total", 1}, {"uploaded", 1}, {"refused", 0}, {"left", 0}}));
   EXPECT_EQ(ServerState()["heart"], 4);
 
   EXPECT_EQ(Ok({"update-tier", "9", "0", "0", "0"}), json({{"tier", 9}, {"rating", 0}}));
