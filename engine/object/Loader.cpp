@@ -215,15 +215,25 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
     if (n.layer < 0 || n.layer > 31) ctx.Fail("layer must be 0 to 31");
   }
   if (j.contains("active")) Serializer<bool>::Read(j["active"], n.active_, ctx);
-  if (j.contains("position")) Serializer<Vec3>::Read(j["position"], n.localPosition, ctx);
-  if (j.contains("rotation")) Serializer<float>::Read(j["rotation"], n.localRotation, ctx);
+  if (j.contains("position")) {
+    Vec3 p = n.localPosition();
+    Serializer<Vec3>::Read(j["position"], p, ctx);
+    n.SetLocalPosition(p);
+  }
+  if (j.contains("rotation")) {
+    float r = n.localRotation();
+    Serializer<float>::Read(j["rotation"], r, ctx);
+    n.SetLocalRotation(r);
+  }
   if (j.contains("scale")) {
     if (j["scale"].is_number()) {
       float s = j["scale"].get<float>();
-      n.localScale = {s, s, s};
+      n.SetLocalScale({s, s, s});
     } else {
-      n.localScale.z = 1;
-      Serializer<Vec3>::Read(j["scale"], n.localScale, ctx);
+      Vec3 scale = n.localScale();
+      scale.z = 1;
+      Serializer<Vec3>::Read(j["scale"], scale, ctx);
+      n.SetLocalScale(scale);
     }
   }
   ctx.Pop();
@@ -257,11 +267,7 @@ void Loader::AddComponents(Node& n, const json& arr, LoadContext& ctx) {
 
 void Loader::AddChildren(Node& n, const json& arr, LoadContext& ctx, int depth) {
   if (!arr.is_array()) ctx.Fail("\"children\" must be an array");
-  for (auto& cj : arr) {
-    auto child = BuildNode(cj, ctx, depth + 1);
-    child->parent_ = &n;
-    n.children_.push_back(std::move(child));
-  }
+  for (auto& cj : arr) n.AddChild(BuildNode(cj, ctx, depth + 1));
 }
 
 std::unique_ptr<Node> Loader::BuildNode(const json& j, LoadContext& ctx, int depth) {
@@ -340,8 +346,7 @@ Node* Instantiate(const Prefab* prefab, Vec3 position, float rotation, Node* par
   Node* raw = root.get();
   auto& sm = SceneManager::Instance();
   if (parent) {
-    raw->SetParent(parent, false);
-    root.release();  // now owned by the parent
+    parent->AddChild(std::move(root));
   } else {
     // The newest scene that is still loaded (never one being unloaded).
     Scene* s = nullptr;

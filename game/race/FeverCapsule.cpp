@@ -26,7 +26,7 @@ void FeverCapsule::Start() {
 
 void FeverCapsule::Update() {
   timer += engine::Time::deltaTime();
-  if (spriteRenderer) spriteRenderer->node().localPosition = {0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition.z};
+  if (spriteRenderer) spriteRenderer->node().SetLocalPosition({0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition().z});
 }
 
 bool FeverCapsule::CheckBallAvailable(const Ball* ball) const {

@@ -24,8 +24,8 @@ void ObstacleMovement::Reflect(engine::Reflector& r) {
 
 void ObstacleMovement::Start() {
   engine::Node& n = node();
-  OriginalScaleX = n.localScale.x;
-  OriginalScaleY = n.localScale.y;
+  OriginalScaleX = n.localScale().x;
+  OriginalScaleY = n.localScale().y;
   OriginalPosition = n.position().xy();
   n.layer = kObstacleLayer;
   spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
@@ -35,7 +35,7 @@ void ObstacleMovement::Update() {
   engine::Node& n = node();
   const float dt = engine::Time::deltaTime();
   if (scaleChangeSpeedX != 0 || scaleChangeSpeedY != 0) {
-    n.localScale = {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0};
+    n.SetLocalScale({OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0});
     angleX += dt * scaleChangeSpeedX;
     angleY += dt * scaleChangeSpeedY;
   }

@@ -14,7 +14,7 @@ void PulseLoop::Reflect(engine::Reflector& r) {
 
 void PulseLoop::OnEnable() {
   namespace tw = engine::tween;
-  rest_ = node().localScale;
+  rest_ = node().localScale();
   const float half = period > 0 ? period * 0.5f : 0.5f;
   pulse_ = tw::MakeSequence(Token());
   pulse_.Append(tw::ScaleTo(node(), rest_ * scale, half).SetEase(tw::Ease::InOutSine))
@@ -24,5 +24,5 @@ void PulseLoop::OnEnable() {
 
 void PulseLoop::OnDisable() {
   pulse_.Kill();
-  node().localScale = rest_;
+  node().SetLocalScale(rest_);
 }
