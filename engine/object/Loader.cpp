@@ -340,25 +340,64 @@ void Loader::BuildScene(Scene& scene, const std::string& file, bool checkOnly) {
   ctx.ResolveRefs(&scene, nullptr);
 }
 
+namespace {
+/// The newest scene that is still loaded (never one being unloaded), made when there is none.
+Scene& NewestLoadedScene(SceneManager& sm) {
+  for (auto it = sm.scenes().rbegin(); it != sm.scenes().rend(); ++it)
+    if ((*it)->isLoaded()) return **it;
+  return *sm.CreateScene("Runtime");
+}
+}  // namespace
+
+void Loader::Renew(Node& n) {
+  for (auto& c : n.components()) {
+    c->awoken_ = false;
+    c->started_ = false;
+  }
+  for (auto& ch : n.children()) Renew(*ch);
+}
+
 Node* Instantiate(const Prefab* prefab, Vec3 position, float rotation, Node* parent) {
   if (!prefab) throw std::out_of_range("Instantiate: no prefab");
   auto root = Loader::BuildPrefab(*prefab);
   Node* raw = root.get();
   auto& sm = SceneManager::Instance();
-  if (parent) {
+  if (parent)
     parent->AddChild(std::move(root));
-  } else {
-    // The newest scene that is still loaded (never one being unloaded).
-    Scene* s = nullptr;
-    for (auto it = sm.scenes().rbegin(); it != sm.scenes().rend() && !s; ++it)
-      if ((*it)->isLoaded()) s = it->get();
-    if (!s) s = sm.CreateScene("Runtime");
-    s->AddRoot(std::move(root));
-  }
+  else
+    NewestLoadedScene(sm).AddRoot(std::move(root));
   raw->SetPosition(position);
   raw->SetRotation(rotation);
   sm.ActivateNew(*raw);
   return raw;
+}
+
+Node* SpawnPooled(const Prefab* prefab, Vec3 position, float seconds) {
+  if (!prefab) throw std::out_of_range("SpawnPooled: no prefab");
+  auto& sm = SceneManager::Instance();
+  Node* n = sm.TakeIdle(prefab);
+  if (!n) {
+    n = Instantiate(prefab, position);
+  } else {
+    Loader::Renew(*n);
+    n->SetPosition(position);
+    n->SetRotation(0.f);
+    n->SetActive(true);
+  }
+  sm.ReturnToPool(n, prefab, seconds);
+  return n;
+}
+
+void WarmPool(const Prefab* prefab, int count) {
+  if (!prefab) return;
+  auto& sm = SceneManager::Instance();
+  for (int i = sm.IdleCount(prefab); i < count; ++i) {
+    Node* n = NewestLoadedScene(sm).AddRoot(Loader::BuildPrefab(*prefab));
+    // Woken once, so that what its components make when they wake (particle pools) is made now, then put to sleep.
+    sm.ActivateNew(*n);
+    n->SetActive(false);
+    sm.AddIdle(prefab, *n);
+  }
 }
 
 }  // namespace engine

@@ -268,7 +268,7 @@ void SceneManager::RunLateUpdate() { RunList(lateUpdates_, "LateUpdate", &Compon
 void SceneManager::Destroy(Node* node, float delay) {
   if (!node) return;
   if (delay > 0) {
-    delayed_.push_back({Ref<Node>(node), delay});
+    delayed_.push_back({Ref<Node>(node), delay, nullptr});
     return;
   }
   if (node->destroyQueued_) return;
@@ -282,6 +282,33 @@ void SceneManager::Destroy(Component* c) {
   c->destroyQueued_ = true;
   Unlist(*c);
   destroyComponents_.push_back(Ref<Component>(c));
+}
+
+Node* SceneManager::TakeIdle(const Prefab* prefab) {
+  for (size_t i = idle_.size(); i-- > 0;) {
+    if (idle_[i].prefab != prefab) continue;
+    Node* n = idle_[i].node.get();
+    idle_.erase(idle_.begin() + static_cast<long>(i));
+    if (n && !n->destroyQueued_ && n->scene_ && n->scene_->isLoaded()) return n;
+  }
+  return nullptr;
+}
+
+void SceneManager::AddIdle(const Prefab* prefab, Node& instance) {
+  if (idle_.capacity() == 0) idle_.reserve(64);
+  idle_.push_back({prefab, Ref<Node>(&instance)});
+}
+
+void SceneManager::ReturnToPool(Node* instance, const Prefab* prefab, float delay) {
+  if (!instance) return;
+  if (delayed_.capacity() == 0) delayed_.reserve(64);
+  delayed_.push_back({Ref<Node>(instance), delay, prefab});
+}
+
+int SceneManager::IdleCount(const Prefab* prefab) const {
+  int n = 0;
+  for (auto& i : idle_) n += i.prefab == prefab && i.node;
+  return n;
 }
 
 // Destruction runs in passes over the whole subtree, so every OnDisable and OnDestroy still sees the rest of it alive.
@@ -323,16 +350,22 @@ void SceneManager::EndOfFrame(float deltaTime) {
       delayed_.erase(delayed_.begin() + i);
     } else if (d.left <= 1e-6f) {
       Node* n = d.node.get();
+      const Prefab* pool = d.pool;
       delayed_.erase(delayed_.begin() + i);
-      Destroy(n);
+      if (!pool) {
+        Destroy(n);
+      } else if (!n->destroyQueued_) {
+        n->SetActive(false);
+        AddIdle(pool, *n);
+      }
     } else {
       ++i;
     }
   }
   // Destroying may queue more (OnDestroy destroying others): loop until quiet.
   while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
-    auto comps = std::move(destroyComponents_);
-    destroyComponents_.clear();
+    auto& comps = destroyingComponents_;
+    comps.swap(destroyComponents_);
     for (auto& rc : comps) {
       Component* c = rc.get();
       if (!c) continue;
@@ -340,8 +373,9 @@ void SceneManager::EndOfFrame(float deltaTime) {
       auto& list = c->node_->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
     }
-    auto nodes = std::move(destroyNodes_);
-    destroyNodes_.clear();
+    comps.clear();
+    auto& nodes = destroyingNodes_;
+    nodes.swap(destroyNodes_);
     for (auto& rn : nodes) {
       Node* n = rn.get();
       if (!n) continue;
@@ -350,7 +384,9 @@ void SceneManager::EndOfFrame(float deltaTime) {
       auto it = std::find_if(owner.begin(), owner.end(), [n](auto& p) { return p.get() == n; });
       if (it != owner.end()) owner.erase(it);  // frees the subtree
     }
+    nodes.clear();
   }
+  if (pendingOps_.empty()) return;
   auto ops = std::move(pendingOps_);
   pendingOps_.clear();
   for (auto& op : ops) {
@@ -391,6 +427,7 @@ void SceneManager::UnloadAll() {
   destroyNodes_.clear();
   destroyComponents_.clear();
   delayed_.clear();
+  idle_.clear();
   pendingOps_.clear();
 }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Prefab;
+
 /// Result of a background scene load or unload; done at the end of the frame in which it finished.
 struct AsyncOperation {
   bool isDone = false;
@@ -62,6 +64,15 @@ class SceneManager {
   /// Destroys at the end of this frame (or after `delay` seconds of game time).
   void Destroy(Node* node, float delay = 0.f);
   void Destroy(Component* component);
+
+  /// An idle pooled instance of `prefab` (alive, inactive), taken out of the pool; null when there is none.
+  Node* TakeIdle(const Prefab* prefab);
+  /// Keeps `instance` (an inactive root) as an idle instance of `prefab`.
+  void AddIdle(const Prefab* prefab, Node& instance);
+  /// After `delay` seconds of game time, deactivates `instance` and keeps it as an idle instance of `prefab`.
+  void ReturnToPool(Node* instance, const Prefab* prefab, float delay);
+  /// Idle instances of `prefab` in the pool.
+  int IdleCount(const Prefab* prefab) const;
 
   // Frame phases, called by the engine's frame loop. Each visits only its own list: the components waiting for
   // Start, and the started ones whose type overrides Update or LateUpdate. The lists are kept in scene load order
@@ -127,8 +138,17 @@ class SceneManager {
   struct DelayedDestroy {
     Ref<Node> node;
     float left;
+    const Prefab* pool;  // back to this prefab's pool instead of destroyed
   };
   std::vector<DelayedDestroy> delayed_;
+  struct Idle {
+    const Prefab* prefab;
+    Ref<Node> node;
+  };
+  std::vector<Idle> idle_;
+  // Lists swapped in while the queued destroys and scene operations run, so the queues keep their memory.
+  std::vector<Ref<Node>> destroyingNodes_;
+  std::vector<Ref<Component>> destroyingComponents_;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;
   HookList startQueue_{kStartHook, {}};

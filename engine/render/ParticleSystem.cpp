@@ -39,6 +39,7 @@ void ParticleSystem::Reflect(Reflector& r) {
 }
 
 void ParticleSystem::Awake() {
+  Clear();  // a pooled instance woken again starts without the particles of its last life
   EnsurePool();
   if (playOnAwake) Play();
 }

@@ -46,6 +46,8 @@ void Ball::Reflect(engine::Reflector& r) {
 void Ball::Awake() {
   rb = GetComponent<engine::Rigidbody2D>();
   item = GetComponent<BallItem>();
+  // Made while the race loads, so that deaths, breaks and capsules in the race allocate nothing.
+  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
 }
 
 void Ball::Start() {
@@ -147,9 +149,7 @@ int Ball::CompareTo(const Ball& other) const {
 }
 
 void Ball::SpawnFx(engine::Prefab* fx, engine::Vec3 at) {
-  if (!fx) return;
-  engine::Node* n = engine::Instantiate(fx, at);
-  engine::SceneManager::Instance().Destroy(n, 0.5f);
+  if (fx) engine::SpawnPooled(fx, at, kFxSeconds);
 }
 
 void Ball::Send(int message) {

@@ -26,6 +26,9 @@ class Ball : public engine::Component {
   static constexpr float kSwing = 4.5f;  // half the swing, world units
   /// Per-frame upward creep that keeps a stopped ball moving; assumes the 60 fps cap.
   static constexpr float kCreep = 0.002f;
+  /// Effects live this long (game seconds); each effect keeps this many instances ready for the whole field.
+  static constexpr float kFxSeconds = 0.5f;
+  static constexpr int kFxWarm = 6;
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;

@@ -26,11 +26,12 @@ void ObstacleMovement::Start() {
   engine::Node& n = node();
   OriginalScaleX = n.localScale().x;
   OriginalScaleY = n.localScale().y;
-  OriginalPosition = n.position().xy();
+  OriginalPosition = n.localPosition().xy();
   n.layer = kObstacleLayer;
   spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
 }
 
+// In the chunk's space: an obstacle sways about its place in the chunk, and a chunk is only ever placed, never turned.
 void ObstacleMovement::Update() {
   engine::Node& n = node();
   const float dt = engine::Time::deltaTime();
@@ -40,16 +41,17 @@ void ObstacleMovement::Update() {
     angleY += dt * scaleChangeSpeedY;
   }
   if (rotationSpeed != 0) n.Rotate(dt * rotationSpeed);
+  if (sideMoveSpeed == 0 && upDownMoveDistance == 0) return;
+  engine::Vec3 p = n.localPosition();
   if (sideMoveSpeed != 0) {
-    engine::Vec3 p = n.position();
-    n.SetPosition({OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance, p.y, 0});
+    p.x = OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance;
     angleForSideMove += dt * sideMoveSpeed;
   }
   if (upDownMoveDistance != 0) {
-    engine::Vec3 p = n.position();
-    n.SetPosition({p.x, OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance, 0});
+    p.y = OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance;
     angleForUpDownMove += dt * upDownMoveSpeed;
   }
+  n.SetLocalPosition(p);
 }
 
 engine::Vec2 ObstacleMovement::GetVelocity() const {
