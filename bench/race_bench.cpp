@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Vibrator.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
@@ -35,10 +36,18 @@ namespace {
 constexpr int kRacers = 11;
 constexpr float kDt = engine::kManualFrame;
 
-/// Notices the line the race writes once its order is saved.
-struct SavedWatch : engine::LogSink {
-  bool saved = false;
-  void Write(engine::LogLevel, std::string_view line) override { saved |= line == "Rank data saved!"; }
+/// Notices the lines the race writes when the racing starts and once its order is saved.
+struct RaceWatch : engine::LogSink {
+  bool started = false, saved = false;
+  void Write(engine::LogLevel, std::string_view line) override {
+    started |= line == "Start!!";
+    saved |= line == "Rank data saved!";
+  }
+};
+
+/// A phone's motor: the request is the device's business (the test platform records it, the desktop logs it).
+struct Motor : engine::Vibrator {
+  void Vibrate(int) override {}
 };
 
 /// The race scene on a LEGEND account, with sensing AI balls added up to 11 racers and the player's finger held.
@@ -47,6 +56,7 @@ struct Race {
   explicit Race(uint32_t seed) {
     engine::Log::SetStderr(false);
     engine::Platform::Reset();
+    engine::Platform::SetVibration(std::make_unique<Motor>());
     engine::Random::Seed(seed);
     engine::PhysicsWorld::Install(eng);
     eng.scenes().LoadScene("Core");
@@ -360,22 +370,28 @@ void BM_RaceFrameAgainstBox2D(benchmark::State& state) {
   state.counters["queries"] = bare.sensing();
 }
 
-/// A whole race, from the first frame of the countdown to "Rank data saved!" (or 240 s of racing for a race that
-/// does not end yet): every allocation of every frame counts, deaths, capsules, effects and fever included.
+/// A whole race: every allocation of every racing frame counts, from "Start!!" to "Rank data saved!" (or 240 s for a
+/// race that does not end yet), deaths, capsules, effects and fever included. The countdown's frames, in which the
+/// balls start and the course is built, are counted apart.
 void BM_WholeRaceAllocations(benchmark::State& state) {
   const uint32_t seed = static_cast<uint32_t>(state.range(0));
-  long frames = 0, allocations = 0, worst = 0;
+  long frames = 0, allocations = 0, worst = 0, countdownAllocations = 0;
   bool ended = false;
   std::string order;
   for (auto _ : state) {
     Race race(seed);
-    SavedWatch watch;
+    RaceWatch watch;
     engine::Log::AddSink(&watch);
-    frames = allocations = worst = 0;
+    frames = allocations = worst = countdownAllocations = 0;
     while (!watch.saved && frames < 240 * 60) {
+      const bool racing = watch.started;
       const long before = bench_alloc::Count();
       race.Frame();
       const long made = bench_alloc::Count() - before;
+      if (!racing) {
+        countdownAllocations += made;
+        continue;
+      }
       allocations += made;
       worst = std::max(worst, made);
       ++frames;
@@ -390,11 +406,12 @@ void BM_WholeRaceAllocations(benchmark::State& state) {
         order += (order.empty() ? "" : " ") + b->node().name + y;
       }
   }
-  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["racing_frames"] = static_cast<double>(frames);
   state.counters["ended"] = ended ? 1 : 0;
   state.counters["allocs"] = static_cast<double>(allocations);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["worst_frame"] = static_cast<double>(worst);
+  state.counters["countdown_allocs"] = static_cast<double>(countdownAllocations);
   state.SetLabel(order);
 }
 

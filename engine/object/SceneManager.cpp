@@ -14,6 +14,13 @@ SceneManager* g_current = nullptr;
 SceneManager::SceneManager() {
   g_current = this;
   for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) l->items.reserve(256);
+  // Frames that destroy, return effects to their pools or spawn them allocate nothing for the bookkeeping.
+  delayed_.reserve(64);
+  idle_.reserve(64);
+  destroyNodes_.reserve(64);
+  destroyingNodes_.reserve(64);
+  destroyComponents_.reserve(16);
+  destroyingComponents_.reserve(16);
   chainA_.reserve(32);
   chainB_.reserve(32);
 }
@@ -295,13 +302,11 @@ Node* SceneManager::TakeIdle(const Prefab* prefab) {
 }
 
 void SceneManager::AddIdle(const Prefab* prefab, Node& instance) {
-  if (idle_.capacity() == 0) idle_.reserve(64);
   idle_.push_back({prefab, Ref<Node>(&instance)});
 }
 
 void SceneManager::ReturnToPool(Node* instance, const Prefab* prefab, float delay) {
   if (!instance) return;
-  if (delayed_.capacity() == 0) delayed_.reserve(64);
   delayed_.push_back({Ref<Node>(instance), delay, prefab});
 }
 

@@ -12,13 +12,13 @@ void SimpleTransition::Reflect(engine::Reflector& r) {
   r("delay", delay);
 }
 
-void SimpleTransition::PlayTransition(TargetStateCallback targetStateCallback) {
+void SimpleTransition::PlayTransition(const TargetStateCallback& targetStateCallback) {
   if (delay <= 0.f) {
     targetStateCallback(targetState.get());
     return;
   }
   StopRoutine(pendingArrival_);
-  pendingArrival_ = StartRoutine(DelayedArrival(std::move(targetStateCallback)));
+  pendingArrival_ = StartRoutine(DelayedArrival(targetStateCallback));
 }
 
 engine::Routine SimpleTransition::DelayedArrival(TargetStateCallback targetStateCallback) {

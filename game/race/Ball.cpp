@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/object/Recycled.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/rx/Rx.h"
 #include "engine/time/Time.h"
+#include "game/core/CharacterUnlockEventArg.h"
 #include "game/core/CoreMessage.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/FiniteStateMachine.h"
@@ -43,26 +45,16 @@ void Ball::Reflect(engine::Reflector& r) {
   r("OnBallPassEndLine", OnBallPassEndLine);
 }
 
+// What a ball needs in the race is made while the race loads (a ball starts in the first racing frame), so the race's
+// frames allocate nothing: its sender, its effects' instances, and its watch on the machine.
 void Ball::Awake() {
   rb = GetComponent<engine::Rigidbody2D>();
   item = GetComponent<BallItem>();
-  // Made while the race loads, so that deaths, breaks and capsules in the race allocate nothing.
-  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
-}
-
-void Ball::Start() {
-  isPlayer = node().CompareTag("PlayerBall");
   coreMessageSender = GetComponent<CoreMessageSender>();
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
-  if (speedData) {
-    Xspeed = speedData->Xspeed;
-    YaccelerationForce = speedData->YaccelerationForce;
-    YdecelerationForce = speedData->YdecelerationForce;
-    YspeedMax = speedData->YspeedMax();
-  }
-  item = GetComponent<BallItem>();
-  isDead = false;
-  checkPointY = node().position().y;
+  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
+  engine::WarmRecycled<CoreMessageArgument>();
+  engine::WarmRecycled<CharacterUnlockEventArg>(0.f);
   if (finiteStateMachine) {
     finiteStateMachine->OnStateChanged()
         .Pairwise()
@@ -75,6 +67,19 @@ void Ball::Start() {
         })
         .AddTo(this);
   }
+}
+
+void Ball::Start() {
+  isPlayer = node().CompareTag("PlayerBall");
+  if (speedData) {
+    Xspeed = speedData->Xspeed;
+    YaccelerationForce = speedData->YaccelerationForce;
+    YdecelerationForce = speedData->YdecelerationForce;
+    YspeedMax = speedData->YspeedMax();
+  }
+  item = GetComponent<BallItem>();
+  isDead = false;
+  checkPointY = node().position().y;
 }
 
 void Ball::Update() {

@@ -69,9 +69,9 @@ class Ball : public engine::Component {
   engine::Ref<State> feverState, boosterState, clearState;
 
   // State.
-  engine::Rigidbody2D* rb = nullptr;
+  engine::Ref<engine::Rigidbody2D> rb;
   float angle = 0;
-  BallItem* item = nullptr;
+  engine::Ref<BallItem> item;
   float Xspeed = 2.5f;
   float YaccelerationForce = 0;
   float YdecelerationForce = 0;
@@ -81,7 +81,7 @@ class Ball : public engine::Component {
   const engine::Sprite* spriteOfLastSeafood = nullptr;
   float checkPointY = 0;
   bool feverEndRecently = false;
-  CoreMessageSender* coreMessageSender = nullptr;
+  engine::Ref<CoreMessageSender> coreMessageSender;
   bool isPlayer = false;
 
   engine::SceneEvent OnBallStartRace, OnBallGetFeverCapsule, OnBallHitObstacle, OnBallBreakObstacle,

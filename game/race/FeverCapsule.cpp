@@ -19,6 +19,8 @@ void FeverCapsule::Reflect(engine::Reflector& r) {
 void FeverCapsule::Start() {
   ballsAcquiredThis.clear();
   ballsAcquiredThis.reserve(12);
+  pictures_.clear();
+  for (auto* sr : node().GetComponentsInChildren<engine::SpriteRenderer>(true)) pictures_.emplace_back(sr);
   if (spriteRenderer && !sprites.empty())
     spriteRenderer->sprite = sprites.at(static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size()))));
   timer = static_cast<float>(engine::Random::Range(0, 300));
@@ -38,7 +40,8 @@ bool FeverCapsule::CheckBallAvailable(const Ball* ball) const {
 void FeverCapsule::MarkBall(Ball* ball) {
   ballsAcquiredThis.emplace_back(ball);
   if (ball && ball->node().CompareTag("PlayerBall"))
-    for (auto* sr : node().GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->SetEnabled(false);
+    for (auto& sr : pictures_)
+      if (sr) sr->SetEnabled(false);
 }
 
 const engine::Sprite* FeverCapsule::GetSprite() const { return spriteRenderer ? spriteRenderer->sprite : nullptr; }

@@ -19,6 +19,7 @@ void InGameRankManager::Reflect(engine::Reflector& r) {
 
 void InGameRankManager::OnStateEnter() {
   rank.clear();
+  rank.reserve(16);
   if (inGameManager)
     for (auto& b : inGameManager->ballList)
       if (b) rank.push_back(b.get());
