@@ -400,7 +400,7 @@ void BM_WholeRaceAllocations(benchmark::State& state) {
     ended = watch.saved;
     order.clear();
     if (auto* rank = race.eng.scenes().FindObjectOfType<InGameRankManager>(true))
-      for (Ball* b : rank->rank) {
+      for (auto& b : rank->rank) {
         char y[32];
         std::snprintf(y, sizeof y, "@%.3f", b->node().position().y);
         order += (order.empty() ? "" : " ") + b->node().name + y;

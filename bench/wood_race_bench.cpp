@@ -62,7 +62,7 @@ RaceResult PlayWoodRace(uint32_t seed) {
   engine::Log::RemoveSink(&watch);
   r.ended = watch.saved;
   if (rank)
-    for (Ball* b : rank->rank) {
+    for (auto& b : rank->rank) {
       char y[32];
       std::snprintf(y, sizeof y, "@%.4f", b->node().position().y);
       r.order += (r.order.empty() ? "" : " ") + b->node().name + y;
