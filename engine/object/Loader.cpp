@@ -231,8 +231,8 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
       n.SetLocalScale({s, s, s});
     } else {
       Vec3 scale = n.localScale();
-      scale.z = 1;
       Serializer<Vec3>::Read(j["scale"], scale, ctx);
+      if (j["scale"].size() == 2) scale.z = 1;  // a 2D scale leaves depth unscaled
       n.SetLocalScale(scale);
     }
   }
