@@ -292,6 +292,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (only ones never disabled) must not reach into the freed world.
   for (Collider2D* c : impl_->colliders) {
+    c->node().RemoveTransformWatcher(*c);
     c->world_ = nullptr;
     c->index_ = -1;
     c->fixtures_.clear();
@@ -299,6 +300,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->attached_ = nullptr;
   }
   for (Rigidbody2D* rb : impl_->bodies) {
+    rb->node().RemoveTransformWatcher(*rb);
     rb->world_ = nullptr;
     rb->index_ = -1;
     rb->link_ = BodyLink{};
@@ -335,7 +337,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   d.angularDamping = rb.angularDrag;
   d.fixedRotation = rb.fixedRotation;
   // A dynamic body never sleeps: a sleeping one would not notice a collider that code moves onto it (Box2D only
-  // updates contacts with an awake side, and the colliders' own bodies sleep, which keeps the step cheap).
+  // updates contacts with an awake side, and the colliders' own bodies are static, which keeps the step cheap).
   d.allowSleep = d.type != b2_dynamicBody;
   d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   L.body = impl_->world.CreateBody(&d);

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.Send(1);
                  },
                  {"a1", "a2", "b2", "b1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Event, OwnersCountAndClear) {
   Event<> e;
