@@ -33,7 +33,7 @@ using SqlRows = std::vector<SqlRow>;
 class SqlError : public std::runtime_error {
  public:
   enum class Kind { Unique, Retry, Other };
-  SqlError(Kind kind, const std::string& what) : std::runtime_error(what), kind(kind) {}
+  SqlError(Kind errorKind, const std::string& what) : std::runtime_error(what), kind(errorKind) {}
   Kind kind;
 };
 

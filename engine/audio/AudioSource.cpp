@@ -8,14 +8,14 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
 namespace engine {
 
-static auto reg = RegisterComponent<AudioSource>("AudioSource")
-                      .Method("Play", &AudioSource::Play)
-                      .Method("Stop", &AudioSource::Stop)
-                      .Method("SetPitch", &AudioSource::SetPitch);
+YORLA_TYPE(AudioSource, Component, clip_, pitch_, volume_, loop_, playOnAwake)
+    .Method("Play", &AudioSource::Play)
+    .Method("Stop", &AudioSource::Stop)
+    .Method("SetPitch", &AudioSource::SetPitch);
 
 namespace {
 constexpr size_t kOneShotVoices = 16;
@@ -253,15 +253,6 @@ void AudioSource::PauseAllDeviceSources(bool pause) {
   auto& voices = V();
   for (auto& v : voices.own) visit(v);
   for (auto& v : voices.oneShots) visit(v);
-}
-
-void AudioSource::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("clip", clip_);
-  r("pitch", pitch_);
-  r("volume", volume_);
-  r("loop", loop_);
-  r("playOnAwake", playOnAwake);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/object/Asset.h"
 #include "engine/object/DataFormat.h"
 #include "engine/object/Loader.h"
 

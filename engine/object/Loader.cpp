@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
@@ -14,6 +15,15 @@ std::string DataDir() {
   if (const char* d = std::getenv("YORLA_DATA"); d && *d) return d;
   return YORLA_DATA_DIR;
 }
+
+namespace {
+/// Why a type named in data cannot be made: unknown, or registered only as a base.
+std::string UnknownType(const char* what, const std::string& type) {
+  const auto* e = TypeRegistry::Instance().Find(type);
+  if (e && !e->make) return std::string(what) + " \"" + type + "\" is abstract: name a type derived from it";
+  return std::string("unknown ") + what + " \"" + type + "\"";
+}
+}  // namespace
 
 // ---- LoadContext -----------------------------------------------------------------------------------------------
 
@@ -130,7 +140,7 @@ Asset* AssetDatabase::Load(std::string_view path) {
   LoadContext ctx(file);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) ctx.Fail("an asset needs a \"type\"");
   auto asset = TypeRegistry::Instance().CreateAsset(j["type"].get<std::string>());
-  if (!asset) ctx.Fail("unknown asset type \"" + j["type"].get<std::string>() + "\"");
+  if (!asset) ctx.Fail(UnknownType("asset type", j["type"].get<std::string>()));
   loading_.emplace_back(path);
   try {
     Reflector r(j, ctx);
@@ -247,7 +257,7 @@ void Loader::AddComponents(Node& n, const json& arr, LoadContext& ctx) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) ctx.Fail("a component needs a \"type\"");
     std::string type = cj["type"].get<std::string>();
     auto comp = TypeRegistry::Instance().CreateComponent(type);
-    if (!comp) ctx.Fail("unknown type \"" + type + "\"");
+    if (!comp) ctx.Fail(UnknownType("type", type));
     ctx.Pop();
     ctx.Push(n.name + "." + type);
     if (cj.contains("enabled")) {

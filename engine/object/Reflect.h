@@ -1,4 +1,6 @@
 #pragma once
+// Reading fields from scene data, and the one statement by which a type describes itself to it (YORLA_TYPE). Included
+// by the .cpp files that describe or read types; headers declare `Reflect` and include only Serializer.h, if anything.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -8,17 +10,20 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+#if defined(__GNUC__) && !defined(__clang__)
+#include <tr2/type_traits>
+#endif
 
 #include "engine/math/Math.h"
 #include "engine/object/Asset.h"
 #include "engine/object/DeclaredRef.h"
+#include "engine/object/FieldList.h"
 #include "engine/object/Node.h"
 #include "engine/object/Object.h"
+#include "engine/object/Serializer.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace engine {
-
-using json = nlohmann::json;
 
 /// What a reader needs while filling fields: where it is (for error messages) and the refs to resolve later.
 class LoadContext {
@@ -50,13 +55,6 @@ class LoadContext {
   std::vector<Pending> pending_;
 };
 
-template <class T, class Enable = void>
-struct Serializer;  // Read(const json&, T&, LoadContext&)
-
-/// Value names of an enumeration, for reading it by name: specialise with `static constexpr std::array names`.
-template <class E>
-struct EnumNames;
-
 template <class E, class = void>
 struct HasEnumNames : std::false_type {};
 template <class E>
@@ -68,11 +66,11 @@ class Reflector {
   Reflector(const json& obj, LoadContext& ctx) : obj_(obj), ctx_(ctx) {}
 
   template <class T>
-  void operator()(const char* key, T& field) {
+  void operator()(std::string_view key, T& field) {
     used_.push_back(key);
     auto it = obj_.find(key);
     if (it == obj_.end()) return;
-    ctx_.Push(key);
+    ctx_.Push(std::string(key));
     Serializer<T>::Read(*it, field, ctx_);
     ctx_.Pop();
   }
@@ -259,7 +257,7 @@ struct Serializer<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   }
 };
 
-/// A plain struct with `void Reflect(Reflector&)` is read from a JSON object.
+/// A plain struct with `void Reflect(Reflector&)` (see YORLA_STRUCT) is read from a JSON object.
 template <class T, class = void>
 struct HasReflect : std::false_type {};
 template <class T>
@@ -275,4 +273,58 @@ struct Serializer<T, std::enable_if_t<std::is_class_v<T> && HasReflect<T>::value
   }
 };
 
+namespace detail {
+#if defined(__GNUC__) && !defined(__clang__)
+template <class B, class List>
+struct InBaseList;
+template <class B, class... Bases>
+struct InBaseList<B, std::tr2::__reflection_typelist<Bases...>>
+    : std::bool_constant<(std::is_same_v<B, Bases> || ...)> {};
+template <class B, class T>
+constexpr bool kIsDirectBase = InBaseList<B, typename std::tr2::direct_bases<T>::type>::value;
+#else
+template <class B, class T>
+constexpr bool kIsDirectBase = std::is_base_of_v<B, T>;
+#endif
+}  // namespace detail
+
+/// Registers T under `name` with B as its base (see YORLA_TYPE). A type that cannot be made (abstract, or with a
+/// protected constructor) registers without a factory: data may name it in type checks, never create it.
+template <class T, class B>
+Registration<T> RegisterType(std::string name) {
+  static_assert(detail::kIsDirectBase<B, T>, "YORLA_TYPE names the type's direct base");
+  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+    return Registration<T>(TypeRegistry::Instance().Add(std::move(name), typeid(T), std::is_base_of_v<Asset, T>, {}))
+        .template Base<B>();
+  else if constexpr (std::is_base_of_v<Asset, T>)
+    return RegisterAsset<T>(std::move(name)).template Base<B>();
+  else
+    return RegisterComponent<T>(std::move(name)).template Base<B>();
+}
+
 }  // namespace engine
+
+/// How a component or asset type describes itself to scene data, in its .cpp, once: its name (the class name), its
+/// direct base and the fields data may set, by member name (a trailing underscore is not part of the key):
+///
+///     YORLA_TYPE(Ball, engine::Component, speedData, feverFactor, feverState)
+///         .Method("StopBall", &Ball::StopBall);
+///
+/// With fields it defines T::Reflect (declared in the header), which reads the base's fields first; without, T keeps
+/// its base's. Registration then offers the chained methods to scene events and inherits the base's. Use it at the
+/// namespace of T, never inside an unnamed namespace of its own.
+#define YORLA_TYPE(T, Base, ...)                                                                      \
+  __VA_OPT__(void T::Reflect(::engine::Reflector& yorla_visit) {                                      \
+    Base::Reflect(yorla_visit);                                                                        \
+    [[maybe_unused]] auto& yorla_object = *this;                                                       \
+    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                    \
+  })                                                                                                   \
+  [[maybe_unused]] static const auto YORLA_CONCAT(yorla_type_, __LINE__) = ::engine::RegisterType<T, Base>(#T)
+
+/// The fields of a plain struct read as a JSON object (an element of a component's list, for example); defines
+/// T::Reflect, declared in the struct as `void Reflect(engine::Reflector& r);`.
+#define YORLA_STRUCT(T, ...)                                                                          \
+  void T::Reflect(::engine::Reflector& yorla_visit) {                                                  \
+    [[maybe_unused]] auto& yorla_object = *this;                                                       \
+    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                    \
+  }

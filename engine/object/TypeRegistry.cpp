@@ -32,7 +32,7 @@ const std::string& TypeRegistry::NameOf(std::type_index type) const {
 
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
   const Entry* e = Find(name);
-  if (!e || e->isAsset) return nullptr;
+  if (!e || e->isAsset || !e->make) return nullptr;
   auto obj = e->make();
   auto* c = static_cast<Component*>(obj.release());
   c->typeName_ = e->name;
@@ -41,31 +41,30 @@ std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) 
 
 std::unique_ptr<Asset> TypeRegistry::CreateAsset(std::string_view name) const {
   const Entry* e = Find(name);
-  if (!e || !e->isAsset) return nullptr;
+  if (!e || !e->isAsset || !e->make) return nullptr;
   auto obj = e->make();
   auto* a = static_cast<Asset*>(obj.release());
   a->typeName = e->name;
   return std::unique_ptr<Asset>(a);
 }
 
+const TypeRegistry::Entry* TypeRegistry::BaseOf(const Entry& e) const {
+  auto it = names_.find(e.base);
+  return it == names_.end() ? nullptr : Find(it->second);
+}
+
 const TypeRegistry::Method* TypeRegistry::FindMethod(std::string_view typeName, std::string_view method) const {
-  for (int depth = 0; depth < 16 && !typeName.empty(); ++depth) {
-    const Entry* e = Find(typeName);
-    if (!e) return nullptr;
+  for (const Entry* e = Find(typeName); e; e = BaseOf(*e)) {
     auto it = e->methods.find(method);
     if (it != e->methods.end()) return &it->second;
-    typeName = e->base;
   }
   return nullptr;
 }
 
 bool TypeRegistry::IsA(std::string_view typeName, std::string_view base) const {
-  for (int depth = 0; depth < 16 && !typeName.empty(); ++depth) {
-    if (typeName == base) return true;
-    const Entry* e = Find(typeName);
-    if (!e) return false;
-    typeName = e->base;
-  }
+  if (typeName == base) return true;
+  for (const Entry* e = Find(typeName); e; e = BaseOf(*e))
+    if (e->name == base) return true;
   return false;
 }
 

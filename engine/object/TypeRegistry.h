@@ -3,23 +3,17 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
 #include "engine/object/Component.h"
+#include "engine/object/LoadError.h"
 
 namespace engine {
 
 class Asset;
 class Object;
-
-/// Raised when scene data is wrong: names the file and field.
-class LoadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 /// Names of component and asset types, their factories, and the methods scene events may call.
 class TypeRegistry {
@@ -27,9 +21,11 @@ class TypeRegistry {
   using Method = std::function<void(Object&, const nlohmann::json& arg)>;
   struct Entry {
     std::string name;
-    std::string base;  // registered base type whose methods are inherited
+    /// The C++ base named where the type registers; its registered name (if any) is found when asked, since
+    /// registrations run in no set order.
+    std::type_index base = typeid(void);
     bool isAsset = false;
-    std::function<std::unique_ptr<Object>()> make;
+    std::function<std::unique_ptr<Object>()> make;  // empty for an abstract type
     std::map<std::string, Method, std::less<>> methods;
   };
 
@@ -40,23 +36,30 @@ class TypeRegistry {
   const std::string& NameOf(std::type_index type) const;
   std::unique_ptr<Component> CreateComponent(std::string_view name) const;
   std::unique_ptr<Asset> CreateAsset(std::string_view name) const;
-  /// True when `typeName` is `base` or registers it (or one of its bases) as its base.
+  /// True when `typeName` is `base` or derives from it through registered types.
   bool IsA(std::string_view typeName, std::string_view base) const;
   /// Finds a method by name on the type or its registered bases.
   const Method* FindMethod(std::string_view typeName, std::string_view method) const;
 
  private:
+  /// The entry of the type's base, when the base registered.
+  const Entry* BaseOf(const Entry& e) const;
+
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::type_index, std::string> names_;
 };
 
-/// Fluent registration: `static auto reg = RegisterComponent<Ball>("Ball").Method("StopBall", &Ball::StopBall);`
+/// What a type registers besides its name: the methods scene events may call, and its base (set by YORLA_TYPE in
+/// Reflect.h, the one way a type registers: `YORLA_TYPE(Ball, engine::Component, fields...).Method("StopBall",
+/// &Ball::StopBall);`).
 template <class T>
 class Registration {
  public:
   explicit Registration(TypeRegistry::Entry& e) : entry_(&e) {}
-  Registration& Base(std::string baseName) {
-    entry_->base = std::move(baseName);
+  /// Methods registered on B are T's too, and T answers to B's name in type checks (IsA).
+  template <class B>
+  Registration& Base() {
+    entry_->base = typeid(B);
     return *this;
   }
   Registration& Method(std::string name, void (T::*fn)()) {
@@ -86,11 +89,5 @@ Registration<T> RegisterAsset(std::string name) {
   return Registration<T>(TypeRegistry::Instance().Add(std::move(name), typeid(T), true,
                                                         [] { return std::unique_ptr<Object>(new T()); }));
 }
-
-/// Registers a type from its .cpp; the executables link the libraries whole so these always run.
-#define YORLA_CONCAT2(a, b) a##b
-#define YORLA_CONCAT(a, b) YORLA_CONCAT2(a, b)
-#define YORLA_COMPONENT(T) [[maybe_unused]] static auto YORLA_CONCAT(yorla_reg_, __LINE__) = ::engine::RegisterComponent<T>(#T)
-#define YORLA_ASSET(T) [[maybe_unused]] static auto YORLA_CONCAT(yorla_reg_, __LINE__) = ::engine::RegisterAsset<T>(#T)
 
 }  // namespace engine

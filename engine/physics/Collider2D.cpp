@@ -5,14 +5,15 @@
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
-YORLA_COMPONENT(CircleCollider2D);
-YORLA_COMPONENT(BoxCollider2D);
-YORLA_COMPONENT(PolygonCollider2D);
+YORLA_TYPE(CircleCollider2D, Collider2D, radius);
+
+YORLA_TYPE(BoxCollider2D, Collider2D, size);
+
+YORLA_TYPE(PolygonCollider2D, Collider2D, points);
 
 Collider2D::Collider2D() = default;
 
@@ -31,18 +32,9 @@ void Collider2D::OnDisable() {
 
 bool Collider2D::IsTouching(const Collider2D& other) const { return world_ && world_->IsTouching(*this, other); }
 
-void Collider2D::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("isTrigger", isTrigger);
-  r("offset", offset);
-}
+YORLA_TYPE(Collider2D, Component, isTrigger, offset);
 
 // Circle ------------------------------------------------------------------------------------------------------
-
-void CircleCollider2D::Reflect(Reflector& r) {
-  Collider2D::Reflect(r);
-  r("radius", radius);
-}
 
 ColliderPiece CircleCollider2D::piece(int) const {
   ColliderPiece p;
@@ -60,11 +52,6 @@ bool CircleCollider2D::RefreshGeometry() {
 }
 
 // Box ---------------------------------------------------------------------------------------------------------
-
-void BoxCollider2D::Reflect(Reflector& r) {
-  Collider2D::Reflect(r);
-  r("size", size);
-}
 
 ColliderPiece BoxCollider2D::piece(int) const {
   ColliderPiece p;
@@ -112,11 +99,6 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 }
 
 }  // namespace
-
-void PolygonCollider2D::Reflect(Reflector& r) {
-  Collider2D::Reflect(r);
-  r("points", points);
-}
 
 ColliderPiece PolygonCollider2D::piece(int i) const {
   ColliderPiece p;

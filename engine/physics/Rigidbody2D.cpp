@@ -3,12 +3,12 @@
 #include <box2d/box2d.h>
 
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
-YORLA_COMPONENT(Rigidbody2D);
+YORLA_TYPE(Rigidbody2D, Component, bodyType, mass, gravityScale, drag, angularDrag, fixedRotation);
 
 Rigidbody2D::Rigidbody2D() = default;
 
@@ -24,16 +24,6 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
   if (world_) world_->RemoveBody(*this);
-}
-
-void Rigidbody2D::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("bodyType", bodyType);
-  r("mass", mass);
-  r("gravityScale", gravityScale);
-  r("drag", drag);
-  r("angularDrag", angularDrag);
-  r("fixedRotation", fixedRotation);
 }
 
 Vec2 Rigidbody2D::velocity() const {

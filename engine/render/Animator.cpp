@@ -3,20 +3,18 @@
 #include <cmath>
 
 #include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
-static auto animatorReg = RegisterComponent<Animator>("Animator")
-                              .Method("SetTrue", &Animator::SetTrue)
-                              .Method("SetFalse", &Animator::SetFalse);
+YORLA_STRUCT(ProceduralAnimation, kind, parameter, target, amplitude, frequency, axis)
+YORLA_STRUCT(AnimatorParameter, name, value)
 
-void Animator::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("parameters", parameters);
-  r("animations", animations);
-}
+YORLA_TYPE(Animator, Component, parameters, animations)
+    .Method("SetTrue", &Animator::SetTrue)
+    .Method("SetFalse", &Animator::SetFalse);
 
 void Animator::SetBool(std::string_view name, bool value) {
   for (auto& p : parameters)

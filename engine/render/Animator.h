@@ -6,7 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
 
@@ -32,24 +32,14 @@ struct ProceduralAnimation {
   float frequency = 1.f;
   Vec2 axis{1, -1};  // squash: how x and y follow the pulse ((1, 1): a uniform pulse)
 
-  void Reflect(Reflector& r) {
-    r("kind", kind);
-    r("parameter", parameter);
-    r("target", target);
-    r("amplitude", amplitude);
-    r("frequency", frequency);
-    r("axis", axis);
-  }
+  void Reflect(Reflector& r);
 };
 
 /// A boolean parameter and its starting value.
 struct AnimatorParameter {
   std::string name;
   bool value = false;
-  void Reflect(Reflector& r) {
-    r("name", name);
-    r("value", value);
-  }
+  void Reflect(Reflector& r);
 };
 
 /// Boolean parameters by name, driving simple procedural animations in game time (LateUpdate). An animation runs

@@ -2,7 +2,6 @@
 
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/TypeRegistry.h"
 #include "engine/render/WorldDrawable.h"
 
 namespace engine {
@@ -14,7 +13,7 @@ ActiveList<Camera>& Cameras() {
 }
 }  // namespace
 
-YORLA_COMPONENT(Camera);
+YORLA_TYPE(Camera, Component, orthographicSize, backgroundColor);
 
 Camera* Camera::main() {
   Camera* tagged = nullptr;
@@ -42,12 +41,6 @@ Vec3 Camera::ScreenToWorld(Vec2 canvas) const {
 Bounds Camera::viewBounds() const {
   float h = 2.f * orthographicSize;
   return {node().position().xy(), {h * aspect(), h}};
-}
-
-void Camera::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("orthographicSize", orthographicSize);
-  r("backgroundColor", backgroundColor);
 }
 
 void Camera::OnEnable() {

@@ -11,32 +11,13 @@
 
 namespace engine {
 
-static auto particleReg = RegisterComponent<ParticleSystem>("ParticleSystem")
-                              .Method("Play", &ParticleSystem::Play)
-                              .Method("Stop", &ParticleSystem::Stop)
-                              .Method("Clear", &ParticleSystem::Clear)
-                              .Method("Emit", &ParticleSystem::Emit);
-
-void ParticleSystem::Reflect(Reflector& r) {
-  WorldDrawable::Reflect(r);
-  r("sprite", sprite);
-  r("startColor", startColor);
-  r("startLifetime", startLifetime);
-  r("startSpeed", startSpeed);
-  r("startSize", startSize);
-  r("emissionRate", emissionRate);
-  r("maxParticles", maxParticles);
-  r("playOnAwake", playOnAwake);
-  r("looping", looping);
-  r("duration", duration);
-  r("gravity", gravity);
-  r("radius", radius);
-  r("spread", spread);
-  r("endSize", endSize);
-  r("fadeOut", fadeOut);
-  r("randomness", randomness);
-  r("localSpace", localSpace);
-}
+YORLA_TYPE(ParticleSystem, WorldDrawable, sprite, startColor, startLifetime, startSpeed, startSize, emissionRate,
+           maxParticles, playOnAwake, looping, duration, gravity, radius, spread, endSize, fadeOut, randomness,
+           localSpace)
+    .Method("Play", &ParticleSystem::Play)
+    .Method("Stop", &ParticleSystem::Stop)
+    .Method("Clear", &ParticleSystem::Clear)
+    .Method("Emit", &ParticleSystem::Emit);
 
 void ParticleSystem::Awake() {
   Clear();  // a pooled instance woken again starts without the particles of its last life

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-YORLA_COMPONENT(SpriteMask);
+YORLA_TYPE(SpriteMask, Component, sprite, frontSortingOrder, backSortingOrder);
 
 namespace {
 ActiveList<SpriteMask>& Masks() {
@@ -160,13 +160,6 @@ const SpriteMask* SpriteMask::FindFor(int sortingOrder, Vec2 worldPoint) {
     }
   }
   return best;
-}
-
-void SpriteMask::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("sprite", sprite);
-  r("frontSortingOrder", frontSortingOrder);
-  r("backSortingOrder", backSortingOrder);
 }
 
 void SpriteMask::OnEnable() { Masks().Add(this, slot_); }

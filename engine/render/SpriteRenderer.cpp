@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteMask.h"
 
 namespace engine {
 
-YORLA_COMPONENT(SpriteRenderer);
+YORLA_TYPE(SpriteRenderer, WorldDrawable, sprite, color, flipX, flipY, maskInteraction);
 
 namespace {
 // World-space corners of a sprite box placed by its pivot at `pos`, turned `deg` counter-clockwise.
@@ -46,15 +47,6 @@ bool SpriteRenderer::isVisible() const {
   if (!sprite || !isActiveAndEnabled()) return false;
   const Camera* cam = Camera::main();
   return cam && bounds().Intersects(cam->viewBounds());
-}
-
-void SpriteRenderer::Reflect(Reflector& r) {
-  WorldDrawable::Reflect(r);
-  r("sprite", sprite);
-  r("color", color);
-  r("flipX", flipX);
-  r("flipY", flipY);
-  r("maskInteraction", maskInteraction);
 }
 
 void SpriteRenderer::Draw(Renderer& r, const Camera& cam) {

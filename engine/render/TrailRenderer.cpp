@@ -9,24 +9,14 @@
 
 namespace engine {
 
-static auto trailReg = RegisterComponent<TrailRenderer>("TrailRenderer")
-                           .Method("Clear", &TrailRenderer::Clear)
-                           .Method("SetEmitting", &TrailRenderer::SetEmitting);
+YORLA_TYPE(TrailRenderer, WorldDrawable, time, startWidth, endWidth, startColor, endColor, emitting,
+           minVertexDistance)
+    .Method("Clear", &TrailRenderer::Clear)
+    .Method("SetEmitting", &TrailRenderer::SetEmitting);
 
 TrailRenderer::TrailRenderer() {
   vertices_.resize(2 * (kCapacity + 1));
   indices_.resize(6 * kCapacity);
-}
-
-void TrailRenderer::Reflect(Reflector& r) {
-  WorldDrawable::Reflect(r);
-  r("time", time);
-  r("startWidth", startWidth);
-  r("endWidth", endWidth);
-  r("startColor", startColor);
-  r("endColor", endColor);
-  r("emitting", emitting);
-  r("minVertexDistance", minVertexDistance);
 }
 
 void TrailRenderer::Clear() { head_ = count_ = 0; }

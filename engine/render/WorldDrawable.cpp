@@ -16,10 +16,7 @@ uint64_t NextAppearance() {
   return ++next;
 }
 
-void WorldDrawable::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("sortingOrder", sortingOrder);
-}
+YORLA_TYPE(WorldDrawable, Component, sortingOrder);
 
 void WorldDrawable::OnEnable() {
   appearance_ = NextAppearance();

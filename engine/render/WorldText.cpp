@@ -8,15 +8,7 @@
 
 namespace engine {
 
-YORLA_COMPONENT(WorldText);
-
-void WorldText::Reflect(Reflector& r) {
-  WorldDrawable::Reflect(r);
-  r("text", text);
-  r("font", font);
-  r("fontSize", fontSize);
-  r("color", color);
-}
+YORLA_TYPE(WorldText, WorldDrawable, text, font, fontSize, color);
 
 void WorldText::Draw(Renderer& r, const Camera& cam) {
   if (text.empty() || color.a <= 0) return;

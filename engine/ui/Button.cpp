@@ -1,18 +1,14 @@
 #include "engine/ui/Button.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
+
 
 namespace engine {
 
-static auto reg = RegisterComponent<Button>("Button");
+YORLA_TYPE(Button, Selectable, onClick);
 
 void Button::OnPointerClick() {
   if (IsInteractable()) onClick.Invoke();
-}
-
-void Button::Reflect(Reflector& r) {
-  Selectable::Reflect(r);
-  r("onClick", onClick);
 }
 
 }  // namespace engine

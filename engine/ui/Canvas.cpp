@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine {
 
-YORLA_COMPONENT(Canvas);
+YORLA_TYPE(Canvas, UiBehaviour, sortingOrder_);
 
 namespace {
 std::vector<Canvas*>& List() {
@@ -107,10 +107,5 @@ void Canvas::OnEnable() {
 }
 void Canvas::OnDisable() { Unregister(); }
 Canvas::~Canvas() { Unregister(); }
-
-void Canvas::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("sortingOrder", sortingOrder_);
-}
 
 }  // namespace engine

@@ -1,16 +1,10 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
+
 
 namespace engine {
 
-YORLA_COMPONENT(CanvasGroup);
-
-void CanvasGroup::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("alpha", alpha);
-  r("interactable", interactable);
-  r("blocksRaycasts", blocksRaycasts);
-}
+YORLA_TYPE(CanvasGroup, UiBehaviour, alpha, interactable, blocksRaycasts);
 
 }  // namespace engine

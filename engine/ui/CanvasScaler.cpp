@@ -1,14 +1,13 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/render/Window.h"
-
 #include <cmath>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
+#include "engine/render/Window.h"
 
 namespace engine {
 
-YORLA_COMPONENT(CanvasScaler);
+YORLA_TYPE(CanvasScaler, UiBehaviour, referenceResolution, matchWidthOrHeight);
 
 namespace {
 Vec2 g_screen{720, 1280};
@@ -28,12 +27,6 @@ float CanvasScaler::scaleFactor() const {
   float lh = std::log2(g_screen.y / referenceResolution.y);
   float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
   return std::exp2(lw + (lh - lw) * m);
-}
-
-void CanvasScaler::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("referenceResolution", referenceResolution);
-  r("matchWidthOrHeight", matchWidthOrHeight);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
@@ -21,10 +22,6 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 void Graphic::SetTintSource(Selectable* s) { tintSource_.Reset(s); }
 Selectable* Graphic::tintSource() const { return tintSource_.get(); }
 
-void Graphic::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("color", color);
-  r("raycastTarget", raycastTarget);
-}
+YORLA_TYPE(Graphic, UiBehaviour, color, raycastTarget);
 
 }  // namespace engine

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-YORLA_COMPONENT(Image);
+YORLA_TYPE(Image, Graphic, sprite, fillMethod, fillAmount, preserveAspect);
 
 void Image::SetNativeSize() {
   if (!sprite) return;
@@ -33,14 +33,6 @@ void Image::Draw(Painter& painter, const UiFrame& frame) {
   float amount = std::clamp(fillAmount, 0.f, 1.f);
   if (fillMethod != FillMethod::None && amount <= 0) return;
   painter.DrawSprite(sprite, r.ToRect(), c, r.rotation, fillMethod, amount);
-}
-
-void Image::Reflect(Reflector& r) {
-  Graphic::Reflect(r);
-  r("sprite", sprite);
-  r("fillMethod", fillMethod);
-  r("fillAmount", fillAmount);
-  r("preserveAspect", preserveAspect);
 }
 
 }  // namespace engine

@@ -1,14 +1,15 @@
 #include "engine/ui/InputField.h"
 
 #include "engine/input/Input.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine {
 
-static auto reg = RegisterComponent<InputField>("InputField").Method("SetText", &InputField::SetText);
+YORLA_TYPE(InputField, Selectable, text_, readOnly, characterLimit, textComponent, placeholder, onValueChanged,
+           onEndEdit).Method("SetText", &InputField::SetText);
 
 namespace {
 Ref<InputField>& Focused() {
@@ -95,17 +96,6 @@ void InputField::OnDisable() {
   Selectable::OnDisable();
   // Every edit has already been reported; a field that goes away just lets go of the focus.
   if (isFocused()) Focused().Reset();
-}
-
-void InputField::Reflect(Reflector& r) {
-  Selectable::Reflect(r);
-  r("text", text_);
-  r("readOnly", readOnly);
-  r("characterLimit", characterLimit);
-  r("textComponent", textComponent);
-  r("placeholder", placeholder);
-  r("onValueChanged", onValueChanged);
-  r("onEndEdit", onEndEdit);
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/ui/RectMask2D.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
+
 
 namespace engine {
 
-YORLA_COMPONENT(RectMask2D);
+YORLA_TYPE(RectMask2D, UiBehaviour);
 
 }  // namespace engine

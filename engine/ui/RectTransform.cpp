@@ -3,18 +3,29 @@
 #include <cmath>
 
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine {
 
-YORLA_COMPONENT(RectTransform);
-
 namespace {
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 bool IsRoot(const RectTransform& r) { return RootCanvasNodeOf(r.node()) == &r.node(); }
 }  // namespace
+
+template <>
+struct Serializer<RectTransform::Margin> {
+  static void Read(const json& j, RectTransform::Margin& m, LoadContext& ctx) {
+    Vec2 offset;
+    Serializer<Vec2>::Read(j, offset, ctx);
+    m.Apply(offset);
+  }
+};
+
+// The margins come last: they are applied to the fields above as they are read.
+YORLA_TYPE(RectTransform, UiBehaviour, anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_, offsetMin_,
+           offsetMax_);
 
 void RectTransform::Absorb() const {
   if (!tracked_ || node().parent() != syncedParent_) return;  // a new parent is taken in by the next layout
@@ -166,27 +177,16 @@ void RectTransform::Awake() {
   Relayout(false);
 }
 
-void RectTransform::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("anchorMin", anchorMin_);
-  r("anchorMax", anchorMax_);
-  r("pivot", pivot_);
-  r("anchoredPosition", anchoredPosition_);
-  r("sizeDelta", sizeDelta_);
-  // Stretched layouts read better as margins: applied after the fields above (plain arithmetic: nothing is laid out
-  // while the file is read).
-  Vec2 omin{NAN, NAN}, omax{NAN, NAN};
-  r("offsetMin", omin);
-  r("offsetMax", omax);
-  if (!std::isnan(omin.x)) {
-    Vec2 off = omin - (anchoredPosition_ - Mul(sizeDelta_, pivot_));
-    sizeDelta_ = sizeDelta_ - off;
-    anchoredPosition_ = anchoredPosition_ + Mul(off, Vec2{1, 1} - pivot_);
-  }
-  if (!std::isnan(omax.x)) {
-    Vec2 off = omax - (anchoredPosition_ + Mul(sizeDelta_, Vec2{1, 1} - pivot_));
-    sizeDelta_ = sizeDelta_ + off;
-    anchoredPosition_ = anchoredPosition_ + Mul(off, pivot_);
+void RectTransform::Margin::Apply(Vec2 offset) const {
+  RectTransform& r = *rect;
+  if (!max) {
+    Vec2 off = offset - (r.anchoredPosition_ - Mul(r.sizeDelta_, r.pivot_));
+    r.sizeDelta_ = r.sizeDelta_ - off;
+    r.anchoredPosition_ = r.anchoredPosition_ + Mul(off, Vec2{1, 1} - r.pivot_);
+  } else {
+    Vec2 off = offset - (r.anchoredPosition_ + Mul(r.sizeDelta_, Vec2{1, 1} - r.pivot_));
+    r.sizeDelta_ = r.sizeDelta_ + off;
+    r.anchoredPosition_ = r.anchoredPosition_ + Mul(off, r.pivot_);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/UiBehaviour.h"
 
@@ -102,6 +102,16 @@ class RectTransform : public UiBehaviour {
   mutable Vec2 lastLocal_{};
   const Node* syncedParent_ = nullptr;  // the parent lastLocal_ was laid out in
   bool tracked_ = false;
+
+  /// A margin written in data ("offsetMin", "offsetMax", for stretched layouts): applied to the rect as it is read,
+  /// after the fields above (plain arithmetic: nothing is laid out while the file is read).
+  struct Margin {
+    RectTransform* rect;
+    bool max;
+    void Apply(Vec2 offset) const;
+  };
+  friend struct Serializer<Margin>;
+  Margin offsetMin_{this, false}, offsetMax_{this, true};
 };
 
 }  // namespace engine

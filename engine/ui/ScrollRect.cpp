@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine {
 
-YORLA_COMPONENT(ScrollRect);
+YORLA_TYPE(ScrollRect, PointerHandler, content, viewport, horizontal, vertical, inertia, decelerationRate);
 
 namespace {
 // How far (canvas units) `inner` must move along one axis to cover `outer`, top or left edge first when it is
@@ -86,16 +86,6 @@ void ScrollRect::LateUpdate() {
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {};
-}
-
-void ScrollRect::Reflect(Reflector& r) {
-  PointerHandler::Reflect(r);
-  r("content", content);
-  r("viewport", viewport);
-  r("horizontal", horizontal);
-  r("vertical", vertical);
-  r("inertia", inertia);
-  r("decelerationRate", decelerationRate);
 }
 
 }  // namespace engine

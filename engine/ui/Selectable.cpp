@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -30,13 +31,6 @@ void Selectable::Awake() { LinkGraphic(); }
 void Selectable::OnEnable() { LinkGraphic(); }
 void Selectable::OnDisable() { pressed_ = false; }
 
-void Selectable::Reflect(Reflector& r) {
-  PointerHandler::Reflect(r);
-  r("interactable", interactable);
-  r("targetGraphic", targetGraphic);
-  r("normalColor", normalColor);
-  r("pressedColor", pressedColor);
-  r("disabledColor", disabledColor);
-}
+YORLA_TYPE(Selectable, PointerHandler, interactable, targetGraphic, normalColor, pressedColor, disabledColor);
 
 }  // namespace engine

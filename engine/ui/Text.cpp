@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/render/Font.h"
 
 namespace engine {
 
-YORLA_COMPONENT(Text);
+YORLA_TYPE(Text, Graphic, text, font, fontSize, alignment, wrap);
 
 Text::Text() {
   color = {50.f / 255, 50.f / 255, 50.f / 255, 1};
@@ -37,15 +37,6 @@ void Text::Draw(Painter& painter, const UiFrame& frame) {
   TextStyle style = Style(c, std::min(s.x, s.y));
   if (style.size < 1) return;
   painter.DrawText(text, r.ToRect(), style);
-}
-
-void Text::Reflect(Reflector& r) {
-  Graphic::Reflect(r);
-  r("text", text);
-  r("font", font);
-  r("fontSize", fontSize);
-  r("alignment", alignment);
-  r("wrap", wrap);
 }
 
 }  // namespace engine

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-static auto regToggle = RegisterComponent<Toggle>("Toggle").Method("SetIsOn", &Toggle::SetIsOn);
-YORLA_COMPONENT(ToggleGroup);
+YORLA_TYPE(Toggle, Selectable, isOn_, graphic, group, onValueChanged).Method("SetIsOn", &Toggle::SetIsOn);
+
+YORLA_TYPE(ToggleGroup, UiBehaviour, allowSwitchOff);
 
 void Toggle::SetIsOn(bool on) {
   if (isOn_ == on) return;
@@ -48,14 +49,6 @@ void Toggle::OnDisable() {
   if (group) group->Leave(this);
 }
 
-void Toggle::Reflect(Reflector& r) {
-  Selectable::Reflect(r);
-  r("isOn", isOn_);
-  r("graphic", graphic);
-  r("group", group);
-  r("onValueChanged", onValueChanged);
-}
-
 void ToggleGroup::NotifyToggleOn(Toggle* on) {
   // Copied: a listener may enable or disable toggles of the group.
   std::vector<Ref<Toggle>> members = toggles_;
@@ -76,11 +69,6 @@ void ToggleGroup::Join(Toggle* t) {
 void ToggleGroup::Leave(Toggle* t) {
   toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& m) { return !m || m.get() == t; }),
                  toggles_.end());
-}
-
-void ToggleGroup::Reflect(Reflector& r) {
-  UiBehaviour::Reflect(r);
-  r("allowSwitchOff", allowSwitchOff);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/time/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-YORLA_COMPONENT(UiInput);
+YORLA_TYPE(UiInput, Component, dragThreshold);
 
 namespace {
 struct State {
@@ -132,11 +132,6 @@ void UiInput::OnDisable() {
 UiInput::~UiInput() {
   OnDisable();
   if (engine_ && hookId_ && Engine::Current() == engine_) engine_->RemoveHook(hookId_);
-}
-
-void UiInput::Reflect(Reflector& r) {
-  Component::Reflect(r);
-  r("dragThreshold", dragThreshold);
 }
 
 }  // namespace engine

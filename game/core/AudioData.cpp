@@ -1,13 +1,6 @@
 #include "game/core/AudioData.h"
 
 #include "engine/object/Reflect.h"
-#include "engine/object/TypeRegistry.h"
 
-YORLA_ASSET(AudioData);
+YORLA_TYPE(AudioData, engine::Asset, audioClip, pitch, volume);
 
-void AudioData::Reflect(engine::Reflector& r) {
-  Asset::Reflect(r);
-  r("audioClip", audioClip);
-  r("pitch", pitch);
-  r("volume", volume);
-}

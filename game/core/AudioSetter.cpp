@@ -3,22 +3,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/AudioData.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<AudioSetter>("AudioSetter")
-                                .Method("Play", &AudioSetter::Play)
-                                .Method("PlayOneShot", &AudioSetter::PlayOneShot);
-}
-
-void AudioSetter::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("audioData", audioData);
-  r("isBGM", isBGM);
-}
+YORLA_TYPE(AudioSetter, engine::Component, audioData, isBGM)
+    .Method("Play", &AudioSetter::Play)
+    .Method("PlayOneShot", &AudioSetter::PlayOneShot);
 
 void AudioSetter::Start() { Bind(); }
 

@@ -2,18 +2,12 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
-YORLA_COMPONENT(BannerResponsiveCanvas);
-
-void BannerResponsiveCanvas::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("rect", rect);
-  r("canvasScaler", canvasScaler);
-}
+YORLA_TYPE(BannerResponsiveCanvas, engine::Component, rect, canvasScaler);
 
 float BannerResponsiveCanvas::BannerHeight(float dpi, float scaleFactor) {
   return dpi / 160.f * kBannerDp / scaleFactor;

@@ -3,18 +3,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Button.h"
 #include "game/core/AudioData.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
 
-YORLA_COMPONENT(ButtonAudioSetter);
-
-void ButtonAudioSetter::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("audioData", audioData);
-}
+YORLA_TYPE(ButtonAudioSetter, engine::Component, audioData);
 
 void ButtonAudioSetter::Start() {
   audioSource_.Reset(node().AddComponent<engine::AudioSource>());

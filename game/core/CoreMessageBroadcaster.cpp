@@ -6,13 +6,13 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Recycled.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/object/TypeRegistry.h"
 #include "engine/time/Engine.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<CoreMessageBroadcaster>("CoreMessageBroadcaster");
+YORLA_TYPE(CoreMessageBroadcaster, engine::Component);
 
+namespace {
 // A receiver's failure stays with that receiver.
 template <class F>
 void Guarded(CoreMessage message, F&& call) {

@@ -3,18 +3,10 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<CoreMessageHandler>("CoreMessageHandler");
-}
-
-void CoreMessageHandler::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("messageCanHandle", messageCanHandle);
-  r("OnHandleMessage", OnHandleMessage);
-}
+YORLA_TYPE(CoreMessageHandler, engine::Component, messageCanHandle, OnHandleMessage);
 
 void CoreMessageHandler::OnEnable() {
   CoreMessageBroadcaster* hub = CoreMessageBroadcaster::GetInstance();

@@ -2,14 +2,12 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Recycled.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<CoreMessageSender>("CoreMessageSender")
-                                .Method("SendCoreMessage", static_cast<void (CoreMessageSender::*)(const std::string&)>(
+YORLA_TYPE(CoreMessageSender, engine::Component)
+    .Method("SendCoreMessage", static_cast<void (CoreMessageSender::*)(const std::string&)>(
                                                                &CoreMessageSender::SendCoreMessage));
-}
 
 void CoreMessageSender::SendCoreMessage(CoreMessage message) {
   SendCoreMessage(message, engine::MakeRecycled<CoreMessageArgument>());

@@ -1,12 +1,10 @@
 #include "game/core/CoreSystem.h"
 
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/object/TypeRegistry.h"
 #include "engine/time/Engine.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<CoreSystem>("CoreSystem");
-}
+YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager);
 
 engine::Ref<CoreSystem> CoreSystem::_instance;
 
@@ -15,14 +13,6 @@ CoreSystem* CoreSystem::GetInstance() {
   if (!engine::Engine::Current()) return nullptr;
   _instance.Reset(engine::SceneManager::Instance().FindObjectOfType<CoreSystem>());
   return _instance.get();
-}
-
-void CoreSystem::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("gameConfig", gameConfig);
-  r("tierManager", tierManager);
-  r("yorlaAPINetworkManager", yorlaAPINetworkManager);
-  r("pseudoNetworkManager", pseudoNetworkManager);
 }
 
 YorlaAPI::AbstractNetworkManager* CoreSystem::networkManager() const {

@@ -2,20 +2,12 @@
 
 #include <stdexcept>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/State.h"
 #include "game/core/Transition.h"
 
-namespace {
-[[maybe_unused]] auto reg =
-    engine::RegisterComponent<FiniteStateMachine>("FiniteStateMachine").Method("Initialize", &FiniteStateMachine::Initialize);
-}
-
-void FiniteStateMachine::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("initializeOnStart", initializeOnStart);
-  r("stateList", stateList);
-}
+YORLA_TYPE(FiniteStateMachine, engine::Component, initializeOnStart, stateList)
+    .Method("Initialize", &FiniteStateMachine::Initialize);
 
 void FiniteStateMachine::Start() {
   if (initializeOnStart) Initialize();

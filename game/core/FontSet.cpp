@@ -1,13 +1,7 @@
 #include "game/core/FontSet.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterAsset<FontSet>("FontSet");
-}
 
-void FontSet::Reflect(engine::Reflector& r) {
-  Asset::Reflect(r);
-  r("normal", normal);
-  r("bold", bold);
-}
+YORLA_TYPE(FontSet, engine::Asset, normal, bold);
+

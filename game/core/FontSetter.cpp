@@ -2,18 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Text.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<FontSetter>("FontSetter");
-}
-
-void FontSetter::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("fontType", fontType);
-  r("fontSet", fontSet);
-}
+YORLA_TYPE(FontSetter, engine::Component, fontType, fontSet);
 
 void FontSetter::Start() {
   auto* text = GetComponent<engine::Text>();

@@ -4,12 +4,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/TypeRegistry.h"
 #include "engine/platform/Platform.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterAsset<GameConfig>("GameConfig");
+YORLA_TYPE(GameConfig, engine::Asset, testMode, playerID, playerUsingBooster, playerUsingShield, usePseudoNetwork);
 
+namespace {
 // A stored switch: 1 is on, a missing key is on, anything else is off.
 bool ReadSwitch(const engine::PreferenceStore& prefs, const char* key) {
   if (prefs.HasKey(key) && prefs.GetInt(key, 0) != prefs.GetInt(key, 1)) {
@@ -23,15 +22,6 @@ bool ReadSwitch(const engine::PreferenceStore& prefs, const char* key) {
   return stored == 1;
 }
 }  // namespace
-
-void GameConfig::Reflect(engine::Reflector& r) {
-  Asset::Reflect(r);
-  r("testMode", testMode);
-  r("playerID", playerID);
-  r("playerUsingBooster", playerUsingBooster);
-  r("playerUsingShield", playerUsingShield);
-  r("usePseudoNetwork", usePseudoNetwork);
-}
 
 void GameConfig::OnEnable() {
   switchWriters_.Clear();

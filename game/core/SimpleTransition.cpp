@@ -1,16 +1,9 @@
 #include "game/core/SimpleTransition.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/State.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<SimpleTransition>("SimpleTransition").Base("Transition");
-}
-
-void SimpleTransition::Reflect(engine::Reflector& r) {
-  Transition::Reflect(r);
-  r("delay", delay);
-}
+YORLA_TYPE(SimpleTransition, Transition, delay);
 
 void SimpleTransition::PlayTransition(const TargetStateCallback& targetStateCallback) {
   if (delay <= 0.f) {

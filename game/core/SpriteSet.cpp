@@ -3,16 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterAsset<SpriteSet>("SpriteSet");
-}
+YORLA_STRUCT(TaggedSprite, tag, sprite)
 
-void SpriteSet::Reflect(engine::Reflector& r) {
-  Asset::Reflect(r);
-  r("taggedSpriteList", taggedSpriteList);
-}
+YORLA_TYPE(SpriteSet, engine::Asset, taggedSpriteList);
 
 const engine::Sprite* SpriteSet::GetSprite(std::string_view _tag) const {
   for (const auto& entry : taggedSpriteList)

@@ -4,20 +4,12 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/Transition.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<State>("State").Method("MakeTransition", &State::MakeTransition);
-}
-
-void State::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("connectedFSM", connectedFSM);
-  r("stateName", stateName);
-  r("transitions", transitions);
-}
+YORLA_TYPE(State, engine::Component, connectedFSM, stateName, transitions)
+    .Method("MakeTransition", &State::MakeTransition);
 
 void State::OnEnable() { ConnectFSM(); }
 

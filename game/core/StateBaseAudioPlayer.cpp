@@ -3,25 +3,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/AudioSetter.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<StateBaseAudioPlayer>("StateBaseAudioPlayer")
-                                .Method("PlayAudio", &StateBaseAudioPlayer::PlayAudio)
-                                .Method("StopAudio", &StateBaseAudioPlayer::StopAudio);
-}
-
-void StateBaseAudioPlayer::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("connectedFSM", connectedFSM);
-  r("connectedState", connectedState);
-  r("playOneShot", playOneShot);
-  r("stopOnExit", stopOnExit);
-  r("audioSetter", audioSetter);
-}
+YORLA_TYPE(StateBaseAudioPlayer, engine::Component, connectedFSM, connectedState, playOneShot, stopOnExit,
+           audioSetter)
+    .Method("PlayAudio", &StateBaseAudioPlayer::PlayAudio)
+    .Method("StopAudio", &StateBaseAudioPlayer::StopAudio);
 
 void StateBaseAudioPlayer::OnEnable() {
   State* state = connectedState.get();

@@ -1,23 +1,11 @@
 #include "game/core/StateBehaviour.h"
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 
-namespace {
-// Registered so that subclasses can name it as their base; data must name a concrete behaviour.
-[[maybe_unused]] auto reg = engine::Registration<StateBehaviour>(engine::TypeRegistry::Instance().Add(
-    "StateBehaviour", typeid(StateBehaviour), false, []() -> std::unique_ptr<engine::Object> {
-      throw engine::LoadError("StateBehaviour is abstract: use a behaviour derived from it");
-    }));
-}  // namespace
-
-void StateBehaviour::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("connectedFSM", connectedFSM);
-  r("connectedState", connectedState);
-}
+YORLA_TYPE(StateBehaviour, engine::Component, connectedFSM, connectedState);
 
 bool StateBehaviour::CheckConnected() const {
   if (connectedFSM && connectedState) return true;

@@ -2,10 +2,5 @@
 
 #include "engine/object/Reflect.h"
 
-static auto reg = engine::RegisterComponent<StateSceneEvents>("StateSceneEvents").Base("StateBehaviour");
+YORLA_TYPE(StateSceneEvents, StateBehaviour, onEnter, onExit);
 
-void StateSceneEvents::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("onEnter", onEnter);
-  r("onExit", onExit);
-}

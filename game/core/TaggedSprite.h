@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "engine/object/Reflect.h"
 #include "engine/render/Sprite.h"
 
 /// One entry of a SpriteSet: {"tag": "GOLD", "sprite": "sprite:tiers/gold"}.
@@ -10,8 +9,5 @@ struct TaggedSprite {
   /// Lives for the whole run; null shows nothing.
   const engine::Sprite* sprite = nullptr;
 
-  void Reflect(engine::Reflector& r) {
-    r("tag", tag);
-    r("sprite", sprite);
-  }
+  void Reflect(engine::Reflector& r);
 };

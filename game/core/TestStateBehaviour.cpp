@@ -2,13 +2,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/State.h"
 #include "game/core/Transition.h"
 
-namespace {
-[[maybe_unused]] auto reg = engine::RegisterComponent<TestStateBehaviour>("TestStateBehaviour").Base("StateBehaviour");
-}
+YORLA_TYPE(TestStateBehaviour, StateBehaviour);
 
 void TestStateBehaviour::OnStateEnter() { engine::Log::Info("State Enter!!!! :: " + connectedState->stateName); }
 

@@ -9,16 +9,11 @@
 #include "game/race/InGameRankManager.h"
 #include "game/race/PlayerInfo.h"
 
-static auto regHandler = engine::RegisterComponent<AllPlayerInHandler>("AllPlayerInHandler").Base("StateBehaviour");
-static auto regCounter = engine::RegisterComponent<RespawnCounter>("RespawnCounter")
-                             .Method("CountRespawn", &RespawnCounter::CountRespawn)
-                             .Method("CheckResult", &RespawnCounter::CheckResult);
+YORLA_TYPE(AllPlayerInHandler, StateBehaviour, resultData, rankManager);
 
-void AllPlayerInHandler::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("resultData", resultData);
-  r("rankManager", rankManager);
-}
+YORLA_TYPE(RespawnCounter, engine::Component)
+    .Method("CountRespawn", &RespawnCounter::CountRespawn)
+    .Method("CheckResult", &RespawnCounter::CheckResult);
 
 void AllPlayerInHandler::OnStateEnter() {
   if (rankManager) SaveRankData(rankManager->rank);

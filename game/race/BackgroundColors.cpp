@@ -4,9 +4,7 @@
 #include "engine/object/Reflect.h"
 #include "engine/render/Camera.h"
 
-YORLA_ASSET(BackgroundColors);
-
-void BackgroundColors::Reflect(engine::Reflector& r) { r("colors", colors); }
+YORLA_TYPE(BackgroundColors, engine::Asset, colors);
 
 void BackgroundColors::OnEnable() { currentColorIdx = engine::Random::Range(0, static_cast<int>(colors.size())); }
 

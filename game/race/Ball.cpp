@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Recycled.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -20,30 +22,13 @@
 #include "game/race/FeverCapsule.h"
 #include "game/race/Obstacle.h"
 
-static auto reg = engine::RegisterComponent<Ball>("Ball")
-                      .Method("StartRace", &Ball::StartRace)
-                      .Method("StopBall", &Ball::StopBall)
-                      .Method("RestartBall", &Ball::RestartBall)
-                      .Method("ReturnToCheckpoint", &Ball::ReturnToCheckpoint);
-
-void Ball::Reflect(engine::Reflector& r) {
-  r("fx_Dead", fx_Dead);
-  r("fx_ColorChange", fx_ColorChange);
-  r("fx_Fever", fx_Fever);
-  r("speedData", speedData);
-  r("feverFactor", feverFactor);
-  r("feverHandler", feverHandler);
-  r("finiteStateMachine", finiteStateMachine);
-  r("feverState", feverState);
-  r("boosterState", boosterState);
-  r("clearState", clearState);
-  r("OnBallStartRace", OnBallStartRace);
-  r("OnBallGetFeverCapsule", OnBallGetFeverCapsule);
-  r("OnBallHitObstacle", OnBallHitObstacle);
-  r("OnBallBreakObstacle", OnBallBreakObstacle);
-  r("OnBallPassCheckpoint", OnBallPassCheckpoint);
-  r("OnBallPassEndLine", OnBallPassEndLine);
-}
+YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, speedData, feverFactor, feverHandler,
+           finiteStateMachine, feverState, boosterState, clearState, OnBallStartRace, OnBallGetFeverCapsule,
+           OnBallHitObstacle, OnBallBreakObstacle, OnBallPassCheckpoint, OnBallPassEndLine)
+    .Method("StartRace", &Ball::StartRace)
+    .Method("StopBall", &Ball::StopBall)
+    .Method("RestartBall", &Ball::RestartBall)
+    .Method("ReturnToCheckpoint", &Ball::ReturnToCheckpoint);
 
 // What a ball needs in the race is made while the race loads (a ball starts in the first racing frame), so the race's
 // frames allocate nothing: its sender, its effects' instances, and its watch on the machine.

@@ -4,12 +4,7 @@
 #include "game/race/Ball.h"
 #include "game/race/BallControllerBrain.h"
 
-static auto reg = engine::RegisterComponent<BallController>("BallController").Base("StateBehaviour");
-
-void BallController::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("brain", brain);
-}
+YORLA_TYPE(BallController, StateBehaviour, brain);
 
 void BallController::Start() { ConnectBrain(brain); }
 

@@ -12,18 +12,9 @@
 #include "game/core/State.h"
 #include "game/race/Ball.h"
 
-static auto reg = engine::RegisterComponent<BallFeverHandler>("BallFeverHandler")
-                      .Base("StateBehaviour")
-                      .Method("StartFeverState", &BallFeverHandler::StartFeverState)
-                      .Method("LoseAllFever", &BallFeverHandler::LoseAllFever);
-
-void BallFeverHandler::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("ball", ball);
-  r("isTutorial", isTutorial);
-  r("normalState", normalState);
-  r("boosterState", boosterState);
-}
+YORLA_TYPE(BallFeverHandler, StateBehaviour, ball, isTutorial, normalState, boosterState)
+    .Method("StartFeverState", &BallFeverHandler::StartFeverState)
+    .Method("LoseAllFever", &BallFeverHandler::LoseAllFever);
 
 void BallFeverHandler::Start() {
   isPlayer = ball && ball->node().CompareTag("PlayerBall");

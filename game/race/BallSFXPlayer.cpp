@@ -4,14 +4,7 @@
 #include "game/core/AudioSetter.h"
 #include "game/race/Ball.h"
 
-YORLA_COMPONENT(BallSFXPlayer);
-
-void BallSFXPlayer::Reflect(engine::Reflector& r) {
-  r("ball", ball);
-  r("capsule", capsule);
-  r("breakObstacle", breakObstacle);
-  r("checkpoint", checkpoint);
-}
+YORLA_TYPE(BallSFXPlayer, engine::Component, ball, capsule, breakObstacle, checkpoint);
 
 void BallSFXPlayer::Start() {
   if (!ball) return;

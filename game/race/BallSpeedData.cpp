@@ -4,14 +4,7 @@
 #include "game/core/CoreSystem.h"
 #include "game/tiers/TierManager.h"
 
-YORLA_ASSET(BallSpeedData);
-
-void BallSpeedData::Reflect(engine::Reflector& r) {
-  r("Xspeed", Xspeed);
-  r("YaccelerationForce", YaccelerationForce);
-  r("YdecelerationForce", YdecelerationForce);
-  r("ySpeedList", ySpeedList);
-}
+YORLA_TYPE(BallSpeedData, engine::Asset, Xspeed, YaccelerationForce, YdecelerationForce, ySpeedList);
 
 float BallSpeedData::YspeedMax() const {
   int tier = 0;

@@ -6,19 +6,8 @@
 #include "game/race/GaugeEffects.h"
 #include "game/race/StartBooster.h"
 
-static auto reg = engine::RegisterComponent<BoosterUI>("BoosterUI").Base("StateBehaviour");
-
-void BoosterUI::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("emptyGauge", emptyGauge);
-  r("filledGauge", filledGauge);
-  r("feverFire", feverFire);
-  r("feverFocus", feverFocus);
-  r("boosterBehaviour", boosterBehaviour);
-  r("focusScale", focusScale);
-  r("firstCapsule", firstCapsule);
-  r("lastCapsule", lastCapsule);
-}
+YORLA_TYPE(BoosterUI, StateBehaviour, emptyGauge, filledGauge, feverFire, feverFocus, boosterBehaviour, focusScale,
+           firstCapsule, lastCapsule);
 
 void BoosterUI::Start() { gauge::Reset(filledGauge); }
 

@@ -5,15 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 
-static auto reg = engine::RegisterComponent<CameraFollowPlayer>("CameraFollowPlayer")
-                      .Base("StateBehaviour")
-                      .Method("ReturnToInitialPosition", &CameraFollowPlayer::ReturnToInitialPosition);
-
-void CameraFollowPlayer::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("smoothTime", smoothTime);
-  r("yOffset", yOffset);
-}
+YORLA_TYPE(CameraFollowPlayer, StateBehaviour, smoothTime, yOffset)
+    .Method("ReturnToInitialPosition", &CameraFollowPlayer::ReturnToInitialPosition);
 
 void CameraFollowPlayer::Start() {
   initialPosition = node().position();

@@ -5,14 +5,9 @@
 #include "game/core/State.h"
 #include "game/race/Ball.h"
 
-static auto regDead = engine::RegisterComponent<DeadBall>("DeadBall").Base("StateBehaviour");
-static auto regClear = engine::RegisterComponent<ClearBall>("ClearBall").Base("StateBehaviour");
+YORLA_TYPE(DeadBall, StateBehaviour, ball, duration);
 
-void DeadBall::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("ball", ball);
-  r("duration", duration);
-}
+YORLA_TYPE(ClearBall, StateBehaviour, ball);
 
 void DeadBall::OnStateEnter() { timer = duration; }
 
@@ -26,11 +21,6 @@ void DeadBall::OnStateExit() {
   if (!ball) return;
   ball->OnBallRevive.Invoke(*ball);
   ball->RestartBall();
-}
-
-void ClearBall::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("ball", ball);
 }
 
 void ClearBall::OnStateUpdate() {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/InputField.h"
 #include "game/race/BallSpeedData.h"
 
-YORLA_COMPONENT(DebugConsole);
+YORLA_TYPE(DebugConsole, engine::Component, ballSpeedData, xMax, yMax, yAcc, yDec);
 
 namespace {
 float CurrentXspeed(const BallSpeedData& d) { return d.Xspeed; }
@@ -16,15 +16,6 @@ float CurrentCap(const BallSpeedData& d) { return d.YspeedMax(); }
 float CurrentAcceleration(const BallSpeedData& d) { return d.YaccelerationForce; }
 float CurrentDeceleration(const BallSpeedData& d) { return d.YdecelerationForce; }
 }  // namespace
-
-void DebugConsole::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("ballSpeedData", ballSpeedData);
-  r("xMax", xMax);
-  r("yMax", yMax);
-  r("yAcc", yAcc);
-  r("yDec", yDec);
-}
 
 std::optional<float> DebugConsole::ParseNumber(std::string_view text) {
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };

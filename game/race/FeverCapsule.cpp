@@ -9,12 +9,7 @@
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 
-YORLA_COMPONENT(FeverCapsule);
-
-void FeverCapsule::Reflect(engine::Reflector& r) {
-  r("sprites", sprites);
-  r("spriteRenderer", spriteRenderer);
-}
+YORLA_TYPE(FeverCapsule, engine::Component, sprites, spriteRenderer);
 
 void FeverCapsule::Start() {
   ballsAcquiredThis.clear();

@@ -1,20 +1,13 @@
 #include "game/race/FeverCapsuleChecker.h"
 
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "game/race/Ball.h"
 #include "game/race/BallFeverHandler.h"
 
-YORLA_COMPONENT(FeverCapsuleChecker);
-
-void FeverCapsuleChecker::Reflect(engine::Reflector& r) {
-  r("playerBall", playerBall);
-  r("feverHandler", feverHandler);
-  r("pushList", pushList);
-  r("feverCapsule", feverCapsule);
-  r("checkFever2", checkFever2);
-  r("checkFeverMode", checkFeverMode);
-}
+YORLA_TYPE(FeverCapsuleChecker, engine::Component, playerBall, feverHandler, pushList, feverCapsule, checkFever2,
+           checkFeverMode);
 
 void FeverCapsuleChecker::PushBack() {
   for (auto& n : pushList)

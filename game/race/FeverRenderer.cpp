@@ -8,16 +8,9 @@
 #include "game/core/State.h"
 #include "game/race/Ball.h"
 
-YORLA_COMPONENT(FeverRenderer);
-YORLA_COMPONENT(FeverPitchModifier);
+YORLA_TYPE(FeverRenderer, engine::Component, ball, feverState, feverFX, boosterState, boosterFX);
 
-void FeverRenderer::Reflect(engine::Reflector& r) {
-  r("ball", ball);
-  r("feverState", feverState);
-  r("feverFX", feverFX);
-  r("boosterState", boosterState);
-  r("boosterFX", boosterFX);
-}
+YORLA_TYPE(FeverPitchModifier, engine::Component, ballFSM, bgmSource);
 
 void FeverRenderer::Bind(State& state, engine::Ref<engine::ParticleSystem>& fx) {
   auto* slot = &fx;
@@ -45,11 +38,6 @@ void FeverRenderer::OnDestroy() {
     s->OnStateUpdate.Remove(this);
     s->OnStateExit.Remove(this);
   }
-}
-
-void FeverPitchModifier::Reflect(engine::Reflector& r) {
-  r("ballFSM", ballFSM);
-  r("bgmSource", bgmSource);
 }
 
 void FeverPitchModifier::Start() {

@@ -16,24 +16,12 @@
 #include "game/race/BallFeverHandler.h"
 #include "game/race/GaugeEffects.h"
 
-static auto regUi = engine::RegisterComponent<FeverUI>("FeverUI").Base("StateBehaviour");
-static auto regUi2 = engine::RegisterComponent<FeverUIType2>("FeverUIType2").Base("StateBehaviour");
+YORLA_TYPE(FeverUI, StateBehaviour, playerBall, feverHandler, capsules, seafoods, emptyGauge, filledGauge, feverFire,
+           feverFocus, focusScale, feverText);
+
+YORLA_TYPE(FeverUIType2, StateBehaviour, feverGauge, feverHandler, clearState, redColor, blinkColor);
 
 using engine::tween::Ease;
-
-void FeverUI::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("playerBall", playerBall);
-  r("feverHandler", feverHandler);
-  r("capsules", capsules);
-  r("seafoods", seafoods);
-  r("emptyGauge", emptyGauge);
-  r("filledGauge", filledGauge);
-  r("feverFire", feverFire);
-  r("feverFocus", feverFocus);
-  r("focusScale", focusScale);
-  r("feverText", feverText);
-}
 
 void FeverUI::Start() {
   for (size_t i = 0; i < capsules.size(); ++i) SlotOff(i);
@@ -113,15 +101,6 @@ void FeverUI::StopCaption() {
 }
 
 // ---- The single bar ----
-
-void FeverUIType2::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("feverGauge", feverGauge);
-  r("feverHandler", feverHandler);
-  r("clearState", clearState);
-  r("redColor", redColor);
-  r("blinkColor", blinkColor);
-}
 
 float FeverUIType2::GetInGameSmartBannerHeight(float screenHeightPixel, float camOrthographicSize) {
   const float b = screenHeightPixel <= 400 ? 32.f : screenHeightPixel <= 720 ? 50.f : 90.f;

@@ -1,5 +1,7 @@
 #include "game/race/GameResultData.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-YORLA_ASSET(GameResultData);
+
+YORLA_TYPE(GameResultData, engine::Asset);
+

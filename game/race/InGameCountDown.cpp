@@ -12,18 +12,8 @@
 #include "game/race/Ball.h"
 #include "game/race/InGameManager.h"
 
-static auto reg = engine::RegisterComponent<InGameCountDown>("InGameCountDown")
-                      .Base("StateBehaviour")
-                      .Method("StartCountdown", &InGameCountDown::StartCountdown);
-
-void InGameCountDown::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("inGameManager", inGameManager);
-  r("countDownText", countDownText);
-  r("startFX", startFX);
-  r("countDownSFX", countDownSFX);
-  r("startSFX", startSFX);
-}
+YORLA_TYPE(InGameCountDown, StateBehaviour, inGameManager, countDownText, startFX, countDownSFX, startSFX)
+    .Method("StartCountdown", &InGameCountDown::StartCountdown);
 
 void InGameCountDown::StartCountdown() {
   if (!inGameManager) return;

@@ -3,12 +3,10 @@
 #include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 
-YORLA_COMPONENT(InGameManager);
+YORLA_TYPE(InGameManager, engine::Component, StartFadeInObj);
 
 // The ball's per-frame creep assumes 60 frames a second.
 InGameManager::InGameManager() { engine::Time::SetTargetFrameRate(60); }
-
-void InGameManager::Reflect(engine::Reflector& r) { r("StartFadeInObj", StartFadeInObj); }
 
 void InGameManager::Start() {
   if (StartFadeInObj) StartRoutine(FadeIn());

@@ -8,14 +8,8 @@
 #include "game/race/Ball.h"
 #include "game/race/InGameManager.h"
 
-static auto reg = engine::RegisterComponent<InGameRankManager>("InGameRankManager")
-                      .Base("StateBehaviour")
-                      .Method("GameOverAfter3sec", &InGameRankManager::GameOverAfter3sec);
-
-void InGameRankManager::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("inGameManager", inGameManager);
-}
+YORLA_TYPE(InGameRankManager, StateBehaviour, inGameManager)
+    .Method("GameOverAfter3sec", &InGameRankManager::GameOverAfter3sec);
 
 void InGameRankManager::OnStateEnter() {
   rank.clear();

@@ -8,17 +8,9 @@
 #include "game/race/Ball.h"
 #include "game/race/InGameRankManager.h"
 
-static auto regUi = engine::RegisterComponent<InGameUI>("InGameUI").Base("StateBehaviour");
-static auto regFx = engine::RegisterComponent<EndlineFX>("EndlineFX").Method("Play", &EndlineFX::Play);
+YORLA_TYPE(InGameUI, StateBehaviour, rankManager, playerBall, currentRank, currentRankValue, feverObject);
 
-void InGameUI::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("rankManager", rankManager);
-  r("playerBall", playerBall);
-  r("currentRank", currentRank);
-  r("currentRankValue", currentRankValue);
-  r("feverObject", feverObject);
-}
+YORLA_TYPE(EndlineFX, engine::Component, playerBall).Method("Play", &EndlineFX::Play);
 
 void InGameUI::Start() {
   if (currentRank) currentRank->SetActive(false);
@@ -41,8 +33,6 @@ void InGameUI::OnStateUpdate() {
     currentRankValue->text = std::to_string(place);
   }
 }
-
-void EndlineFX::Reflect(engine::Reflector& r) { r("playerBall", playerBall); }
 
 void EndlineFX::Start() {
   if (playerBall) playerBall->OnBallPassEndLine.AddListener(this, [this] { Play(); });

@@ -1,5 +1,5 @@
 #include "game/race/JustInputBrain.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-YORLA_ASSET(JustInputBrain);
+YORLA_TYPE(JustInputBrain, BrainWithClone<JustInputBrain>);

@@ -4,9 +4,7 @@
 
 #include "engine/object/Reflect.h"
 
-YORLA_ASSET(MapGenerateData);
-
-void MapGenerateData::Reflect(engine::Reflector& r) { r("generateLevel", generateLevel); }
+YORLA_TYPE(MapGenerateData, engine::Asset, generateLevel);
 
 void MapGenerateData::SetGenerateLevel(std::string_view lv) {
   std::vector<int> levels;

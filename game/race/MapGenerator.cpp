@@ -15,21 +15,8 @@
 #include "game/race/ObstacleChunkList.h"
 #include "game/tiers/TierManager.h"
 
-YORLA_COMPONENT(MapGenerator);
-
-void MapGenerator::Reflect(engine::Reflector& r) {
-  r("distanceToNext", distanceToNext);
-  r("safeDistance", safeDistance);
-  r("playerBall", playerBall);
-  r("chunkLists", chunkLists);
-  r("generateDataList", generateDataList);
-  r("endLine", endLine);
-  r("checkPoints", checkPoints);
-  r("endlineFX", endlineFX);
-  r("ocean", ocean);
-  r("sky", sky);
-  r("backgroundColors", backgroundColors);
-}
+YORLA_TYPE(MapGenerator, engine::Component, distanceToNext, safeDistance, playerBall, chunkLists, generateDataList,
+           endLine, checkPoints, endlineFX, ocean, sky, backgroundColors);
 
 MapGenerateData* MapGenerator::SelectGenerateData(const TierData& tier) const {
   return generateDataList.at(static_cast<size_t>(tier.tier));

@@ -6,12 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/race/Ball.h"
 
-YORLA_COMPONENT(Obstacle);
-
-void Obstacle::Reflect(engine::Reflector& r) {
-  r("playerBall", playerBall);
-  r("destroyedAfterPlayerPassed", destroyedAfterPlayerPassed);
-}
+YORLA_TYPE(Obstacle, engine::Component, playerBall, destroyedAfterPlayerPassed);
 
 void Obstacle::Awake() {
   sprite_ = node().GetComponentInChildren<engine::SpriteRenderer>(true);

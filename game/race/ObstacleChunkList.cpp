@@ -1,11 +1,10 @@
 #include "game/race/ObstacleChunkList.h"
 
 #include "engine/math/Random.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 
-YORLA_ASSET(ObstacleChunkList);
-
-void ObstacleChunkList::Reflect(engine::Reflector& r) { r("obstacleList", obstacleList); }
+YORLA_TYPE(ObstacleChunkList, engine::Asset, obstacleList);
 
 engine::Node* ObstacleChunkList::GenerateRandomChunk(engine::Vec3 position, float rotation, engine::Node* parent) const {
   int k = engine::Random::Range(0, static_cast<int>(obstacleList.size()));

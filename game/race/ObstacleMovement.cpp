@@ -7,20 +7,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 
-YORLA_COMPONENT(ObstacleMovement);
-
-void ObstacleMovement::Reflect(engine::Reflector& r) {
-  r("scaleSizeValue", scaleSizeValue);
-  r("scaleChangeSpeedX", scaleChangeSpeedX);
-  r("scaleChangeSpeedY", scaleChangeSpeedY);
-  r("rotationSpeed", rotationSpeed);
-  r("angleForSideMove", angleForSideMove);
-  r("sideMoveDistance", sideMoveDistance);
-  r("sideMoveSpeed", sideMoveSpeed);
-  r("angleForUpDownMove", angleForUpDownMove);
-  r("upDownMoveDistance", upDownMoveDistance);
-  r("upDownMoveSpeed", upDownMoveSpeed);
-}
+YORLA_TYPE(ObstacleMovement, engine::Component, scaleSizeValue, scaleChangeSpeedX, scaleChangeSpeedY, rotationSpeed,
+           angleForSideMove, sideMoveDistance, sideMoveSpeed, angleForUpDownMove, upDownMoveDistance, upDownMoveSpeed);
 
 void ObstacleMovement::Start() {
   engine::Node& n = node();

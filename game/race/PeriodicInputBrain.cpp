@@ -1,11 +1,11 @@
 #include "game/race/PeriodicInputBrain.h"
 
 #include "engine/math/Random.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 
-YORLA_ASSET(PeriodicInputBrain);
+YORLA_TYPE(PeriodicInputBrain, BrainWithClone<PeriodicInputBrain>);
 
 void PeriodicInputBrain::OnStart() {
   if (ball) ball->SetAngle(engine::Random::Range(0.f, 180.f));

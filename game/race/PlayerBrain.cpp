@@ -1,8 +1,8 @@
 #include "game/race/PlayerBrain.h"
 
 #include "engine/input/Input.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-YORLA_ASSET(PlayerBrain);
+YORLA_TYPE(PlayerBrain, BrainWithClone<PlayerBrain>);
 
 bool PlayerBrain::InputFlag() { return engine::Input::touchCount() > 0; }

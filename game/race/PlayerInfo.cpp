@@ -1,5 +1,7 @@
 #include "game/race/PlayerInfo.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
-YORLA_COMPONENT(PlayerInfo);
+
+YORLA_TYPE(PlayerInfo, engine::Component);
+

@@ -6,18 +6,13 @@
 #include "engine/ui/Text.h"
 #include "game/race/GameResultData.h"
 
-static auto reg = engine::RegisterComponent<RaceRestarter>("RaceRestarter").Method("Restart", &RaceRestarter::Restart);
+YORLA_TYPE(RaceRestarter, engine::Component, resultData, placeText, sceneName)
+    .Method("Restart", &RaceRestarter::Restart);
 
 std::string PlaceText(int place) {
   int n = place + 1;
   const char* suffix = (n % 100 >= 11 && n % 100 <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
   return std::to_string(n) + suffix;
-}
-
-void RaceRestarter::Reflect(engine::Reflector& r) {
-  r("resultData", resultData);
-  r("placeText", placeText);
-  r("sceneName", sceneName);
 }
 
 void RaceRestarter::OnEnable() {

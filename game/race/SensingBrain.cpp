@@ -12,7 +12,7 @@
 #include "game/race/Ball.h"
 #include "game/race/ObstacleMovement.h"
 
-YORLA_ASSET(SensingBrain);
+YORLA_TYPE(SensingBrain, BrainWithClone<SensingBrain>, touchCoefficient, distanceCoefficient, distance, riskTaking);
 
 namespace {
 float Dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -21,13 +21,6 @@ engine::Vec2 Normalize(engine::Vec2 v) {
   return l > 1e-9f ? v / l : engine::Vec2{0, 0};
 }
 }  // namespace
-
-void SensingBrain::Reflect(engine::Reflector& r) {
-  r("touchCoefficient", touchCoefficient);
-  r("distanceCoefficient", distanceCoefficient);
-  r("distance", distance);
-  r("riskTaking", riskTaking);
-}
 
 void SensingBrain::OnStart() {
   distanceCoefficient = engine::Random::Range(0.8f, 1.2f);

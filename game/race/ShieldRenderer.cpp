@@ -7,15 +7,8 @@
 #include "game/race/BallFeverHandler.h"
 #include "game/race/BallItem.h"
 
-YORLA_COMPONENT(ShieldRenderer);
-
-void ShieldRenderer::Reflect(engine::Reflector& r) {
-  r("ballItem", ballItem);
-  r("feverHandler", feverHandler);
-  r("spriteRenderer_itemShield", spriteRenderer_itemShield);
-  r("spriteRenderer_feverShield", spriteRenderer_feverShield);
-  r("shieldScale", shieldScale);
-}
+YORLA_TYPE(ShieldRenderer, engine::Component, ballItem, feverHandler, spriteRenderer_itemShield,
+           spriteRenderer_feverShield, shieldScale);
 
 void ShieldRenderer::Start() {
   engine::Node* ballNode = ballItem ? &ballItem->node() : &node();

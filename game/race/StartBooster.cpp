@@ -6,15 +6,9 @@
 #include "game/core/State.h"
 #include "game/race/BallItem.h"
 
-static auto regBooster = engine::RegisterComponent<StartBooster>("StartBooster").Base("StateBehaviour");
-static auto regDecision = engine::RegisterComponent<StartBoosterDecision>("StartBoosterDecision")
-                              .Base("StateBehaviour")
-                              .Method("MakeDecision", &StartBoosterDecision::MakeDecision);
+YORLA_TYPE(StartBooster, StateBehaviour, boosterLength);
 
-void StartBooster::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("boosterLength", boosterLength);
-}
+YORLA_TYPE(StartBoosterDecision, StateBehaviour, item).Method("MakeDecision", &StartBoosterDecision::MakeDecision);
 
 void StartBooster::OnStateEnter() {
   engine::Log::Info("Enter booster");
@@ -31,11 +25,6 @@ void StartBooster::OnStateUpdate() {
 void StartBooster::OnStateExit() {
   engine::Log::Info("End of Booster");
   startBoosterOn.SetValue(false);
-}
-
-void StartBoosterDecision::Reflect(engine::Reflector& r) {
-  StateBehaviour::Reflect(r);
-  r("item", item);
 }
 
 void StartBoosterDecision::MakeDecision() {

@@ -1,19 +1,13 @@
 #include "game/race/TutorialMapGenerator.h"
 
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 #include "game/race/Ball.h"
 #include "game/race/MapChunk.h"
 #include "game/race/ObstacleChunkList.h"
 
-YORLA_COMPONENT(TutorialMapGenerator);
-
-void TutorialMapGenerator::Reflect(engine::Reflector& r) {
-  r("distanceToNext", distanceToNext);
-  r("safeDistance", safeDistance);
-  r("playerBall", playerBall);
-  r("tutorialChunkList", tutorialChunkList);
-  r("checkPoints", checkPoints);
-}
+YORLA_TYPE(TutorialMapGenerator, engine::Component, distanceToNext, safeDistance, playerBall, tutorialChunkList,
+           checkPoints);
 
 void TutorialMapGenerator::Start() {
   if (!tutorialChunkList) return;

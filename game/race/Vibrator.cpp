@@ -1,20 +1,14 @@
 #include "game/race/Vibrator.h"
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
 #include "game/race/Ball.h"
 
-YORLA_COMPONENT(Vibrator);
-
-void Vibrator::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("gameConfig", gameConfig);
-  r("playerBall", playerBall);
-}
+YORLA_TYPE(Vibrator, engine::Component, gameConfig, playerBall);
 
 void Vibrator::Vibrate(int ms) { engine::Platform::Vibration().Vibrate(ms); }
 

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <type_traits>
 
 #include "engine/log/Log.h"
+#include "engine/object/FieldList.h"
 
 namespace YorlaAPI {
 using nlohmann::json;
@@ -18,11 +19,26 @@ std::string Describe(const json& v) {
   return v.type_name();
 }
 
-// Reads the fields of one record from a JSON object, leaving a field untouched (its default) when the key is
-// missing, and warning once per key whose value cannot be taken.
+template <class R>
+json RecordList(const std::vector<std::shared_ptr<R>>& rows);
+
+// The record's name in log lines: set by YORLA_RECORD.
+template <class R>
+constexpr std::string_view kRecordName = "";
+
+// A text that arrives as null reads as the empty text, silently, in records whose texts are all times that may not
+// exist (the server writes null for those).
+template <class R>
+constexpr bool kNullTextIsEmpty = false;
+template <>
+constexpr bool kNullTextIsEmpty<UserState> = true;
+
+// Reads the listed fields of one record from a JSON object. A missing key leaves its field untouched; so does a value
+// that cannot be taken, with one Warning naming the record and the key.
 class FieldReader {
  public:
-  FieldReader(const json& j, std::string_view record) : j_(j), record_(record) {}
+  FieldReader(const json& j, std::string_view record, bool nullTextIsEmpty)
+      : j_(j), record_(record), nullTextIsEmpty_(nullTextIsEmpty) {}
 
   /// False (with a Warning) when the value is not an object; nothing can be read then.
   bool IsObject() const {
@@ -32,45 +48,44 @@ class FieldReader {
   }
 
   template <class Int>
-  void Integer(const char* key, Int& out) {
-    static_assert(std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>);
+    requires std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>
+  void operator()(std::string_view key, Int& out) {
     const json* v = Find(key);
     if (!v) return;
     if (auto n = ToInteger<Int>(*v)) {
       out = *n;
       return;
     }
-    Warn(key, std::is_same_v<Int, std::int32_t> ? "a 32-bit integer" : "a 64-bit integer", *v, "0");
+    Warn(key, std::is_same_v<Int, std::int32_t> ? "a 32-bit integer" : "a 64-bit integer", *v, std::to_string(out));
   }
 
-  void Bool(const char* key, bool& out) {
+  void operator()(std::string_view key, bool& out) {
     const json* v = Find(key);
     if (!v) return;
     if (v->is_boolean()) {
       out = v->get<bool>();
       return;
     }
-    Warn(key, "a boolean", *v, "false");
+    Warn(key, "a boolean", *v, out ? "true" : "false");
   }
 
-  /// `nullMeansNone`: the server writes null for a time that does not exist; that is the empty default, silently.
-  void Text(const char* key, std::string& out, bool nullMeansNone = false) {
+  void operator()(std::string_view key, std::string& out) {
     const json* v = Find(key);
     if (!v) return;
     if (v->is_string()) {
       out = v->get<std::string>();
       return;
     }
-    if (nullMeansNone && v->is_null()) return;
-    Warn(key, "a text", *v, "\"\"");
+    if (nullTextIsEmpty_ && v->is_null()) return;
+    Warn(key, "a text", *v, "\"" + out + "\"");
   }
 
   template <class R>
-  void Record(const char* key, std::shared_ptr<R>& out) {
+  void operator()(std::string_view key, std::shared_ptr<R>& out) {
     const json* v = Find(key);
     if (!v) return;
     if (!v->is_object()) {
-      Warn(key, "an object", *v, "none");
+      Warn(key, "an object", *v, out ? "the record it had" : "none");
       return;
     }
     auto r = std::make_shared<R>();
@@ -79,11 +94,11 @@ class FieldReader {
   }
 
   template <class R>
-  void List(const char* key, std::vector<std::shared_ptr<R>>& out) {
+  void operator()(std::string_view key, std::vector<std::shared_ptr<R>>& out) {
     const json* v = Find(key);
     if (!v) return;
     if (!v->is_array()) {
-      Warn(key, "a list", *v, "an empty list");
+      Warn(key, "a list", *v, out.empty() ? "an empty list" : "the " + std::to_string(out.size()) + " rows it had");
       return;
     }
     std::vector<std::shared_ptr<R>> rows;
@@ -91,7 +106,7 @@ class FieldReader {
     for (std::size_t i = 0; i < v->size(); ++i) {
       const json& row = (*v)[i];
       if (!row.is_object()) {
-        engine::Log::Warning(std::string(record_) + ": \"" + key + "\" row " + std::to_string(i) +
+        engine::Log::Warning(std::string(record_) + ": \"" + std::string(key) + "\" row " + std::to_string(i) +
                              " is not an object (" + Describe(row) + "); skipped");
         continue;
       }
@@ -103,14 +118,14 @@ class FieldReader {
   }
 
  private:
-  const json* Find(const char* key) const {
+  const json* Find(std::string_view key) const {
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
 
-  void Warn(const char* key, const char* expected, const json& v, const char* kept) const {
-    engine::Log::Warning(std::string(record_) + ": \"" + key + "\" is not " + expected + " (" + Describe(v) +
-                         "); keeping " + kept);
+  void Warn(std::string_view key, const char* expected, const json& v, const std::string& kept) const {
+    engine::Log::Warning(std::string(record_) + ": \"" + std::string(key) + "\" is not " + expected + " (" +
+                         Describe(v) + "); keeping " + kept);
   }
 
   template <class Int>
@@ -139,6 +154,29 @@ class FieldReader {
 
   const json& j_;
   std::string_view record_;
+  bool nullTextIsEmpty_;
+};
+
+// Writes the listed fields of one record into a JSON object; a null nested record is left out.
+class FieldWriter {
+ public:
+  explicit FieldWriter(json& j) : j_(j) {}
+
+  template <class T>
+  void operator()(std::string_view key, const T& value) {
+    j_[key] = value;
+  }
+  template <class R>
+  void operator()(std::string_view key, const std::shared_ptr<R>& record) {
+    if (record) j_[key] = *record;
+  }
+  template <class R>
+  void operator()(std::string_view key, const std::vector<std::shared_ptr<R>>& rows) {
+    j_[key] = RecordList(rows);
+  }
+
+ private:
+  json& j_;
 };
 
 template <class R>
@@ -149,30 +187,25 @@ json RecordList(const std::vector<std::shared_ptr<R>>& rows) {
   return a;
 }
 
+// A record's JSON through its field list (VisitFields, written by YORLA_RECORD below).
+template <class R>
+void WriteRecord(json& j, const R& r) {
+  j = json::object();
+  FieldWriter w(j);
+  VisitFields(r, w);
+}
+template <class R>
+void ReadRecord(const json& j, R& r) {
+  FieldReader f(j, kRecordName<R>, kNullTextIsEmpty<R>);
+  if (f.IsObject()) VisitFields(r, f);
+}
+
 template <class T>
 struct IsRecordList : std::false_type {};
 template <class R>
 struct IsRecordList<std::vector<std::shared_ptr<R>>> : std::true_type {
   using Row = R;
 };
-
-template <class T>
-constexpr std::string_view NameOf();
-#define YORLA_RECORD_NAME(T) \
-  template <>                \
-  constexpr std::string_view NameOf<T>() { return #T; }
-YORLA_RECORD_NAME(User)
-YORLA_RECORD_NAME(UserState)
-YORLA_RECORD_NAME(UserTier)
-YORLA_RECORD_NAME(LeaderboardRecord)
-YORLA_RECORD_NAME(Leaderboard)
-YORLA_RECORD_NAME(ShopItem)
-YORLA_RECORD_NAME(ItemGroup)
-YORLA_RECORD_NAME(ChangeUsername)
-YORLA_RECORD_NAME(MessageResponse)
-YORLA_RECORD_NAME(CurrentTime)
-YORLA_RECORD_NAME(UserEvent)
-#undef YORLA_RECORD_NAME
 
 }  // namespace
 
@@ -181,187 +214,49 @@ std::string User::ToString() const {
          ", Heart :: " + std::to_string(user_state ? user_state->heart : 0);
 }
 
-void to_json(json& j, const UserState& r) {
-  j = json{{"heart", r.heart},
-           {"gold", r.gold},
-           {"pearl", r.pearl},
-           {"shield", r.shield},
-           {"booster", r.booster},
-           {"today_heart_ad_count", r.today_heart_ad_count},
-           {"heart_filled_at", r.heart_filled_at},
-           {"ad_removed", r.ad_removed},
-           {"heart_free_until", r.heart_free_until},
-           {"done_tutorial", r.done_tutorial}};
+namespace {
+// The outside text as JSON of the expected kind (an object, or an array for a list), or nothing with one Warning.
+std::optional<json> ParseOutside(std::string_view text, const std::string& what, bool list) {
+  // No exceptions: a malformed text comes back as a discarded value.
+  json j = json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    engine::Log::Warning(what + ": text is not valid JSON");
+    return std::nullopt;
+  }
+  if (list ? !j.is_array() : !j.is_object()) {
+    engine::Log::Warning(what + (list ? ": expected a list, got " : ": expected an object, got ") + Describe(j));
+    return std::nullopt;
+  }
+  return j;
 }
-void from_json(const json& j, UserState& r) {
-  FieldReader f(j, "UserState");
-  if (!f.IsObject()) return;
-  f.Integer("heart", r.heart);
-  f.Integer("gold", r.gold);
-  f.Integer("pearl", r.pearl);
-  f.Integer("shield", r.shield);
-  f.Integer("booster", r.booster);
-  f.Integer("today_heart_ad_count", r.today_heart_ad_count);
-  f.Text("heart_filled_at", r.heart_filled_at, true);
-  f.Bool("ad_removed", r.ad_removed);
-  f.Text("heart_free_until", r.heart_free_until, true);
-  f.Bool("done_tutorial", r.done_tutorial);
-}
-
-void to_json(json& j, const UserTier& r) { j = json{{"tier", r.tier}, {"rating", r.rating}}; }
-void from_json(const json& j, UserTier& r) {
-  FieldReader f(j, "UserTier");
-  if (!f.IsObject()) return;
-  f.Integer("tier", r.tier);
-  f.Integer("rating", r.rating);
-}
-
-void to_json(json& j, const User& r) {
-  j = json{{"id", r.id}, {"username", r.username}, {"email", r.email}};
-  if (r.user_state) j["user_state"] = *r.user_state;
-  if (r.user_tier) j["user_tier"] = *r.user_tier;
-}
-void from_json(const json& j, User& r) {
-  FieldReader f(j, "User");
-  if (!f.IsObject()) return;
-  f.Integer("id", r.id);
-  f.Text("username", r.username);
-  f.Text("email", r.email);
-  f.Record("user_state", r.user_state);
-  f.Record("user_tier", r.user_tier);
-}
-
-void to_json(json& j, const LeaderboardRecord& r) {
-  j = json::object();
-  if (r.user) j["user"] = *r.user;
-  j["tier"] = r.tier;
-  j["rating"] = r.rating;
-  j["rank"] = r.rank;
-}
-void from_json(const json& j, LeaderboardRecord& r) {
-  FieldReader f(j, "LeaderboardRecord");
-  if (!f.IsObject()) return;
-  f.Record("user", r.user);
-  f.Integer("tier", r.tier);
-  f.Integer("rating", r.rating);
-  f.Integer("rank", r.rank);
-}
-
-void to_json(json& j, const Leaderboard& r) {
-  j = json{{"top_100", RecordList(r.top_100)}};
-  if (r.current_user) j["current_user"] = *r.current_user;
-}
-void from_json(const json& j, Leaderboard& r) {
-  FieldReader f(j, "Leaderboard");
-  if (!f.IsObject()) return;
-  f.List("top_100", r.top_100);
-  f.Record("current_user", r.current_user);
-}
-
-void to_json(json& j, const ShopItem& r) {
-  j = json{{"id", r.id},
-           {"group_name", r.group_name},
-           {"item_type", r.item_type},
-           {"detail", r.detail},
-           {"quantity", r.quantity},
-           {"paid_by", r.paid_by},
-           {"price", r.price},
-           {"priceString", r.priceString}};
-}
-void from_json(const json& j, ShopItem& r) {
-  FieldReader f(j, "ShopItem");
-  if (!f.IsObject()) return;
-  f.Integer("id", r.id);
-  f.Text("group_name", r.group_name);
-  f.Text("item_type", r.item_type);
-  f.Text("detail", r.detail);
-  f.Integer("quantity", r.quantity);
-  f.Text("paid_by", r.paid_by);
-  f.Integer("price", r.price);
-  f.Text("priceString", r.priceString);
-}
-
-void to_json(json& j, const ItemGroup& r) {
-  j = json{{"group_name", r.group_name}, {"item_list", RecordList(r.item_list)}};
-}
-void from_json(const json& j, ItemGroup& r) {
-  FieldReader f(j, "ItemGroup");
-  if (!f.IsObject()) return;
-  f.Text("group_name", r.group_name);
-  f.List("item_list", r.item_list);
-}
-
-void to_json(json& j, const ChangeUsername& r) { j = json{{"username", r.username}, {"changed", r.changed}}; }
-void from_json(const json& j, ChangeUsername& r) {
-  FieldReader f(j, "ChangeUsername");
-  if (!f.IsObject()) return;
-  f.Text("username", r.username);
-  f.Bool("changed", r.changed);
-}
-
-void to_json(json& j, const MessageResponse& r) { j = json{{"message", r.message}}; }
-void from_json(const json& j, MessageResponse& r) {
-  FieldReader f(j, "MessageResponse");
-  if (!f.IsObject()) return;
-  f.Text("message", r.message);
-}
-
-void to_json(json& j, const CurrentTime& r) { j = json{{"now", r.now}}; }
-void from_json(const json& j, CurrentTime& r) {
-  FieldReader f(j, "CurrentTime");
-  if (!f.IsObject()) return;
-  f.Text("now", r.now);
-}
-
-void to_json(json& j, const UserEvent& r) { j = json{{"id", r.id}, {"type", r.type}, {"payload", r.payload}}; }
-void from_json(const json& j, UserEvent& r) {
-  FieldReader f(j, "UserEvent");
-  if (!f.IsObject()) return;
-  f.Text("id", r.id);
-  f.Text("type", r.type);
-  f.Text("payload", r.payload);
-}
+}  // namespace
 
 template <class T>
 std::shared_ptr<T> ParseRecord(std::string_view text) {
-  // No exceptions: a malformed text comes back as a discarded value.
-  json j = json::parse(text.begin(), text.end(), nullptr, false);
   if constexpr (IsRecordList<T>::value) {
     using Row = typename IsRecordList<T>::Row;
-    const std::string what = std::string(NameOf<Row>()) + " list";
-    if (j.is_discarded()) {
-      engine::Log::Warning(what + ": text is not valid JSON");
-      return nullptr;
-    }
-    if (!j.is_array()) {
-      engine::Log::Warning(what + ": expected a list, got " + Describe(j));
-      return nullptr;
-    }
+    const std::string what = std::string(kRecordName<Row>) + " list";
+    auto j = ParseOutside(text, what, true);
+    if (!j) return nullptr;
     auto rows = std::make_shared<T>();
-    rows->reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_object()) {
-        engine::Log::Warning(what + ": row " + std::to_string(i) + " is not an object (" + Describe(j[i]) +
+    rows->reserve(j->size());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+      const json& row = (*j)[i];
+      if (!row.is_object()) {
+        engine::Log::Warning(what + ": row " + std::to_string(i) + " is not an object (" + Describe(row) +
                              "); skipped");
         continue;
       }
       auto r = std::make_shared<Row>();
-      from_json(j[i], *r);
+      from_json(row, *r);
       rows->push_back(std::move(r));
     }
     return rows;
   } else {
-    const std::string what(NameOf<T>());
-    if (j.is_discarded()) {
-      engine::Log::Warning(what + ": text is not valid JSON");
-      return nullptr;
-    }
-    if (!j.is_object()) {
-      engine::Log::Warning(what + ": expected an object, got " + Describe(j));
-      return nullptr;
-    }
+    auto j = ParseOutside(text, std::string(kRecordName<T>), false);
+    if (!j) return nullptr;
     auto r = std::make_shared<T>();
-    from_json(j, *r);
+    from_json(*j, *r);
     return r;
   }
 }
@@ -376,23 +271,38 @@ std::string ToJson(const T& record) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-#define YORLA_RECORD_IO(T)                                                   \
-  template std::shared_ptr<T> ParseRecord<T>(std::string_view);              \
-  template std::string ToJson<T>(const T&);                                  \
-  template std::shared_ptr<std::vector<std::shared_ptr<T>>>                  \
-  ParseRecord<std::vector<std::shared_ptr<T>>>(std::string_view);            \
+// A record, named once with its fields (member names, which are the JSON keys): defines what Records.h declares for
+// it. Adding a field to a record is adding its name here.
+#define YORLA_RECORD(T, ...)                                                                                  \
+  namespace {                                                                                                  \
+  template <>                                                                                                  \
+  constexpr std::string_view kRecordName<T> = #T;                                                              \
+  }                                                                                                            \
+  template <class R, class Visitor>                                                                            \
+    requires std::is_same_v<std::remove_const_t<R>, T>                                                         \
+  void VisitFields(R& yorla_object, Visitor& yorla_visit) {                                                    \
+    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                            \
+  }                                                                                                            \
+  void to_json(json& j, const T& r) { WriteRecord(j, r); }                                                     \
+  void from_json(const json& j, T& r) { ReadRecord(j, r); }                                                    \
+  template std::shared_ptr<T> ParseRecord<T>(std::string_view);                                                \
+  template std::string ToJson<T>(const T&);                                                                    \
+  template std::shared_ptr<std::vector<std::shared_ptr<T>>> ParseRecord<std::vector<std::shared_ptr<T>>>(       \
+      std::string_view);                                                                                       \
   template std::string ToJson<std::vector<std::shared_ptr<T>>>(const std::vector<std::shared_ptr<T>>&);
-YORLA_RECORD_IO(User)
-YORLA_RECORD_IO(UserState)
-YORLA_RECORD_IO(UserTier)
-YORLA_RECORD_IO(LeaderboardRecord)
-YORLA_RECORD_IO(Leaderboard)
-YORLA_RECORD_IO(ShopItem)
-YORLA_RECORD_IO(ItemGroup)
-YORLA_RECORD_IO(ChangeUsername)
-YORLA_RECORD_IO(MessageResponse)
-YORLA_RECORD_IO(CurrentTime)
-YORLA_RECORD_IO(UserEvent)
-#undef YORLA_RECORD_IO
+
+YORLA_RECORD(UserState, heart, gold, pearl, shield, booster, today_heart_ad_count, heart_filled_at, ad_removed,
+             heart_free_until, done_tutorial)
+YORLA_RECORD(UserTier, tier, rating)
+YORLA_RECORD(User, id, username, email, user_state, user_tier)
+YORLA_RECORD(LeaderboardRecord, user, tier, rating, rank)
+YORLA_RECORD(Leaderboard, top_100, current_user)
+YORLA_RECORD(ShopItem, id, group_name, item_type, detail, quantity, paid_by, price, priceString)
+YORLA_RECORD(ItemGroup, group_name, item_list)
+YORLA_RECORD(ChangeUsername, username, changed)
+YORLA_RECORD(MessageResponse, message)
+YORLA_RECORD(CurrentTime, now)
+YORLA_RECORD(UserEvent, id, type, payload)
+#undef YORLA_RECORD
 
 }  // namespace YorlaAPI

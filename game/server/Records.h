@@ -106,31 +106,24 @@ struct UserEvent {
 /// The shop catalogue as the server sends it: a JSON array of entries.
 using ShopItemList = std::vector<std::shared_ptr<ShopItem>>;
 
-// JSON conversion. Reading never throws: a missing key keeps the field's default silently; a value of the wrong
-// type or out of range keeps the default and logs one Warning naming the record and key. A null nested record is
-// left out when written.
-void to_json(nlohmann::json& j, const UserState& r);
-void from_json(const nlohmann::json& j, UserState& r);
-void to_json(nlohmann::json& j, const UserTier& r);
-void from_json(const nlohmann::json& j, UserTier& r);
-void to_json(nlohmann::json& j, const User& r);
-void from_json(const nlohmann::json& j, User& r);
-void to_json(nlohmann::json& j, const LeaderboardRecord& r);
-void from_json(const nlohmann::json& j, LeaderboardRecord& r);
-void to_json(nlohmann::json& j, const Leaderboard& r);
-void from_json(const nlohmann::json& j, Leaderboard& r);
-void to_json(nlohmann::json& j, const ShopItem& r);
-void from_json(const nlohmann::json& j, ShopItem& r);
-void to_json(nlohmann::json& j, const ItemGroup& r);
-void from_json(const nlohmann::json& j, ItemGroup& r);
-void to_json(nlohmann::json& j, const ChangeUsername& r);
-void from_json(const nlohmann::json& j, ChangeUsername& r);
-void to_json(nlohmann::json& j, const MessageResponse& r);
-void from_json(const nlohmann::json& j, MessageResponse& r);
-void to_json(nlohmann::json& j, const CurrentTime& r);
-void from_json(const nlohmann::json& j, CurrentTime& r);
-void to_json(nlohmann::json& j, const UserEvent& r);
-void from_json(const nlohmann::json& j, UserEvent& r);
+// JSON conversion, both ways from each record's one field list in Records.cpp. Reading never throws: a missing key
+// keeps the field's default silently; a value of the wrong type or out of range keeps the default and logs one
+// Warning naming the record and key. A null nested record is left out when written.
+#define YORLA_RECORD_JSON(R)                       \
+  void to_json(nlohmann::json& j, const R& r);     \
+  void from_json(const nlohmann::json& j, R& r);
+YORLA_RECORD_JSON(UserState)
+YORLA_RECORD_JSON(UserTier)
+YORLA_RECORD_JSON(User)
+YORLA_RECORD_JSON(LeaderboardRecord)
+YORLA_RECORD_JSON(Leaderboard)
+YORLA_RECORD_JSON(ShopItem)
+YORLA_RECORD_JSON(ItemGroup)
+YORLA_RECORD_JSON(ChangeUsername)
+YORLA_RECORD_JSON(MessageResponse)
+YORLA_RECORD_JSON(CurrentTime)
+YORLA_RECORD_JSON(UserEvent)
+#undef YORLA_RECORD_JSON
 
 /// Reads a record from outside text (a server answer, a stored preference). T is one of the records above, or
 /// std::vector<std::shared_ptr<R>> of one of them (ShopItemList) for a JSON array. Returns null, with a Warning,

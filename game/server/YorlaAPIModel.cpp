@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 
 namespace YorlaAPI {
 
-YORLA_ASSET(YorlaAPIModel);
+YORLA_TYPE(YorlaAPIModel, engine::Asset);
 
 // Properties exist from the start so early readers see defaults; start-up recreates them once.
 YorlaAPIModel::YorlaAPIModel() { InitializeAPIData(); }

@@ -2,20 +2,13 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
-[[maybe_unused]] static auto reg = engine::RegisterComponent<ClickCounter>("ClickCounter")
-                                       .Method("Count", &ClickCounter::Count)
-                                       .Method("ResetCount", &ClickCounter::ResetCount);
-
-void ClickCounter::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("button", button);
-  r("label", label);
-  r("format", format);
-}
+YORLA_TYPE(ClickCounter, engine::Component, button, label, format)
+    .Method("Count", &ClickCounter::Count)
+    .Method("ResetCount", &ClickCounter::ResetCount);
 
 void ClickCounter::Awake() {
   if (!button) button.Reset(GetComponent<engine::Button>());

@@ -1,20 +1,11 @@
 #include "game/showcase/LabelWriter.h"
 
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/ui/Text.h"
 
-[[maybe_unused]] static auto reg = engine::RegisterComponent<LabelWriter>("LabelWriter")
-                                       .Method("Show", &LabelWriter::Show)
-                                       .Method("ShowFlag", &LabelWriter::ShowFlag);
-
-void LabelWriter::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("label", label);
-  r("format", format);
-  r("emptyText", emptyText);
-  r("trueText", trueText);
-  r("falseText", falseText);
-}
+YORLA_TYPE(LabelWriter, engine::Component, label, format, emptyText, trueText, falseText)
+    .Method("Show", &LabelWriter::Show)
+    .Method("ShowFlag", &LabelWriter::ShowFlag);
 
 void LabelWriter::Show(std::string value) {
   auto* text = label.get();

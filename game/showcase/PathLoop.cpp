@@ -2,16 +2,10 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/tween/PathTween.h"
 
-YORLA_COMPONENT(PathLoop);
-
-void PathLoop::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("points", points);
-  r("period", period);
-}
+YORLA_TYPE(PathLoop, engine::Component, points, period);
 
 void PathLoop::OnEnable() {
   namespace tw = engine::tween;

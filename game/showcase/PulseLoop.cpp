@@ -1,16 +1,10 @@
 #include "game/showcase/PulseLoop.h"
 
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/tween/NodeTweens.h"
 
-YORLA_COMPONENT(PulseLoop);
-
-void PulseLoop::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("scale", scale);
-  r("period", period);
-}
+YORLA_TYPE(PulseLoop, engine::Component, scale, period);
 
 void PulseLoop::OnEnable() {
   namespace tw = engine::tween;

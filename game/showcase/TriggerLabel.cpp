@@ -2,20 +2,12 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Text.h"
 
-YORLA_COMPONENT(TriggerLabel);
-
-void TriggerLabel::Reflect(engine::Reflector& r) {
-  Component::Reflect(r);
-  r("label", label);
-  r("text", text);
-  r("otherTag", otherTag);
-  r("onEnter", onEnter);
-}
+YORLA_TYPE(TriggerLabel, engine::Component, label, text, otherTag, onEnter);
 
 void TriggerLabel::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!otherTag.empty()) {

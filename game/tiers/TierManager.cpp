@@ -2,9 +2,7 @@
 
 #include "engine/object/Reflect.h"
 
-YORLA_COMPONENT(TierManager);
-
-void TierManager::Reflect(engine::Reflector& r) { r("aPIModel", aPIModel); }
+YORLA_TYPE(TierManager, engine::Component, aPIModel);
 
 void TierManager::Start() { FollowModel(); }
 

@@ -2,19 +2,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
 
 namespace YorlaAPI {
-namespace {
-[[maybe_unused]] auto reg =
-    engine::RegisterComponent<DownloadAndInitAPIModel>("DownloadAndInitAPIModel").Base("InitialLoadingProcess");
-}
-
-void DownloadAndInitAPIModel::Reflect(engine::Reflector& r) {
-  InitialLoadingProcess::Reflect(r);
-  r("aPIData", aPIData);
-}
+YORLA_TYPE(DownloadAndInitAPIModel, InitialLoadingProcess, aPIData);
 
 void DownloadAndInitAPIModel::ExecuteProcess() { StartRoutine(Prepare()); }
 

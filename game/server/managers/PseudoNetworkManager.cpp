@@ -6,17 +6,17 @@
 #include <optional>
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "game/core/KoreaTime.h"
 #include "game/server/ServerConstants.h"
+#include "game/server/RecordSerializer.h"
 #include "game/server/TimeText.h"
 #include "game/tiers/Tier.h"
 
 namespace YorlaAPI {
-namespace {
-[[maybe_unused]] auto reg =
-    engine::RegisterComponent<PseudoNetworkManager>("PseudoNetworkManager").Base("AbstractNetworkManager");
+YORLA_TYPE(PseudoNetworkManager, AbstractNetworkManager, aPIModel, dummyUser);
 
+namespace {
 using std::chrono::minutes;
 using std::chrono::seconds;
 
@@ -93,12 +93,6 @@ PseudoNetworkManager::PseudoNetworkManager() {
 }
 
 PseudoNetworkManager::~PseudoNetworkManager() { OnDestroy(); }
-
-void PseudoNetworkManager::Reflect(engine::Reflector& r) {
-  AbstractNetworkManager::Reflect(r);
-  r("aPIModel", aPIModel);
-  r("dummyUser", dummyUser);
-}
 
 void PseudoNetworkManager::OnDestroy() {
   for (auto id : pending_) engine::rx::FrameScheduler::Instance().Cancel(id);

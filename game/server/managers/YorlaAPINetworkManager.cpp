@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/log/Log.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/platform/WebRequests.h"
 #include "engine/rx/FrameStreams.h"
 #include "game/core/FiniteStateMachine.h"
@@ -12,10 +12,9 @@
 #include "game/server/TimeText.h"
 
 namespace YorlaAPI {
-namespace {
-[[maybe_unused]] auto reg =
-    engine::RegisterComponent<YorlaAPINetworkManager>("YorlaAPINetworkManager").Base("AbstractNetworkManager");
+YORLA_TYPE(YorlaAPINetworkManager, AbstractNetworkManager, aPIModel, gameFSM, testUserIdToken);
 
+namespace {
 bool LooksLikeTestToken(const std::string& token) {
   return token.size() == 29 &&
          std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
@@ -29,13 +28,6 @@ struct YorlaAPINetworkManager::Wait {
 
 std::string YorlaAPINetworkManager::CombineURL(std::string_view app, std::string_view method) {
   return std::string(app) + "/" + std::string(method);
-}
-
-void YorlaAPINetworkManager::Reflect(engine::Reflector& r) {
-  AbstractNetworkManager::Reflect(r);
-  r("aPIModel", aPIModel);
-  r("gameFSM", gameFSM);
-  r("testUserIdToken", testUserIdToken);
 }
 
 void YorlaAPINetworkManager::Start() {

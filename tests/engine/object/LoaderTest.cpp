@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/Loader.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneEvent.h"
 #include "support/EngineFixture.h"
 
@@ -23,14 +24,9 @@ class TestConfig : public Asset {
   TestMode mode = TestMode::SLOW;
   int enables = 0;
   void OnEnable() override { ++enables; }
-  void Reflect(Reflector& r) override {
-    r("speed", speed);
-    r("levels", levels);
-    r("tint", tint);
-    r("mode", mode);
-  }
+  void Reflect(Reflector& r) override;
 };
-YORLA_ASSET(TestConfig);
+YORLA_TYPE(TestConfig, Asset, speed, levels, tint, mode);
 
 class TestHolder : public Component {
  public:
@@ -43,16 +39,33 @@ class TestHolder : public Component {
   int bumps = 0;
   void Bump() { ++bumps; }
   void Add(int n) { bumps += n; }
-  void Reflect(Reflector& r) override {
-    r("label", label);
-    r("config", config);
-    r("other", other);
-    r("self", self);
-    r("list", list);
-    r("onFire", onFire);
-  }
+  void Reflect(Reflector& r) override;
 };
-[[maybe_unused]] auto reg = RegisterComponent<TestHolder>("TestHolder").Method("Bump", &TestHolder::Bump).Method("Add", &TestHolder::Add);
+YORLA_TYPE(TestHolder, Component, label, config, other, self, list, onFire)
+    .Method("Bump", &TestHolder::Bump)
+    .Method("Add", &TestHolder::Add);
+
+// A base that data may name in references and method calls but never create, and a type derived from it.
+class TestBase : public Component {
+ public:
+  int depth = 0;
+  int pings = 0;
+  void Ping() { ++pings; }
+  void Reflect(Reflector& r) override;
+
+ protected:
+  TestBase() = default;
+};
+YORLA_TYPE(TestBase, Component, depth).Method("Ping", &TestBase::Ping);
+
+class TestLeaf : public TestBase {
+ public:
+  Ref<TestBase> peer;
+  std::string note_;  // written "note", as a private member would be
+  void Reflect(Reflector& r) override;
+};
+YORLA_TYPE(TestLeaf, TestBase, peer, note_);
+
 }  // namespace
 
 class LoaderTest : public EngineTest {
@@ -119,6 +132,22 @@ TEST_F(LoaderTest, InstantiatePlacesAndActivates) {
   EXPECT_EQ(n->GetComponent<TestHolder>()->other->label, "child");
 }
 
+TEST_F(LoaderTest, DerivedTypeReadsItsBaseAndAnswersToIt) {
+  Scene* s = engine_->scenes().LoadScene("Derived");
+  auto* a = s->Find("A")->GetComponent<TestLeaf>();
+  auto* b = s->Find("B")->GetComponent<TestLeaf>();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->depth, 2);  // the base's field, read through the derived type
+  EXPECT_EQ(b->depth, 3);
+  EXPECT_EQ(a->note_, "a");
+  EXPECT_EQ(a->peer.get(), b);  // "ref:B#TestBase" finds the derived component
+  s->Find("B")->GetComponent<TestHolder>()->onFire.Invoke();
+  EXPECT_EQ(a->pings, 1);  // the base's method, called on the derived type
+  EXPECT_TRUE(TypeRegistry::Instance().IsA("TestLeaf", "TestBase"));
+  EXPECT_FALSE(TypeRegistry::Instance().IsA("TestBase", "TestLeaf"));
+}
+
 TEST_F(LoaderTest, PrefabInstancesInsideAPrefabTakeTheirOwnPlacesAndOverrides) {
   engine_->scenes().CreateScene("Main");
   Node* nest = Instantiate(Loader::GetPrefab("test/nest"), {10, 0, 0});
@@ -154,6 +183,7 @@ TEST_F(LoaderTest, BadDataNamesFileAndField) {
     const char* mustContain;
   } cases[] = {
       {"BadType", "unknown type \"NoSuchType\""},
+      {"BadAbstract", "type \"TestBase\" is abstract"},
       {"BadField", "unknown field \"lable\""},
       {"BadRef", "no node \"Nowhere\""},
       {"BadMethod", "has no method \"Nope\""},

@@ -7,7 +7,7 @@
 
 #include "engine/object/Loader.h"
 #include "engine/object/SceneManager.h"
-#include "engine/object/TypeRegistry.h"
+#include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
 
@@ -24,7 +24,7 @@ class PoolProbe : public Component {
   void OnDisable() override { hooks.push_back("OnDisable"); }
   void OnDestroy() override { hooks.push_back("OnDestroy"); }
 };
-YORLA_COMPONENT(PoolProbe);
+YORLA_TYPE(PoolProbe, Component);
 
 using Hooks = std::vector<std::string>;
 }  // namespace
