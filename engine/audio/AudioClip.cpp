@@ -176,6 +176,8 @@ void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx
     }
   }
   v = AudioClip::Get(name);
+  // The header is read as the scene loads, so the clip's first play (in a race, say) allocates nothing.
+  if (AudioClip::Exists(name)) v->length();
 }
 
 }  // namespace engine

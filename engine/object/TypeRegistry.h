@@ -82,7 +82,7 @@ class Registration {
 template <class T>
 Registration<T> RegisterComponent(std::string name) {
   return Registration<T>(TypeRegistry::Instance().Add(std::move(name), typeid(T), false,
-                                                        [] { return std::unique_ptr<Object>(new T()); }));
+                                                        [] { return std::unique_ptr<Object>(Component::Make<T>()); }));
 }
 template <class T>
 Registration<T> RegisterAsset(std::string name) {

@@ -82,7 +82,7 @@ TEST_F(LoaderTest, BuildsSceneWithAssetsRefsAndPrefabOverrides) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->tag, "Player");
   EXPECT_EQ(root->layer, 8);
-  EXPECT_EQ(root->localScale, Vec3(2, 2, 2));
+  EXPECT_EQ(root->localScale(), Vec3(2, 2, 2));
   auto* h = root->GetComponent<TestHolder>();
   ASSERT_NE(h->config, nullptr);
   EXPECT_FLOAT_EQ(h->config->speed, 2.5f);
@@ -123,7 +123,7 @@ TEST_F(LoaderTest, SceneEventCallsWiredMethodsThenListeners) {
 TEST_F(LoaderTest, InstantiatePlacesAndActivates) {
   engine_->scenes().CreateScene("Main");
   Node* parent = engine_->scenes().GetScene("Main")->CreateRoot("Parent");
-  parent->localPosition = {0, 10, 0};
+  parent->SetLocalPosition({0, 10, 0});
   Node* n = Instantiate(Loader::GetPrefab("test/pair"), {3, 12, 0}, 90, parent);
   EXPECT_EQ(n->parent(), parent);
   EXPECT_NEAR(n->position().x, 3, 1e-5);
@@ -155,10 +155,10 @@ TEST_F(LoaderTest, PrefabInstancesInsideAPrefabTakeTheirOwnPlacesAndOverrides) {
   Node* right = nest->Find("Right");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
-  EXPECT_EQ(left->localPosition, Vec3(-1, 2, 0));
-  EXPECT_EQ(left->localScale, Vec3(2, 3, 1));  // a two-number scale keeps z at 1
+  EXPECT_EQ(left->localPosition(), Vec3(-1, 2, 0));
+  EXPECT_EQ(left->localScale(), Vec3(2, 3, 1));  // a two-number scale keeps z at 1
   EXPECT_EQ(left->tag, "Pair");                // what the instance does not set comes from the prefab
-  EXPECT_NEAR(right->localRotation, 90, 1e-5);
+  EXPECT_NEAR(right->localRotation(), 90, 1e-5);
 
   auto* l = left->GetComponent<TestHolder>();
   auto* r = right->GetComponent<TestHolder>();

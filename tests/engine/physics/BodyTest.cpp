@@ -31,8 +31,8 @@ TEST_P(MovedByCode, NodeIsFollowedInTheNextStepAndTouchesThere) {
   Node* ball = Ball("Ball", {0, 0});
   // The obstacle hangs off a turned, scaled parent: its world place comes out of rounding-prone maths.
   Node* chunk = Make("Chunk", {0, k.distance});
-  chunk->localRotation = 30.f;
-  chunk->localScale = {2, 2, 1};
+  chunk->SetLocalRotation(30.f);
+  chunk->SetLocalScale({2, 2, 1});
   Node* spike = Box("Spike", {0, 0}, {0.25f, 0.25f}, chunk);
 
   engine_->RunFrames(120);  // long enough for Box2D to put a resting body to sleep, were it allowed to

@@ -16,7 +16,7 @@ class Overlap : public PhysicsTest {
     PhysicsTest::SetUp();
     Make("Circle", {0, 0})->AddComponent<CircleCollider2D>()->radius = 1;
     Node* diamond = Make("Diamond", {10, 0});
-    diamond->localRotation = 45;
+    diamond->SetLocalRotation(45);
     diamond->AddComponent<BoxCollider2D>()->size = {2, 2};
     Node* l = Make("L", {20, 0});
     l->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
