@@ -12,8 +12,9 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/platform/CurlWebRequests.h"
-#include "engine/platform/FileCredentialStore.h"
+#include "engine/platform/CredentialStore.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
@@ -24,6 +25,7 @@
 #include "game/server/managers/DownloadAndInitAPIModel.h"
 #include "game/server/managers/PlayerPrefsProxy.h"
 #include "game/server/managers/PseudoNetworkManager.h"
+#include "game/server/managers/RequestLog.h"
 #include "game/server/managers/YorlaAPINetworkManager.h"
 
 namespace YorlaAPI {
@@ -58,6 +60,20 @@ int ParseInt(const std::string& op, const char* name, const std::string& text) {
   } catch (const std::exception&) {
   }
   throw UsageError{op + ": " + name + " must be a whole number, not \"" + text + "\""};
+}
+
+/// A token read from standard input ("-" on the command line, so it never shows in the process list): its first
+/// line, without the line end. Longer than any id token means it is not one.
+std::string ReadToken(const std::string& op, std::istream& in) {
+  constexpr std::size_t kMaxToken = 64 * 1024;
+  std::string token;
+  char c;
+  while (token.size() <= kMaxToken && in.get(c) && c != '\n') token.push_back(c);
+  if (!token.empty() && token.back() == '\r') token.pop_back();
+  if (token.size() > kMaxToken) throw UsageError{op + ": the token on standard input is longer than " +
+                                                 std::to_string(kMaxToken) + " bytes"};
+  if (token.empty()) throw UsageError{op + ": no token on standard input"};
+  return token;
 }
 
 bool ParseBool(const std::string& op, const char* name, const std::string& text, const char* yes, const char* no) {
@@ -198,10 +214,13 @@ const std::map<std::string, Operation>& Operations() {
         [](const std::string&, const std::vector<std::string>&) -> Runner {
           return [](AbstractNetworkManager&, PlayerPrefsProxy* proxy, auto answer) {
             proxy->FlushLog([answer](const FlushOutcome& o) {
-              answer(Answer{o.reachedServer && o.uploaded == o.total,
+              // A refused entry is kept aside, not delivered: the flush did not do its job.
+              answer(Answer{o.reachedServer && o.left == 0 && o.refused == 0,
                             "{\"reached_server\": " + std::string(o.reachedServer ? "true" : "false") +
                                 ", \"total\": " + std::to_string(o.total) +
-                                ", \"uploaded\": " + std::to_string(o.uploaded) + "}"});
+                                ", \"uploaded\": " + std::to_string(o.uploaded) +
+                                ", \"refused\": " + std::to_string(o.refused) + ", \"left\": " + std::to_string(o.left) +
+                                "}"});
             });
           };
         },
@@ -218,13 +237,14 @@ std::string Line(const Answer& a) {
 void InstallServices(const std::filesystem::path& dir) {
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
   engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt"));
-  engine::Platform::SetCredentials(std::make_unique<engine::FileCredentialStore>(dir));
+  // The same credential store as the game: the keyring when one answers.
+  engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
 }
 
-/// The stored request log, read only (show-log never moves or rewrites anything).
+/// The entries of the stored request log still to be uploaded, read only (show-log never moves or rewrites anything).
 int ShowLog(std::ostream& out) {
   bool intact = true;
-  const auto list = ParseProxyLogList(engine::Platform::Prefs().GetString("log"), &intact);
+  const auto list = RequestLog().Pending(&intact);
   out << Line(Answer{intact, ProxyLogListToJson(list)}) << std::endl;
   return intact ? 0 : 1;
 }
@@ -332,7 +352,7 @@ int RunApiConsole(const std::vector<std::string>& args, const ApiConsoleOptions&
   };
   if (args.empty()) return usage("needs an operation");
   const std::string& opName = args[0];
-  const std::vector<std::string> opArgs(args.begin() + 1, args.end());
+  std::vector<std::string> opArgs(args.begin() + 1, args.end());
 
   Runner runner;
   if (opName != "show-log") {
@@ -347,6 +367,7 @@ int RunApiConsole(const std::vector<std::string>& args, const ApiConsoleOptions&
     }
     if (op.httpOnly && options.pseudo) return usage(opName + " needs the HTTP client (drop --pseudo)");
     try {
+      if (opName == "login-by-id-token" && opArgs[1] == "-") opArgs[1] = ReadToken(opName, options.in ? *options.in : std::cin);
       runner = op.bind(opName, opArgs);
     } catch (const UsageError& e) {
       return usage(e.message);
@@ -357,6 +378,8 @@ int RunApiConsole(const std::vector<std::string>& args, const ApiConsoleOptions&
 
   const std::filesystem::path dir =
       options.prefsDir.empty() ? engine::DefaultPrefsDir() : std::filesystem::path(options.prefsDir);
+  std::string why;
+  if (!engine::TrustPrivateDirectory(dir, &why)) return usage("the prefs folder cannot be used: " + why);
   if (!options.apiHost.empty()) ApiConstants::SetApiHost(options.apiHost);
   InstallServices(dir);
   int status = 0;

@@ -13,6 +13,8 @@
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PrivateFiles.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/Vibrator.h"
@@ -31,10 +33,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void InstallPlatform(const GameLaunch& l) {
+/// False, with one line on stderr, when the prefs folder cannot be trusted.
+bool InstallPlatform(const GameLaunch& l) {
   fs::path dir = l.prefsDir.empty() ? engine::DefaultPrefsDir() : fs::path(l.prefsDir);
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  std::string why;
+  if (!engine::TrustPrivateDirectory(dir, &why)) {
+    std::fprintf(stderr, "yorla: the prefs folder cannot be used: %s\n", why.c_str());
+    return false;
+  }
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
   engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>((dir / "cookies.txt").string()));
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
@@ -43,6 +49,7 @@ void InstallPlatform(const GameLaunch& l) {
   auto device = std::make_unique<engine::DeviceInfo>();
   if (!l.lang.empty()) device->SetLanguageOverride(engine::ParseLanguageOption(l.lang));
   engine::Platform::SetDevice(std::move(device));
+  return true;
 }
 
 /// Until sign-in exists, a race at a chosen tier stands on a local account of that standing.
@@ -85,25 +92,12 @@ std::string ScenarioScene(const std::vector<engine::ScenarioStep>& steps) {
 
 }  // namespace
 
-int RunGame(const GameLaunch& l) {
-  if (l.seed) engine::Random::Seed(*l.seed);
-  if (!l.apiHost.empty()) YorlaAPI::ApiConstants::SetApiHost(l.apiHost);
-  InstallPlatform(l);
+namespace {
 
-  std::vector<engine::ScenarioStep> steps;
-  try {
-    if (!l.script.empty()) steps = engine::LoadScenario(l.script);
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "yorla: %s\n", e.what());
-    return 2;
-  }
-  if (!l.demoDir.empty()) {
-    std::error_code ec;
-    fs::create_directories(l.demoDir, ec);
-    steps = DemoSteps(l.demoDir);
-  }
-
+/// The engine, the scenes and the loop; everything it made is gone when it returns.
+int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
   engine::Engine eng;
+  engine::QuitSignals::Watch(eng);
   engine::PhysicsWorld::Install(eng);
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::OffscreenRenderer> offscreen;
@@ -167,5 +161,33 @@ int RunGame(const GameLaunch& l) {
   }
   renderer->Detach();
   engine::AudioDevice::Close();
+  return status;
+}
+
+}  // namespace
+
+int RunGame(const GameLaunch& l) {
+  if (l.seed) engine::Random::Seed(*l.seed);
+  if (!l.apiHost.empty()) YorlaAPI::ApiConstants::SetApiHost(l.apiHost);
+
+  std::vector<engine::ScenarioStep> steps;
+  try {
+    if (!l.script.empty()) steps = engine::LoadScenario(l.script);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "yorla: %s\n", e.what());
+    return 2;
+  }
+  if (!l.demoDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(l.demoDir, ec);
+    steps = DemoSteps(l.demoDir);
+  }
+  if (!InstallPlatform(l)) return 2;
+  // Before the window opens, so SDL keeps these handlers: a SIGTERM or SIGINT ends the loop at the next frame.
+  engine::QuitSignals::Install();
+  const int status = Play(l, steps);
+  engine::QuitSignals::Uninstall();
+  // After every component is gone: closes the store, the cookie jar and the credentials.
+  engine::Platform::Reset();
   return status;
 }

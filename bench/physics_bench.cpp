@@ -118,10 +118,10 @@ class Race {
     Node* chunks[5];
     for (int c = 0; c < 5; ++c) {
       chunks[c] = scene->CreateRoot("Chunk" + std::to_string(c));
-      chunks[c]->localPosition = {0, c * 60.f, 0};
+      chunks[c]->SetLocalPosition({0, c * 60.f, 0});
       Node* cp = scene->CreateRoot("CheckPoint" + std::to_string(c));
       cp->tag = "CheckPoint";
-      cp->localPosition = {0, c * 60.f - 10.f, 0};
+      cp->SetLocalPosition({0, c * 60.f - 10.f, 0});
       auto* box = cp->AddComponent<BoxCollider2D>();
       box->size = {11, 0.5f};
       box->isTrigger = true;
@@ -133,8 +133,8 @@ class Race {
       n->tag = "Obstacle";
       n->layer = kObstacleLayer;
       Vec2 local{Random::Range(-4.f, 4.f), y - c * 60.f};
-      n->localPosition = {local.x, local.y, 0};
-      n->localRotation = Random::Range(0.f, 90.f);
+      n->SetLocalPosition({local.x, local.y, 0});
+      n->SetLocalRotation(Random::Range(0.f, 90.f));
       if (i % 2 == 0)
         n->AddComponent<BoxCollider2D>()->size = {1.5f, 0.6f};
       else
@@ -146,7 +146,7 @@ class Race {
       n->tag = i == 0 ? "PlayerBall" : "Untagged";
       n->layer = 8;
       float angle = i * 0.57f;
-      n->localPosition = {4.5f * std::cos(angle), -8.f + i * 0.5f, 0};
+      n->SetLocalPosition({4.5f * std::cos(angle), -8.f + i * 0.5f, 0});
       auto* rb = n->AddComponent<Rigidbody2D>();
       auto* circle = n->AddComponent<CircleCollider2D>();
       circle->radius = 0.45f;
@@ -177,10 +177,10 @@ class Race {
           m.node->Rotate(kDt * 90.f);
           continue;
         }
-        m.node->localPosition = {m.start.x + std::sin(m.phase) * 1.5f, m.start.y, 0};
+        m.node->SetLocalPosition({m.start.x + std::sin(m.phase) * 1.5f, m.start.y, 0});
         if (m.kind == 2) {
           float s = 1.f + 0.2f * std::sin(m.phase * 1.7f);
-          m.node->localScale = {s, s, 1};
+          m.node->SetLocalScale({s, s, 1});
         }
       }
     }

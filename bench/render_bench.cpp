@@ -70,8 +70,8 @@ struct World {
     cam->orthographicSize = 5.5f * 1280 / 720;
     for (int i = 0; i < 300; ++i) {
       Node* n = scene->CreateRoot("Sprite");
-      n->localPosition = {-5.f + (i % 20) * 0.5f, -9.f + (i / 20) * 1.2f, 0};
-      n->localRotation = (i % 7) * 10.f;
+      n->SetLocalPosition({-5.f + (i % 20) * 0.5f, -9.f + (i / 20) * 1.2f, 0});
+      n->SetLocalRotation((i % 7) * 10.f);
       auto* s = n->AddComponent<SpriteRenderer>();
       s->sprite = Sprite::Get("bench/s" + std::to_string(i % 4));
       s->sortingOrder = i % 5;
@@ -118,7 +118,7 @@ void BM_StepAndRenderWithEffects(benchmark::State& state) {
   Scene* scene = w.engine.scenes().GetScene("Bench");
   for (int i = 0; i < 10; ++i) {
     Node* n = scene->CreateRoot("Effect");
-    n->localPosition = {-4.f + i, 0, 0};
+    n->SetLocalPosition({-4.f + i, 0, 0});
     auto* ps = n->AddComponent<ParticleSystem>();
     ps->sprite = Sprite::Get("bench/s2");
     ps->emissionRate = 60;
@@ -134,7 +134,7 @@ void BM_StepAndRenderWithEffects(benchmark::State& state) {
   auto move = [&] {
     t += 1.f / 60;
     for (auto& r : scene->roots())
-      if (r->name == "Effect") r->localPosition.y = std::sin(t * 3 + r->localPosition.x);
+      if (r->name == "Effect") r->SetLocalPosition({r->localPosition().x, std::sin(t * 3 + r->localPosition().x), r->localPosition().z});
   };
   for (int i = 0; i < 120; ++i) {
     move();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 
 #ifndef YORLA_GEN_DIR
 #define YORLA_GEN_DIR "."
@@ -175,6 +176,8 @@ void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx
     }
   }
   v = AudioClip::Get(name);
+  // The header is read as the scene loads, so the clip's first play (in a race, say) allocates nothing.
+  if (AudioClip::Exists(name)) v->length();
 }
 
 }  // namespace engine

@@ -11,7 +11,25 @@
 namespace engine {
 
 Component::Component() = default;
-Component::~Component() { DisposeAll(); }
+Component::~Component() {
+  if (listed_)
+    if (SceneManager* sm = SceneManager::Current()) sm->Unlist(*this);
+  DisposeAll();
+}
+
+void Component::NotifyEnable() {
+  enableNotified_ = true;
+  // Listed before the hook runs, so an OnEnable that switches the component off again leaves it off every list.
+  if (SceneManager* sm = SceneManager::Current()) sm->List(*this);
+  SceneManager::SafeCall(*this, "OnEnable", &Component::OnEnable);
+}
+
+void Component::NotifyDisable() {
+  enableNotified_ = false;
+  if (listed_)
+    if (SceneManager* sm = SceneManager::Current()) sm->Unlist(*this);
+  SceneManager::SafeCall(*this, "OnDisable", &Component::OnDisable);
+}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -22,13 +40,9 @@ void Component::SetEnabled(bool on) {
       awoken_ = true;
       SceneManager::SafeCall(*this, "Awake", &Component::Awake);
     }
-    if (!enableNotified_) {
-      enableNotified_ = true;
-      SceneManager::SafeCall(*this, "OnEnable", &Component::OnEnable);
-    }
+    if (!enableNotified_) NotifyEnable();
   } else if (enableNotified_) {
-    enableNotified_ = false;
-    SceneManager::SafeCall(*this, "OnDisable", &Component::OnDisable);
+    NotifyDisable();
   }
 }
 

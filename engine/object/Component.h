@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/object/Object.h"
@@ -20,6 +22,14 @@ class Disposable;
 /// Handle of a running routine, for StopRoutine.
 using RoutineHandle = std::weak_ptr<void>;
 
+/// The per-frame hooks a component type overrides; the frame visits a component only for those.
+enum FrameHook : uint8_t {
+  kStartHook = 1,
+  kUpdateHook = 2,
+  kLateUpdateHook = 4,
+  kEveryFrameHook = kStartHook | kUpdateHook | kLateUpdateHook,
+};
+
 /// Base of every scene component. Owned by its node; reach others through Ref<T>.
 ///
 /// Hooks and when they are called:
@@ -27,6 +37,9 @@ using RoutineHandle = std::weak_ptr<void>;
 /// - OnEnable / OnDisable: whenever the component becomes active-and-enabled or stops being so.
 /// - Start: once, in the start phase of the first frame in which the component is active and enabled.
 /// - Update: every frame while active and enabled (after physics and triggers); LateUpdate after routines and tweens.
+///   Start, Update and LateUpdate run in scene load order and hierarchy order (a node's components in their order,
+///   then its children depth first). Only the types that override them are visited: AddComponent and the type
+///   registry know that at compile time (Make<T>); a component attached any other way is visited for all three.
 /// - OnDestroy: when the engine destroys the component or its node (at the end of the frame of Destroy).
 /// - OnTriggerEnter2D: after the physics step, once per new contact of a trigger on this node.
 class Component : public Object {
@@ -71,14 +84,34 @@ class Component : public Object {
   /// Subscriptions that end with this component.
   void AddDisposable(const rx::Disposable& d);
 
+  /// The frame hooks type T overrides (found at compile time: T names its own Start, Update or LateUpdate).
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kStartHook;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdateHook;
+    return m;
+  }
+  /// Makes a T that the frame visits only for the hooks T overrides. Components made any other way are visited for
+  /// every hook.
+  template <class T, class... Args>
+  static std::unique_ptr<T> Make(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hooks_ = HooksOf<T>();
+    return c;
+  }
+
  private:
   friend class Node;
   friend class SceneManager;
   friend class TypeRegistry;
   friend class Loader;
-  friend struct ComponentAccess;
 
   void DisposeAll();
+  /// OnEnable and OnDisable, with the frame lists kept in step.
+  void NotifyEnable();
+  void NotifyDisable();
 
   Node* node_ = nullptr;
   std::string typeName_;
@@ -87,6 +120,8 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable sent and not yet matched by OnDisable
   bool destroyQueued_ = false;
+  uint8_t hooks_ = kEveryFrameHook;
+  uint8_t listed_ = 0;  // the SceneManager's frame lists this component is on (FrameHook bits; Start: the queue)
   std::vector<std::shared_ptr<void>> routines_;
   std::unique_ptr<std::vector<rx::Disposable>> disposables_;
 };

@@ -16,8 +16,8 @@ using DataRule = std::function<void(const std::string& file, const std::vector<N
 void AddDataRule(DataRule rule);
 
 /// Loads every scene, prefab and asset under data/ without running anything; returns one message per broken file,
-/// each naming the file and field (unknown type, field or reference, malformed JSON), and the messages of the
-/// rules added with AddDataRule.
+/// each naming the file and field (unknown type, field or reference, malformed JSON), one per file that is not
+/// written in the data file shape (DataFormat.h), and the messages of the rules added with AddDataRule.
 std::vector<std::string> CheckData();
 
 }  // namespace engine

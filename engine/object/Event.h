@@ -5,8 +5,15 @@
 
 namespace engine {
 
-/// A multicast event: handlers run in the order they were added. Delivery rule: a handler added during an
-/// invocation first runs on the next one; a handler removed during an invocation that has not run yet is skipped.
+/// A multicast event: handlers run in the order they were added, synchronously, on the caller's thread.
+///
+/// Delivery rule, the same as the reactive streams' (engine/rx/Observer.h) and tested with them on one table:
+/// - a handler added during an invocation is not called by it; the next invocation (a nested one included) calls it;
+/// - a handler removed during an invocation is not called again, not even later in that invocation or in one nested
+///   inside it (a handler may remove itself);
+/// - a handler that invokes the event again has that invocation delivered to everybody before the outer one goes on.
+/// A handler that throws ends the invocation (the exception reaches the caller); the event stays usable. Invoking
+/// allocates nothing. The message bus (CoreMessageBroadcaster) keeps a rule of its own.
 template <class... Args>
 class Event {
  public:

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
@@ -230,15 +231,25 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
     if (n.layer < 0 || n.layer > 31) ctx.Fail("layer must be 0 to 31");
   }
   if (j.contains("active")) Serializer<bool>::Read(j["active"], n.active_, ctx);
-  if (j.contains("position")) Serializer<Vec3>::Read(j["position"], n.localPosition, ctx);
-  if (j.contains("rotation")) Serializer<float>::Read(j["rotation"], n.localRotation, ctx);
+  if (j.contains("position")) {
+    Vec3 p = n.localPosition();
+    Serializer<Vec3>::Read(j["position"], p, ctx);
+    n.SetLocalPosition(p);
+  }
+  if (j.contains("rotation")) {
+    float r = n.localRotation();
+    Serializer<float>::Read(j["rotation"], r, ctx);
+    n.SetLocalRotation(r);
+  }
   if (j.contains("scale")) {
     if (j["scale"].is_number()) {
       float s = j["scale"].get<float>();
-      n.localScale = {s, s, s};
+      n.SetLocalScale({s, s, s});
     } else {
-      n.localScale.z = 1;
-      Serializer<Vec3>::Read(j["scale"], n.localScale, ctx);
+      Vec3 scale = n.localScale();
+      Serializer<Vec3>::Read(j["scale"], scale, ctx);
+      if (j["scale"].size() == 2) scale.z = 1;  // a 2D scale leaves depth unscaled
+      n.SetLocalScale(scale);
     }
   }
   ctx.Pop();
@@ -272,11 +283,7 @@ void Loader::AddComponents(Node& n, const json& arr, LoadContext& ctx) {
 
 void Loader::AddChildren(Node& n, const json& arr, LoadContext& ctx, int depth) {
   if (!arr.is_array()) ctx.Fail("\"children\" must be an array");
-  for (auto& cj : arr) {
-    auto child = BuildNode(cj, ctx, depth + 1);
-    child->parent_ = &n;
-    n.children_.push_back(std::move(child));
-  }
+  for (auto& cj : arr) n.AddChild(BuildNode(cj, ctx, depth + 1));
 }
 
 std::unique_ptr<Node> Loader::BuildNode(const json& j, LoadContext& ctx, int depth) {
@@ -349,26 +356,64 @@ void Loader::BuildScene(Scene& scene, const std::string& file, bool checkOnly) {
   ctx.ResolveRefs(&scene, nullptr);
 }
 
+namespace {
+/// The newest scene that is still loaded (never one being unloaded), made when there is none.
+Scene& NewestLoadedScene(SceneManager& sm) {
+  for (auto it = sm.scenes().rbegin(); it != sm.scenes().rend(); ++it)
+    if ((*it)->isLoaded()) return **it;
+  return *sm.CreateScene("Runtime");
+}
+}  // namespace
+
+void Loader::Renew(Node& n) {
+  for (auto& c : n.components()) {
+    c->awoken_ = false;
+    c->started_ = false;
+  }
+  for (auto& ch : n.children()) Renew(*ch);
+}
+
 Node* Instantiate(const Prefab* prefab, Vec3 position, float rotation, Node* parent) {
   if (!prefab) throw std::out_of_range("Instantiate: no prefab");
   auto root = Loader::BuildPrefab(*prefab);
   Node* raw = root.get();
   auto& sm = SceneManager::Instance();
-  if (parent) {
-    raw->SetParent(parent, false);
-    root.release();  // now owned by the parent
-  } else {
-    // The newest scene that is still loaded (never one being unloaded).
-    Scene* s = nullptr;
-    for (auto it = sm.scenes().rbegin(); it != sm.scenes().rend() && !s; ++it)
-      if ((*it)->isLoaded()) s = it->get();
-    if (!s) s = sm.CreateScene("Runtime");
-    s->AddRoot(std::move(root));
-  }
+  if (parent)
+    parent->AddChild(std::move(root));
+  else
+    NewestLoadedScene(sm).AddRoot(std::move(root));
   raw->SetPosition(position);
   raw->SetRotation(rotation);
   sm.ActivateNew(*raw);
   return raw;
+}
+
+Node* SpawnPooled(const Prefab* prefab, Vec3 position, float seconds) {
+  if (!prefab) throw std::out_of_range("SpawnPooled: no prefab");
+  auto& sm = SceneManager::Instance();
+  Node* n = sm.TakeIdle(prefab);
+  if (!n) {
+    n = Instantiate(prefab, position);
+  } else {
+    Loader::Renew(*n);
+    n->SetPosition(position);
+    n->SetRotation(0.f);
+    n->SetActive(true);
+  }
+  sm.ReturnToPool(n, prefab, seconds);
+  return n;
+}
+
+void WarmPool(const Prefab* prefab, int count) {
+  if (!prefab) return;
+  auto& sm = SceneManager::Instance();
+  for (int i = sm.IdleCount(prefab); i < count; ++i) {
+    Node* n = NewestLoadedScene(sm).AddRoot(Loader::BuildPrefab(*prefab));
+    // Woken once, so that what its components make when they wake (particle pools) is made now, then put to sleep.
+    sm.ActivateNew(*n);
+    n->SetActive(false);
+    sm.AddIdle(prefab, *n);
+  }
 }
 
 }  // namespace engine

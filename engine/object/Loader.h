@@ -1,12 +1,17 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include "engine/object/Reflect.h"
+#include "engine/math/Math.h"
+#include "engine/object/LoadError.h"
 #include "engine/object/Scene.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
+
+class LoadContext;
 
 /// A prefab: a node tree in data/prefabs/<path>.json, instantiated with Instantiate.
 class Prefab {
@@ -40,6 +45,9 @@ class Loader {
                                            int depth = 0);
   static Prefab* GetPrefab(std::string_view path);
   static void ClearPrefabs();
+  /// Makes the components of an inactive pooled instance new again: its next activation sends Awake, and Start
+  /// follows in the next start phase.
+  static void Renew(Node& instance);
 
  private:
   friend class Node;
@@ -52,5 +60,14 @@ class Loader {
 /// Creates an instance of `prefab` at a world position and rotation, under `parent` (or as a root of the active
 /// scene), and activates it: its components get Awake and OnEnable at once.
 Node* Instantiate(const Prefab* prefab, Vec3 position = {}, float rotation = 0.f, Node* parent = nullptr);
+
+/// A short-lived instance of `prefab` (an effect) at a world position, active for `seconds` of game time; then it is
+/// deactivated and kept in the prefab's pool instead of being destroyed. A spawn takes an idle pooled instance when
+/// there is one, so a warmed pool allocates nothing. A reused instance is woken again: its components get Awake,
+/// OnEnable and Start as a fresh instance's would. Like Instantiate, it is a root of the newest loaded scene.
+Node* SpawnPooled(const Prefab* prefab, Vec3 position, float seconds);
+/// Makes idle instances of `prefab` until its pool holds `count` (at scene load), so that the first spawns of the
+/// frames that follow allocate nothing either.
+void WarmPool(const Prefab* prefab, int count);
 
 }  // namespace engine

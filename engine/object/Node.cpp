@@ -1,6 +1,8 @@
 #include "engine/object/Node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
@@ -22,43 +24,81 @@ Vec2 RotateVec(Vec2 v, float deg) {
 }  // namespace
 
 Vec3 Node::position() const {
-  if (!parent_) return localPosition;
-  Vec2 w = parent_->TransformPoint(localPosition.xy());
-  return {w.x, w.y, parent_->position().z + localPosition.z};
+  if (!parent_) return localPosition_;
+  Vec2 w = parent_->TransformPoint(localPosition_.xy());
+  return {w.x, w.y, parent_->position().z + localPosition_.z};
 }
 
 Vec2 Node::TransformPoint(Vec2 local) const {
-  Vec2 p{local.x * localScale.x, local.y * localScale.y};
-  p = RotateVec(p, localRotation);
-  p = p + localPosition.xy();
+  Vec2 p{local.x * localScale_.x, local.y * localScale_.y};
+  p = RotateVec(p, localRotation_);
+  p = p + localPosition_.xy();
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec2 Node::InverseTransformPoint(Vec2 world) const {
   Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = p - localPosition.xy();
-  p = RotateVec(p, -localRotation);
-  return {localScale.x != 0 ? p.x / localScale.x : 0.f, localScale.y != 0 ? p.y / localScale.y : 0.f};
+  p = p - localPosition_.xy();
+  p = RotateVec(p, -localRotation_);
+  return {localScale_.x != 0 ? p.x / localScale_.x : 0.f, localScale_.y != 0 ? p.y / localScale_.y : 0.f};
+}
+
+void Node::SetLocalPosition(Vec3 local) {
+  localPosition_ = local;
+  TransformChanged();
+}
+
+void Node::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  TransformChanged();
+}
+
+void Node::SetLocalScale(Vec3 scale) {
+  localScale_ = scale;
+  TransformChanged();
 }
 
 void Node::SetPosition(Vec3 world) {
   if (!parent_) {
-    localPosition = world;
+    SetLocalPosition(world);
     return;
   }
   Vec2 l = parent_->InverseTransformPoint(world.xy());
-  localPosition = {l.x, l.y, world.z - parent_->position().z};
+  SetLocalPosition({l.x, l.y, world.z - parent_->position().z});
 }
 
-float Node::rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
+float Node::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
 void Node::SetRotation(float worldDegrees) {
-  localRotation = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+  SetLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
 }
 
 Vec3 Node::lossyScale() const {
-  if (!parent_) return localScale;
+  if (!parent_) return localScale_;
   Vec3 p = parent_->lossyScale();
-  return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+void Node::NotifyMoved() {
+  // By index: a watcher may not add or remove watchers here, but stays safe if one does.
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeMoved();
+  for (auto& ch : children_)
+    if (ch->watchersBelow_) ch->NotifyMoved();
+}
+
+void Node::CountWatchers(int delta) {
+  for (Node* n = this; n; n = n->parent_) n->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(n->watchersBelow_) + delta);
+}
+
+void Node::AddTransformWatcher(TransformWatcher& watcher) {
+  watchers_.push_back(&watcher);
+  CountWatchers(1);
+}
+
+void Node::RemoveTransformWatcher(TransformWatcher& watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  CountWatchers(-1);
 }
 
 bool Node::activeInHierarchy() const {
@@ -89,18 +129,12 @@ void Node::PropagateActivation(bool nowActive, bool isOrigin) {
         SceneManager::SafeCall(c, "Awake", &Component::Awake);
         if (!activeInHierarchy()) return;
       }
-      if (c.enabled_ && !c.enableNotified_) {
-        c.enableNotified_ = true;
-        SceneManager::SafeCall(c, "OnEnable", &Component::OnEnable);
-      }
+      if (c.enabled_ && !c.enableNotified_) c.NotifyEnable();
     }
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
-      if (c.enableNotified_) {
-        c.enableNotified_ = false;
-        SceneManager::SafeCall(c, "OnDisable", &Component::OnDisable);
-      }
+      if (c.enableNotified_) c.NotifyDisable();
       // Deactivating a node ends the routines of its components.
       c.StopAllRoutines();
     }
@@ -136,6 +170,9 @@ void Node::SetSceneRecursive(Scene* s) {
 
 void Node::SetParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_) return;
+  for (const Node* p = newParent; p; p = p->parent_)
+    if (p == this) throw std::logic_error("SetParent: " + name + " cannot go under itself");
+  if (!newParent && !scene_) throw std::logic_error("SetParent: " + name + " is in no scene to be a root of");
   Vec3 wp = position();
   float wr = rotation();
   std::unique_ptr<Node> self;
@@ -151,20 +188,33 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     take(parent_->children_);
   else if (scene_)
     take(scene_->roots_);
-  if (!self) self.reset(this);  // a node not yet owned by anything
-  parent_ = newParent;
+  if (!self) throw std::logic_error("SetParent: " + name + " belongs to nothing yet; hand it over with AddChild");
+  if (parent_) parent_->CountWatchers(-static_cast<int>(watchersBelow_));
+  Scene* scene = scene_;
+  parent_ = nullptr;
   if (newParent) {
-    SetSceneRecursive(newParent->scene_);
-    newParent->children_.push_back(std::move(self));
-  } else if (scene_) {
-    scene_->roots_.push_back(std::move(self));
+    newParent->AddChild(std::move(self));
   } else {
-    self.release();
+    scene->roots_.push_back(std::move(self));
+    TransformChanged();
   }
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
   }
+  if (auto* sm = SceneManager::Current()) sm->HierarchyChanged(*this);
+}
+
+Node* Node::AddChild(std::unique_ptr<Node> child) {
+  if (!child) throw std::invalid_argument("AddChild: no node");
+  if (child->parent_ || child.get() == this) throw std::logic_error("AddChild: " + child->name + " already has a parent");
+  Node* raw = child.get();
+  raw->parent_ = this;
+  raw->SetSceneRecursive(scene_);
+  children_.push_back(std::move(child));
+  CountWatchers(static_cast<int>(raw->watchersBelow_));
+  raw->TransformChanged();
+  return raw;
 }
 
 std::string Node::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
@@ -183,21 +233,11 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c, bool notify) {
   if (notify && scene_ && scene_->isLoaded() && activeInHierarchy()) {
     raw->awoken_ = true;
     SceneManager::SafeCall(*raw, "Awake", &Component::Awake);
-    if (raw->enabled_ && !raw->enableNotified_) {
-      raw->enableNotified_ = true;
-      SceneManager::SafeCall(*raw, "OnEnable", &Component::OnEnable);
-    }
+    if (raw->enabled_ && !raw->enableNotified_) raw->NotifyEnable();
   }
   return raw;
 }
 
-Node* Node::CreateChild(std::string childName) {
-  auto n = std::make_unique<Node>(std::move(childName));
-  n->parent_ = this;
-  n->scene_ = scene_;
-  Node* raw = n.get();
-  children_.push_back(std::move(n));
-  return raw;
-}
+Node* Node::CreateChild(std::string childName) { return AddChild(std::make_unique<Node>(std::move(childName))); }
 
 }  // namespace engine

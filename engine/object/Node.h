@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,17 @@ namespace engine {
 
 class Scene;
 
+/// Hears that a node's world transform may have changed: a transform setter of the node or of one of its parents ran,
+/// or the node moved under another parent. Called inside that setter, so it only takes note; the physics world's
+/// colliders use it to sync only what moved.
+class TransformWatcher {
+ public:
+  virtual void NodeMoved() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 /// A scene object: name, tag, layer, active flag, transform, children and components. Owned by its scene or parent.
 class Node : public Object {
  public:
@@ -22,10 +34,17 @@ class Node : public Object {
   std::string tag = "Untagged";
   int layer = 0;  // 0..31
 
-  // Transform: local position, rotation about z in degrees, local scale. World values are derived.
-  Vec3 localPosition{};
-  float localRotation = 0.f;
-  Vec3 localScale{1, 1, 1};
+  // Transform: local position, rotation about z in degrees, local scale. World values are derived. Every setter
+  // (the local ones, the world ones, Rotate and a new parent) bumps transformVersion() and tells the watchers at or
+  // below this node.
+  const Vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 local);
+  float localRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees);
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 scale);
+  /// Counts the changes of this node's own local transform (not its parents').
+  uint32_t transformVersion() const { return transformVersion_; }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -36,7 +55,7 @@ class Node : public Object {
   Vec2 TransformPoint(Vec2 local) const;
   Vec2 InverseTransformPoint(Vec2 world) const;
   /// Rotates by `degrees` about the world's forward axis.
-  void Rotate(float degrees) { localRotation += degrees; }
+  void Rotate(float degrees) { SetLocalRotation(localRotation_ + degrees); }
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
@@ -49,8 +68,12 @@ class Node : public Object {
   Node* GetChild(size_t i) const { return children_.at(i).get(); }
   /// Child by a path of names joined by "/" ("Canvas/StartButton"); null when absent.
   Node* Find(std::string_view path) const;
-  /// Moves this node under `newParent` (null: scene root), keeping its world position.
+  /// Moves this node (owned by a parent or a scene) under `newParent` (null: its scene's root), keeping its world
+  /// position and rotation unless `keepWorld` is false.
   void SetParent(Node* newParent, bool keepWorld = true);
+  /// Takes ownership of `child` (a node owned by nothing yet) as the last child, keeping its local transform.
+  /// Activation is the caller's business (Instantiate activates; SceneManager::ActivateNew does it for others).
+  Node* AddChild(std::unique_ptr<Node> child);
   /// Full path from the scene root, names joined by "/".
   std::string Path() const;
   bool CompareTag(std::string_view t) const { return tag == t; }
@@ -95,7 +118,7 @@ class Node : public Object {
   /// Adds a component made in code; it gets Awake and OnEnable at once when the node is active.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    auto c = Component::Make<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c));
     return raw;
@@ -106,6 +129,10 @@ class Node : public Object {
   Node* CreateChild(std::string childName);
 
   bool destroyQueued() const { return destroyQueued_; }
+
+  /// `watcher` hears of every change of this node's world transform until removed (see TransformWatcher).
+  void AddTransformWatcher(TransformWatcher& watcher);
+  void RemoveTransformWatcher(TransformWatcher& watcher);
 
  private:
   friend class Scene;
@@ -121,7 +148,20 @@ class Node : public Object {
   void SetSceneRecursive(Scene* s);
   /// Sends Awake/OnEnable or OnDisable to the subtree after an activation change.
   void PropagateActivation(bool nowActive, bool isOrigin = false);
+  void TransformChanged() {
+    ++transformVersion_;
+    if (watchersBelow_) NotifyMoved();
+  }
+  void NotifyMoved();
+  /// Adds `delta` to the watcher count of this node and every parent.
+  void CountWatchers(int delta);
 
+  Vec3 localPosition_{};
+  float localRotation_ = 0.f;
+  Vec3 localScale_{1, 1, 1};
+  uint32_t transformVersion_ = 0;
+  uint32_t watchersBelow_ = 0;  // watchers on this node and below it
+  std::vector<TransformWatcher*> watchers_;
   bool active_ = true;
   bool destroyQueued_ = false;
   Node* parent_ = nullptr;

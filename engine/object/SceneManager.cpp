@@ -11,7 +11,21 @@ namespace {
 SceneManager* g_current = nullptr;
 }
 
-SceneManager::SceneManager() { g_current = this; }
+SceneManager::SceneManager() {
+  g_current = this;
+  for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) l->items.reserve(256);
+  // Frames that destroy, return effects to their pools or spawn them allocate nothing for the bookkeeping.
+  delayed_.reserve(64);
+  idle_.reserve(64);
+  destroyNodes_.reserve(64);
+  destroyingNodes_.reserve(64);
+  destroyComponents_.reserve(16);
+  destroyingComponents_.reserve(16);
+  chainA_.reserve(32);
+  chainB_.reserve(32);
+}
+
+SceneManager* SceneManager::Current() { return g_current; }
 SceneManager::~SceneManager() {
   UnloadAll();
   if (g_current == this) g_current = nullptr;
@@ -109,64 +123,202 @@ void SceneManager::ActivateNew(Node& root) {
   if (root.scene_ && root.scene_->isLoaded() && root.activeInHierarchy()) root.PropagateActivation(true);
 }
 
-void SceneManager::Traverse(Node& n, void (*visit)(Component&)) {
-  if (!n.active_ || n.destroyQueued_) return;
-  for (size_t i = 0; i < n.components_.size(); ++i) {
-    Component& c = *n.components_[i];
-    if (c.enabled_ && !c.destroyQueued_ && n.active_) visit(c);
+// Frame lists ------------------------------------------------------------------------------------------------------
+
+size_t SceneManager::SceneIndex(const Scene* s) const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].get() == s) return i;
+  return scenes_.size();
+}
+
+bool SceneManager::Before(const Component& a, const Component& b) const {
+  if (&a == &b) return false;
+  const Node* na = a.node_;
+  const Node* nb = b.node_;
+  if (na == nb) {
+    for (auto& c : na->components_) {
+      if (c.get() == &a) return true;
+      if (c.get() == &b) return false;
+    }
+    return false;
   }
-  for (size_t i = 0; i < n.children_.size(); ++i) Traverse(*n.children_[i], visit);
+  chainA_.clear();
+  chainB_.clear();
+  for (const Node* n = na; n; n = n->parent_) chainA_.push_back(n);
+  for (const Node* n = nb; n; n = n->parent_) chainB_.push_back(n);
+  const Node* ra = chainA_.back();
+  const Node* rb = chainB_.back();
+  if (ra != rb) {
+    if (ra->scene_ != rb->scene_) return SceneIndex(ra->scene_) < SceneIndex(rb->scene_);
+    if (!ra->scene_) return false;
+    for (auto& r : ra->scene_->roots_) {
+      if (r.get() == ra) return true;
+      if (r.get() == rb) return false;
+    }
+    return false;
+  }
+  // Down from the shared root to the deepest shared node.
+  size_t ia = chainA_.size() - 1, ib = chainB_.size() - 1;
+  while (ia > 0 && ib > 0 && chainA_[ia - 1] == chainB_[ib - 1]) {
+    --ia;
+    --ib;
+  }
+  if (ia == 0) return true;  // a's node holds b's: a node's components come before its children's
+  if (ib == 0) return false;
+  const Node* ca = chainA_[ia - 1];
+  const Node* cb = chainB_[ib - 1];
+  for (auto& ch : chainA_[ia]->children_) {
+    if (ch.get() == ca) return true;
+    if (ch.get() == cb) return false;
+  }
+  return false;
+}
+
+SceneManager::HookList& SceneManager::ListOf(FrameHook hook) {
+  return hook == kStartHook ? startQueue_ : hook == kUpdateHook ? updates_ : lateUpdates_;
+}
+
+void SceneManager::Insert(HookList& list, Component& c) {
+  if (c.listed_ & list.hook) return;
+  auto& v = list.items;
+  size_t at = v.size();
+  // Most components arrive in hierarchy order (a scene or a prefab activated top down): try the end first.
+  if (!v.empty() && !Before(*v.back(), c))
+    at = static_cast<size_t>(
+        std::upper_bound(v.begin(), v.end(), &c, [this](Component* x, Component* y) { return Before(*x, *y); }) -
+        v.begin());
+  v.insert(v.begin() + static_cast<long>(at), &c);
+  c.listed_ |= list.hook;
+  if (list.running && static_cast<long>(at) <= list.cursor) ++list.cursor;
+}
+
+void SceneManager::Remove(HookList& list, Component& c) {
+  if (!(c.listed_ & list.hook)) return;
+  c.listed_ &= static_cast<uint8_t>(~list.hook);
+  auto& v = list.items;
+  auto it = std::find(v.begin(), v.end(), &c);
+  if (it == v.end()) return;
+  size_t at = static_cast<size_t>(it - v.begin());
+  v.erase(it);
+  // The running item going (or one before it) moves the cursor back, so the next item is not skipped.
+  if (list.running && static_cast<long>(at) <= list.cursor) --list.cursor;
+}
+
+void SceneManager::List(Component& c) {
+  if (c.destroyQueued_) return;
+  for (const Node* n = c.node_; n; n = n->parent_)
+    if (n->destroyQueued_) return;
+  if (!c.started_) {
+    if (c.hooks_ & kEveryFrameHook) Insert(startQueue_, c);
+    return;
+  }
+  if (c.hooks_ & kUpdateHook) Insert(updates_, c);
+  if (c.hooks_ & kLateUpdateHook) Insert(lateUpdates_, c);
+}
+
+void SceneManager::Unlist(Component& c) {
+  if (!c.listed_) return;
+  for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) Remove(*l, c);
+}
+
+void SceneManager::UnlistSubtree(Node& n) {
+  SceneManager* sm = Current();
+  if (!sm) return;
+  for (auto& c : n.components_) sm->Unlist(*c);
+  for (auto& ch : n.children_) UnlistSubtree(*ch);
+}
+
+void SceneManager::HierarchyChanged(Node& subtree) {
+  std::vector<Component*> moved;
+  auto collect = [&](auto& self, Node& n) -> void {
+    for (auto& c : n.components_)
+      if (c->listed_) moved.push_back(c.get());
+    for (auto& ch : n.children_) self(self, *ch);
+  };
+  collect(collect, subtree);
+  for (Component* c : moved) {
+    uint8_t was = c->listed_;
+    Unlist(*c);
+    for (HookList* l : {&startQueue_, &updates_, &lateUpdates_})
+      if (was & l->hook) Insert(*l, *c);
+  }
+}
+
+size_t SceneManager::listedCount(FrameHook hook) const {
+  return const_cast<SceneManager*>(this)->ListOf(hook).items.size();
+}
+
+void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)()) {
+  list.running = true;
+  for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor)
+    SafeCall(*list.items[static_cast<size_t>(list.cursor)], name, fn);
+  list.running = false;
 }
 
 void SceneManager::RunStart() {
-  for (size_t s = 0; s < scenes_.size(); ++s)
-    for (size_t r = 0; r < scenes_[s]->roots_.size(); ++r)
-      Traverse(*scenes_[s]->roots_[r], [](Component& c) {
-        if (c.started_) return;
-        c.started_ = true;
-        SafeCall(c, "Start", &Component::Start);
-      });
+  HookList& q = startQueue_;
+  q.running = true;
+  for (q.cursor = 0; q.cursor < static_cast<long>(q.items.size()); ++q.cursor) {
+    Component& c = *q.items[static_cast<size_t>(q.cursor)];
+    Remove(q, c);  // moves the cursor back one: the loop's step lands on the next waiting component
+    c.started_ = true;
+    if (c.hooks_ & kStartHook) SafeCall(c, "Start", &Component::Start);
+    if (c.enableNotified_) List(c);
+  }
+  q.running = false;
 }
 
-void SceneManager::RunUpdate() {
-  for (size_t s = 0; s < scenes_.size(); ++s)
-    for (size_t r = 0; r < scenes_[s]->roots_.size(); ++r)
-      Traverse(*scenes_[s]->roots_[r], [](Component& c) {
-        if (c.started_) SafeCall(c, "Update", &Component::Update);
-      });
-}
+void SceneManager::RunUpdate() { RunList(updates_, "Update", &Component::Update); }
 
-void SceneManager::RunLateUpdate() {
-  for (size_t s = 0; s < scenes_.size(); ++s)
-    for (size_t r = 0; r < scenes_[s]->roots_.size(); ++r)
-      Traverse(*scenes_[s]->roots_[r], [](Component& c) {
-        if (c.started_) SafeCall(c, "LateUpdate", &Component::LateUpdate);
-      });
-}
+void SceneManager::RunLateUpdate() { RunList(lateUpdates_, "LateUpdate", &Component::LateUpdate); }
 
 void SceneManager::Destroy(Node* node, float delay) {
   if (!node) return;
   if (delay > 0) {
-    delayed_.push_back({Ref<Node>(node), delay});
+    delayed_.push_back({Ref<Node>(node), delay, nullptr});
     return;
   }
   if (node->destroyQueued_) return;
   node->destroyQueued_ = true;
+  UnlistSubtree(*node);  // no more frame hooks for it; it goes at the end of the frame
   destroyNodes_.push_back(Ref<Node>(node));
 }
 
 void SceneManager::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   c->destroyQueued_ = true;
+  Unlist(*c);
   destroyComponents_.push_back(Ref<Component>(c));
+}
+
+Node* SceneManager::TakeIdle(const Prefab* prefab) {
+  for (size_t i = idle_.size(); i-- > 0;) {
+    if (idle_[i].prefab != prefab) continue;
+    Node* n = idle_[i].node.get();
+    idle_.erase(idle_.begin() + static_cast<long>(i));
+    if (n && !n->destroyQueued_ && n->scene_ && n->scene_->isLoaded()) return n;
+  }
+  return nullptr;
+}
+
+void SceneManager::AddIdle(const Prefab* prefab, Node& instance) {
+  idle_.push_back({prefab, Ref<Node>(&instance)});
+}
+
+void SceneManager::ReturnToPool(Node* instance, const Prefab* prefab, float delay) {
+  if (!instance) return;
+  delayed_.push_back({Ref<Node>(instance), delay, prefab});
+}
+
+int SceneManager::IdleCount(const Prefab* prefab) const {
+  int n = 0;
+  for (auto& i : idle_) n += i.prefab == prefab && i.node;
+  return n;
 }
 
 // Destruction runs in passes over the whole subtree, so every OnDisable and OnDestroy still sees the rest of it alive.
 void SceneManager::DisablePass(Component& c) {
-  if (c.enableNotified_) {
-    c.enableNotified_ = false;
-    SceneManager::SafeCall(c, "OnDisable", &Component::OnDisable);
-  }
+  if (c.enableNotified_) c.NotifyDisable();
   c.StopAllRoutines();
 }
 void SceneManager::DestroyPass(Component& c) {
@@ -203,16 +355,22 @@ void SceneManager::EndOfFrame(float deltaTime) {
       delayed_.erase(delayed_.begin() + i);
     } else if (d.left <= 1e-6f) {
       Node* n = d.node.get();
+      const Prefab* pool = d.pool;
       delayed_.erase(delayed_.begin() + i);
-      Destroy(n);
+      if (!pool) {
+        Destroy(n);
+      } else if (!n->destroyQueued_) {
+        n->SetActive(false);
+        AddIdle(pool, *n);
+      }
     } else {
       ++i;
     }
   }
   // Destroying may queue more (OnDestroy destroying others): loop until quiet.
   while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
-    auto comps = std::move(destroyComponents_);
-    destroyComponents_.clear();
+    auto& comps = destroyingComponents_;
+    comps.swap(destroyComponents_);
     for (auto& rc : comps) {
       Component* c = rc.get();
       if (!c) continue;
@@ -220,8 +378,9 @@ void SceneManager::EndOfFrame(float deltaTime) {
       auto& list = c->node_->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
     }
-    auto nodes = std::move(destroyNodes_);
-    destroyNodes_.clear();
+    comps.clear();
+    auto& nodes = destroyingNodes_;
+    nodes.swap(destroyNodes_);
     for (auto& rn : nodes) {
       Node* n = rn.get();
       if (!n) continue;
@@ -230,7 +389,9 @@ void SceneManager::EndOfFrame(float deltaTime) {
       auto it = std::find_if(owner.begin(), owner.end(), [n](auto& p) { return p.get() == n; });
       if (it != owner.end()) owner.erase(it);  // frees the subtree
     }
+    nodes.clear();
   }
+  if (pendingOps_.empty()) return;
   auto ops = std::move(pendingOps_);
   pendingOps_.clear();
   for (auto& op : ops) {
@@ -264,9 +425,14 @@ void SceneManager::UnloadAll() {
   for (auto& s : scenes_)
     for (auto& r : s->roots_) MarkSubtreeDead(*r);
   scenes_.clear();
+  for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) {
+    for (Component* c : l->items) c->listed_ = 0;
+    l->items.clear();
+  }
   destroyNodes_.clear();
   destroyComponents_.clear();
   delayed_.clear();
+  idle_.clear();
   pendingOps_.clear();
 }
 

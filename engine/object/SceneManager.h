@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Prefab;
+
 /// Result of a background scene load or unload; done at the end of the frame in which it finished.
 struct AsyncOperation {
   bool isDone = false;
@@ -21,6 +23,8 @@ class SceneManager {
   SceneManager();
   ~SceneManager();
   static SceneManager& Instance();
+  /// The running engine's manager, or null.
+  static SceneManager* Current();
 
   /// Loads data/scenes/<name>.json (or a scene registered in code) at once, on top of what is loaded.
   Scene* LoadScene(std::string_view name);
@@ -61,10 +65,24 @@ class SceneManager {
   void Destroy(Node* node, float delay = 0.f);
   void Destroy(Component* component);
 
-  // Frame phases, called by the engine's frame loop.
+  /// An idle pooled instance of `prefab` (alive, inactive), taken out of the pool; null when there is none.
+  Node* TakeIdle(const Prefab* prefab);
+  /// Keeps `instance` (an inactive root) as an idle instance of `prefab`.
+  void AddIdle(const Prefab* prefab, Node& instance);
+  /// After `delay` seconds of game time, deactivates `instance` and keeps it as an idle instance of `prefab`.
+  void ReturnToPool(Node* instance, const Prefab* prefab, float delay);
+  /// Idle instances of `prefab` in the pool.
+  int IdleCount(const Prefab* prefab) const;
+
+  // Frame phases, called by the engine's frame loop. Each visits only its own list: the components waiting for
+  // Start, and the started ones whose type overrides Update or LateUpdate. The lists are kept in scene load order
+  // and hierarchy order as components are enabled and disabled, so the order is the one a walk over the scenes
+  // would give, and a component enabled during a phase is visited in it when it comes after the running one.
   void RunStart();
   void RunUpdate();
   void RunLateUpdate();
+  /// Components waiting for Start, and components in the Update and LateUpdate lists (tests, benchmarks).
+  size_t listedCount(FrameHook hook) const;
   /// Delayed destroys, queued destroys, then finished scene loads and unloads.
   void EndOfFrame(float deltaTime);
 
@@ -77,7 +95,31 @@ class SceneManager {
   void UnloadAll();
 
  private:
-  void Traverse(Node& n, void (*visit)(Component&));
+  friend class Component;
+  friend class Node;
+
+  /// A frame list in hierarchy order, safe to change while it is being run.
+  struct HookList {
+    FrameHook hook;
+    std::vector<Component*> items;
+    bool running = false;
+    long cursor = 0;  // the item being run (-1 after the first one left); inserting or removing before it moves it
+  };
+  /// Puts a component that just became active and enabled on the lists it belongs on.
+  void List(Component& c);
+  /// Takes a component off every list (disabled, destroyed, or going).
+  void Unlist(Component& c);
+  /// A subtree moved under another parent: its listed components take their new places.
+  void HierarchyChanged(Node& subtree);
+  void Insert(HookList& list, Component& c);
+  void Remove(HookList& list, Component& c);
+  HookList& ListOf(FrameHook hook);
+  void RunList(HookList& list, const char* name, void (Component::*fn)());
+  /// True when `a` comes before `b` in scene load order and hierarchy order.
+  bool Before(const Component& a, const Component& b) const;
+  size_t SceneIndex(const Scene* s) const;
+  static void UnlistSubtree(Node& n);
+
   void DestroyNow(Node& node);
   static void DisablePass(Component& c);
   static void DestroyPass(Component& c);
@@ -96,10 +138,23 @@ class SceneManager {
   struct DelayedDestroy {
     Ref<Node> node;
     float left;
+    const Prefab* pool;  // back to this prefab's pool instead of destroyed
   };
   std::vector<DelayedDestroy> delayed_;
+  struct Idle {
+    const Prefab* prefab;
+    Ref<Node> node;
+  };
+  std::vector<Idle> idle_;
+  // Lists swapped in while the queued destroys and scene operations run, so the queues keep their memory.
+  std::vector<Ref<Node>> destroyingNodes_;
+  std::vector<Ref<Component>> destroyingComponents_;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;
+  HookList startQueue_{kStartHook, {}};
+  HookList updates_{kUpdateHook, {}};
+  HookList lateUpdates_{kLateUpdateHook, {}};
+  mutable std::vector<const Node*> chainA_, chainB_;  // scratch of Before
 };
 
 }  // namespace engine

@@ -24,7 +24,9 @@ struct ColliderPiece {
 };
 
 /// Base of the 2D colliders: a shape on the nearest Rigidbody2D at or above its node, or, when there is none, on a
-/// body of its own that follows the node whenever code moves, turns or rescales it (moving obstacles).
+/// static body of its own that follows the node whenever code moves, turns or rescales it or a parent (moving
+/// obstacles). Only colliders whose node moved (their node or a parent ran a transform setter) have their pose
+/// recomputed in the physics phase; the others cost a few field compares.
 ///
 /// The shape takes the node's world transform: position, rotation and lossyScale (a circle's radius scales by
 /// max(|sx|, |sy|)). Field changes made by code and scale changes take effect in the next physics phase, reshaping
@@ -34,7 +36,7 @@ struct ColliderPiece {
 /// node ends its contacts at once; switching it back on lets it touch again from the next step, with a new
 /// OnTriggerEnter2D for whatever it overlaps. Its layer is its node's layer; the filter category is
 /// 1 << node().layer, and every layer touches every other unless PhysicsWorld::IgnoreLayerCollision says not.
-class Collider2D : public Component {
+class Collider2D : public Component, private TransformWatcher {
  public:
   Collider2D();
   ~Collider2D() override;
@@ -68,11 +70,14 @@ class Collider2D : public Component {
  private:
   friend class PhysicsWorld;
 
+  void NodeMoved() override { moved_ = true; }
+
   PhysicsWorld* world_ = nullptr;
   int index_ = -1;
   Rigidbody2D* attached_ = nullptr;
   physics_detail::BodyLink own_;  ///< the collider's own body when attached_ is null
-  physics_detail::PoseCache poseCache_;
+  physics_detail::ParentChain chain_;
+  bool moved_ = false;  ///< the node's world transform may have changed since the last sync
   std::vector<b2Fixture*> fixtures_;
   // What the fixtures were last built from, to notice changes.
   BodyAffine shapeWorld_;    ///< the node's world transform

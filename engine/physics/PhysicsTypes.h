@@ -42,14 +42,11 @@ struct NodePose {
   float z = 0.f;
 };
 
-/// The local transforms of a node and its parents as last seen, and the world pose they gave: most colliders
-/// never move, and comparing a few floats is much cheaper than the trigonometry of recomputing the pose.
-struct PoseCache {
-  static constexpr int kLevels = 6;
+/// The parents of a collider's node as last seen, to notice that it (or a parent) moved under another parent.
+struct ParentChain {
+  static constexpr int kLevels = 8;
   const void* nodes[kLevels] = {};
-  float locals[kLevels][6] = {};
-  int depth = -1;  ///< -1: nothing cached (or a chain deeper than kLevels)
-  NodePose pose;
+  int depth = -1;  ///< -1: nothing seen yet (or a chain deeper than kLevels, which counts as changed every time)
 };
 
 /// What the world keeps per Box2D body to know whether code moved its node since the body last matched it.

@@ -19,7 +19,7 @@ namespace engine {
 
 using physics_detail::BodyLink;
 using physics_detail::NodePose;
-using physics_detail::PoseCache;
+using physics_detail::ParentChain;
 
 namespace {
 
@@ -41,11 +41,11 @@ NodePose ComputePose(const Node& n) {
   NodePose p;
   if (const Node* parent = n.parent()) p = ComputePose(*parent);
   const BodyAffine m = p.xf;
-  Vec2 lp = n.localPosition.xy();
-  float sx = n.localScale.x, sy = n.localScale.y;
+  Vec2 lp = n.localPosition().xy();
+  float sx = n.localScale().x, sy = n.localScale().y;
   float c = 1.f, s = 0.f;
-  if (n.localRotation != 0.f) {
-    float r = n.localRotation * kDeg2Rad;
+  if (n.localRotation() != 0.f) {
+    float r = n.localRotation() * kDeg2Rad;
     c = std::cos(r);
     s = std::sin(r);
   }
@@ -56,53 +56,30 @@ NodePose ComputePose(const Node& n) {
   p.xf.m01 = m.m00 * l01 + m.m01 * l11;
   p.xf.m10 = m.m10 * l00 + m.m11 * l10;
   p.xf.m11 = m.m10 * l01 + m.m11 * l11;
-  p.rot += n.localRotation;
+  p.rot += n.localRotation();
   p.scale = {p.scale.x * sx, p.scale.y * sy};
-  p.z += n.localPosition.z;
+  p.z += n.localPosition().z;
   return p;
 }
 
-void ReadLocals(const Node& n, float out[6]) {
-  std::memcpy(out, &n.localPosition, 3 * sizeof(float));
-  out[3] = n.localRotation;
-  out[4] = n.localScale.x;
-  out[5] = n.localScale.y;
-}
-
-/// ComputePose, skipped when the node and its parents hold the same local transforms as last time.
-/// `reparented` tells whether the chain of parents differs from last time (always true the first time).
-NodePose CachedPose(const Node& n, PoseCache& cache, bool* reparented = nullptr) {
-  const Node* chain[PoseCache::kLevels];
+/// True when the node's chain of parents differs from the one seen last time (always the first time, and always for
+/// a chain too deep to keep); remembers the new one.
+bool ChainChanged(const Node& n, ParentChain& seen) {
+  const void* chain[ParentChain::kLevels];
   int depth = 0;
   for (const Node* p = &n; p; p = p->parent()) {
-    if (depth == PoseCache::kLevels) {
-      // Too deep to cache: recomputed every time, and a change of parents goes unnoticed.
-      cache.depth = -1;
-      if (reparented) *reparented = false;
-      return ComputePose(n);
+    if (depth == ParentChain::kLevels) {
+      seen.depth = -1;
+      return true;
     }
     chain[depth++] = p;
   }
-  bool sameChain = cache.depth == depth;
-  for (int i = 0; i < depth && sameChain; ++i) sameChain = chain[i] == cache.nodes[i];
-  if (reparented) *reparented = !sameChain;
-  if (sameChain) {
-    // Bitwise: cheaper than float compares, and a NaN that stays a NaN needs no recomputing either.
-    bool same = true;
-    for (int i = 0; i < depth && same; ++i) {
-      float now[6];
-      ReadLocals(*chain[i], now);
-      same = std::memcmp(now, cache.locals[i], sizeof(now)) == 0;
-    }
-    if (same) return cache.pose;
-  }
-  cache.depth = depth;
-  for (int i = 0; i < depth; ++i) {
-    cache.nodes[i] = chain[i];
-    ReadLocals(*chain[i], cache.locals[i]);
-  }
-  cache.pose = ComputePose(n);
-  return cache.pose;
+  bool same = seen.depth == depth;
+  for (int i = 0; i < depth && same; ++i) same = chain[i] == seen.nodes[i];
+  if (same) return false;
+  seen.depth = depth;
+  for (int i = 0; i < depth; ++i) seen.nodes[i] = chain[i];
+  return true;
 }
 
 bool Finite(const NodePose& p) {
@@ -196,6 +173,12 @@ void Touch(b2Body* b) { b->SetTransform(b->GetPosition(), b->GetAngle()); }
 void Refilter(const std::vector<b2Fixture*>& fixtures) {
   for (b2Fixture* f : fixtures) f->Refilter();
   if (!fixtures.empty()) Touch(fixtures[0]->GetBody());
+}
+
+bool Touching(const b2Body& b) {
+  for (const b2ContactEdge* e = b.GetContactList(); e; e = e->next)
+    if (e->contact->IsTouching()) return true;
+  return false;
 }
 
 bool IsSelfOrBelow(const Node& n, const Node& ancestor) {
@@ -309,6 +292,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (only ones never disabled) must not reach into the freed world.
   for (Collider2D* c : impl_->colliders) {
+    c->node().RemoveTransformWatcher(*c);
     c->world_ = nullptr;
     c->index_ = -1;
     c->fixtures_.clear();
@@ -316,6 +300,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->attached_ = nullptr;
   }
   for (Rigidbody2D* rb : impl_->bodies) {
+    rb->node().RemoveTransformWatcher(*rb);
     rb->world_ = nullptr;
     rb->index_ = -1;
     rb->link_ = BodyLink{};
@@ -352,7 +337,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   d.angularDamping = rb.angularDrag;
   d.fixedRotation = rb.fixedRotation;
   // A dynamic body never sleeps: a sleeping one would not notice a collider that code moves onto it (Box2D only
-  // updates contacts with an awake side, and the colliders' own bodies sleep, which keeps the step cheap).
+  // updates contacts with an awake side, and the colliders' own bodies are static, which keeps the step cheap).
   d.allowSleep = d.type != b2_dynamicBody;
   d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   L.body = impl_->world.CreateBody(&d);
@@ -367,6 +352,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   rb.appliedFixedRotation_ = rb.fixedRotation;
   rb.world_ = this;
   rb.index_ = static_cast<int>(impl_->bodies.size());
+  rb.moved_ = false;
+  rb.node().AddTransformWatcher(rb);
   impl_->bodies.push_back(&rb);
   // Colliders at or below the node that were on a body further up (or their own) now belong to this one.
   for (size_t i = 0; i < impl_->colliders.size(); ++i) {
@@ -391,6 +378,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     list[static_cast<size_t>(rb.index_)]->index_ = rb.index_;
     list.pop_back();
   }
+  rb.node().RemoveTransformWatcher(rb);
   rb.world_ = nullptr;
   rb.index_ = -1;
   rb.link_.body = nullptr;  // from here on ResolveAttachment passes over it
@@ -408,11 +396,13 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
   c.world_ = this;
   c.index_ = static_cast<int>(impl_->colliders.size());
   impl_->colliders.push_back(&c);
+  c.node().AddTransformWatcher(c);
   AttachCollider(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
   DetachCollider(c);
+  c.node().RemoveTransformWatcher(c);
   auto& list = impl_->colliders;
   if (c.index_ >= 0 && c.index_ < static_cast<int>(list.size()) && list[static_cast<size_t>(c.index_)] == &c) {
     list[static_cast<size_t>(c.index_)] = list.back();
@@ -437,17 +427,18 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
     p = NodePose{};
   }
+  c.moved_ = false;
+  ChainChanged(c.node(), c.chain_);
   BodyLink* link = &c.own_;
   if (c.attached_) {
     link = &c.attached_->link_;
   } else {
-    // A body of its own: kinematic, so that it can be carried by velocity, and asleep, so that the step spends
-    // nothing on it (every awake kinematic body is an island of its own). Dynamic bodies are awake, which is
-    // all Box2D needs to update their contacts with it.
+    // A body of its own: static, which the step spends nothing on; moving it by code teleports it (Box2D keeps the
+    // contacts of a static body it moves). Only carrying it by velocity needs a kinematic body (see Follow). Dynamic
+    // bodies are awake, which is all Box2D needs to update their contacts with it.
     c.own_ = BodyLink{};
     b2BodyDef d;
-    d.type = b2_kinematicBody;
-    d.awake = false;
+    d.type = b2_staticBody;
     d.position = B2(p.xf.t);
     d.angle = p.rot * kDeg2Rad;
     c.own_.body = impl_->world.CreateBody(&d);
@@ -619,7 +610,13 @@ void PhysicsWorld::SyncTransforms() { Sync(0.f); }
 
 void PhysicsWorld::Sync(float dt) {
   for (size_t i = 0; i < impl_->bodies.size(); ++i) SyncBody(*impl_->bodies[i], dt);
-  for (size_t i = 0; i < impl_->colliders.size(); ++i) SyncCollider(*impl_->colliders[i], dt);
+  // In registration order, as every collider used to be synced: the order of Box2D's proxy moves decides the order
+  // in which new contacts are reported. A collider whose node did not move costs these compares only.
+  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+    Collider2D& c = *impl_->colliders[i];
+    bool geometry = c.RefreshGeometry();
+    if (c.moved_ || geometry || c.node().layer != c.layer_ || c.isTrigger != c.sensor_) SyncCollider(c, dt, geometry);
+  }
 }
 
 bool PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, float dt) {
@@ -657,8 +654,10 @@ bool PhysicsWorld::Follow(BodyLink& L, Vec2 pos, float rotDeg, FollowMode mode, 
 
 void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   ApplyParams(rb);
+  if (!rb.moved_) return;
+  rb.moved_ = false;
   BodyLink& L = rb.link_;
-  NodePose p = CachedPose(rb.node(), rb.poseCache_);
+  NodePose p = ComputePose(rb.node());
   if (!Finite(p)) {
     if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
     L.warned = true;
@@ -672,14 +671,15 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   L.rot = p.rot;
 }
 
-void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
-  bool reparented = false;
-  NodePose p = CachedPose(c.node(), c.poseCache_, &reparented);
+void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
+  c.moved_ = false;
   // Moved under another parent: it may belong to another body now.
-  if (reparented && ResolveAttachment(c) != c.attached_) {
+  if (ChainChanged(c.node(), c.chain_) && ResolveAttachment(c) != c.attached_) {
     DetachCollider(c);
-    AttachCollider(c);
+    AttachCollider(c);  // built from the current fields
+    geometry = false;
   }
+  NodePose p = ComputePose(c.node());
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
   if (!link->body) return;
   if (!Finite(p)) {
@@ -706,7 +706,6 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
     c.sensor_ = c.isTrigger;
     for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
   }
-  bool geometry = c.RefreshGeometry();
   bool reshaped = false;
   if (geometry && c.pieceCount() != static_cast<int>(c.fixtures_.size())) {
     for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
@@ -733,6 +732,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt) {
       reshaped = !c.fixtures_.empty();
     }
   }
+  // Carried by velocity only as a kinematic body. Switching drops a body's contacts, and a touching one would begin
+  // again (a second OnTriggerEnter2D), so a body that touches something keeps being teleported until it does not.
+  if (follow && settings_.colliderFollow == FollowMode::Velocity && dt > 0.f &&
+      c.own_.body->GetType() == b2_staticBody && !Touching(*c.own_.body)) {
+    c.own_.body->SetType(b2_kinematicBody);
+    c.own_.body->SetAwake(false);
+  }
   bool teleported = follow && Follow(c.own_, p.xf.t, p.rot, settings_.colliderFollow, dt);
   // New shapes need their broad-phase boxes now; a teleport has just refreshed them.
   if (reshaped && !teleported) Touch(c.fixtures_[0]->GetBody());
@@ -750,10 +756,11 @@ void PhysicsWorld::WriteBack() {
     Node& n = rb.node();
     n.SetPosition(Vec3(now.x, now.y, L.z));
     if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
-    NodePose p = CachedPose(n, rb.poseCache_);
+    NodePose p = ComputePose(n);
     L.pos = p.xf.t;
     L.rot = p.rot;
     L.world = p.xf;
+    rb.moved_ = false;  // the body wrote this move itself
   }
 }
 

@@ -40,8 +40,9 @@ struct PhysicsSettings {
 };
 
 /// The one Box2D world of the running engine. It joins the frame through the engine's physics hook; each phase:
-/// 1. bodies and colliders whose node was moved, rotated, rescaled or re-layered by code follow it (a body is
-///    touched only when its node's world transform changed since the body last matched it);
+/// 1. bodies and colliders whose node was moved, rotated, rescaled or re-layered by code follow it: the nodes tell
+///    their bodies and colliders when a transform setter of theirs or of a parent runs (TransformWatcher), so only
+///    those have their pose recomputed, and a body is touched only when its world transform really changed;
 /// 2. the world steps by Time::deltaTime() (nothing happens in a frame of zero delta; a frame longer than 1/30 s
 ///    is stepped in equal pieces of at most 1/30 s, and one longer than 1/3 s loses the rest); forces added
 ///    since the last phase act over the whole frame and are cleared after it;
@@ -114,7 +115,7 @@ class PhysicsWorld {
 
   void Sync(float dt);
   void SyncBody(Rigidbody2D& rb, float dt);
-  void SyncCollider(Collider2D& c, float dt);
+  void SyncCollider(Collider2D& c, float dt, bool geometryChanged);
   /// Brings a body to its node's place; true when it did so by SetTransform.
   bool Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
   void AttachCollider(Collider2D& c);

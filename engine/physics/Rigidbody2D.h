@@ -3,7 +3,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Node.h"
+#include "engine/object/Serializer.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -24,13 +25,13 @@ struct EnumNames<RigidbodyType2D> {
 /// the node's world place and destroyed in OnDisable (switching the component off, deactivating the node, or
 /// destroying it).
 ///
-/// Code may move the node at any time (SetPosition, localPosition, rotation): the body follows it at the start of
+/// Code may move the node at any time (SetPosition, SetLocalPosition, rotation, a parent's move): the body follows it at the start of
 /// the next physics phase. After the step, a dynamic body (and a kinematic one that moved) writes its place back to
 /// the node.
 ///
 /// Field changes made by code (mass, gravityScale, drag, ...) take effect in the next physics phase; the methods
 /// take effect at once. Never call them from a Box2D callback (no game code runs there).
-class Rigidbody2D : public Component {
+class Rigidbody2D : public Component, private TransformWatcher {
  public:
   Rigidbody2D();
   ~Rigidbody2D() override;
@@ -77,8 +78,10 @@ class Rigidbody2D : public Component {
 
   PhysicsWorld* world_ = nullptr;
   int index_ = -1;
+  void NodeMoved() override { moved_ = true; }
+
   physics_detail::BodyLink link_;
-  physics_detail::PoseCache poseCache_;
+  bool moved_ = false;  ///< the node's world transform may have changed since the body last matched it
   // Values last handed to Box2D, to notice field changes made by code.
   RigidbodyType2D appliedType_ = RigidbodyType2D::Dynamic;
   float appliedMass_ = -1.f, appliedGravity_ = 0.f, appliedDrag_ = 0.f, appliedAngularDrag_ = 0.f;

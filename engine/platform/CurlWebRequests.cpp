@@ -44,22 +44,28 @@ void GlobalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Curl keeps an existing jar's mode when it rewrites it, so a jar that starts owner-only stays so.
-void PrepareCookieFile(const std::filesystem::path& file) {
+// Curl keeps an existing jar's mode when it rewrites it, so a jar that starts owner-only stays so. A jar that is
+// not a plain file of ours (a link, a FIFO) is moved aside unread, never followed; without a usable jar the session
+// lasts only this run. Returns the jar to use, or an empty path for none.
+std::filesystem::path PrepareCookieFile(const std::filesystem::path& file) {
   std::string why;
   if (!file.parent_path().empty() && !EnsurePrivateDirectory(file.parent_path(), &why))
     Log::Warning("Cookie file " + file.string() + " cannot be kept (" + why + ")");
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  } else {
-    Log::Warning("Cookie file " + file.string() + " cannot be created; the session lasts only this run");
+  PrivateFile jar = OpenPrivateFile(file, O_RDONLY, true, CurlWebRequests::kMaxCookieFileBytes);
+  if (jar.state() == PrivateFile::State::Untrusted || jar.state() == PrivateFile::State::TooLarge) {
+    const std::filesystem::path aside = MoveFileAside(file, "untrusted");
+    Log::Warning("Cookie file " + file.string() + " is not used (" + jar.problem() + "); moved it to " +
+                 (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
+    if (!aside.empty()) jar = OpenPrivateFile(file, O_RDONLY, true, CurlWebRequests::kMaxCookieFileBytes);
   }
+  if (jar.open()) return file;
+  Log::Warning("Cookie file " + file.string() + " cannot be used (" + jar.problem() +
+               "); the session lasts only this run");
+  return {};
 }
 
 std::string FailureText(const Transfer& t, CURLcode code) {
-  if (t.tooLarge) return "Answer larger than " + std::to_string(t.maxBody) + " bytes";
+  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return "Answer larger than " + std::to_string(t.maxBody) + " bytes";
   return t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
 }
 
@@ -96,8 +102,10 @@ struct CurlWebRequests::Impl {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SHARE, share);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    // An empty name still turns the cookie engine on, for this run only.
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    curl_easy_setopt(e, CURLOPT_COOKIEJAR, cookieFile.c_str());
+    if (!cookieFile.empty()) curl_easy_setopt(e, CURLOPT_COOKIEJAR, cookieFile.c_str());
     return t;
   }
 
@@ -126,9 +134,8 @@ struct CurlWebRequests::Impl {
 CurlWebRequests::CurlWebRequests(std::filesystem::path cookieFile, CurlWebOptions options)
     : impl_(std::make_unique<Impl>()) {
   GlobalInitOnce();
-  impl_->cookieFile = std::move(cookieFile);
+  impl_->cookieFile = PrepareCookieFile(cookieFile);
   impl_->options = options;
-  PrepareCookieFile(impl_->cookieFile);
   impl_->multi = curl_multi_init();
   // One jar for all transfers, so a cookie set by one answer goes with every later request.
   impl_->share = curl_share_init();

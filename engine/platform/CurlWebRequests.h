@@ -11,16 +11,21 @@ namespace engine {
 struct CurlWebOptions {
   long connectTimeoutMs = 5000;
   long totalTimeoutMs = 20000;
-  /// Larger answers are cut off as a network failure.
-  size_t maxBodyBytes = 16 * 1024 * 1024;
+  /// Larger answers are cut off as a network failure (no record of ours comes near it; a hostile server's huge or
+  /// deeply nested body would otherwise be read and parsed inside one frame).
+  size_t maxBodyBytes = 1024 * 1024;
 };
 
 /// Web requests over libcurl's multi interface, driven by Poll on the main thread; nothing blocks and no
 /// thread of ours is involved. All requests share one cookie jar, loaded from and written back to
 /// `cookieFile` (owner-only, 0600) after every finished transfer, so a session cookie set by the login
-/// answer identifies later requests, across restarts too. Only http and https are followed.
+/// answer identifies later requests, across restarts too. A jar that is not a plain file of this user, or is larger
+/// than kMaxCookieFileBytes, is moved aside as "<name>.untrusted-<unix time>" and a fresh one is started. Only http
+/// and https are followed.
 class CurlWebRequests final : public WebRequests {
  public:
+  static constexpr size_t kMaxCookieFileBytes = 1024 * 1024;
+
   explicit CurlWebRequests(std::filesystem::path cookieFile, CurlWebOptions options = {});
   /// Drops unfinished transfers without running their callbacks.
   ~CurlWebRequests() override;
@@ -32,6 +37,7 @@ class CurlWebRequests final : public WebRequests {
   void Poll() override;
   int InFlight() const override;
 
+  /// The jar in use; empty when none could be used (the session then lasts only this run).
   const std::filesystem::path& CookieFile() const;
 
  private:

@@ -1,10 +1,8 @@
 #include "engine/platform/FileCredentialStore.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/log/Log.h"
 #include "engine/platform/PrivateFiles.h"
@@ -19,23 +17,36 @@ FileCredentialStore::FileCredentialStore(const fs::path& dir) : file_(dir / "cre
   Load();
 }
 
+void FileCredentialStore::MoveAside(const char* tag, const std::string& why) {
+  const fs::path aside = MoveFileAside(file_, tag);
+  Log::Warning("Credential file " + file_.string() + " " + why + "; moved it to " +
+               (aside.empty() ? std::string("nowhere (move failed)") : aside.string()) +
+               " and started with no credentials");
+}
+
 void FileCredentialStore::Load() {
-  struct stat st {};
-  if (::stat(file_.c_str(), &st) != 0) return;  // first run: nothing stored yet
-  if (st.st_mode & (S_IRWXG | S_IRWXO)) {
-    ::chmod(file_.c_str(), 0600);
-    Log::Warning("Credential file " + file_.string() + " was open to other users; made it owner-only");
+  const PrivateFile file = OpenPrivateFile(file_, O_RDONLY, false, kMaxFileBytes);
+  switch (file.state()) {
+    case PrivateFile::State::Missing:
+      return;  // first run: nothing stored yet
+    case PrivateFile::State::Untrusted:
+      MoveAside("untrusted", "is not used (" + file.problem() + ")");
+      return;
+    case PrivateFile::State::TooLarge:
+      MoveAside("corrupt", "is not used (" + file.problem() + ")");
+      return;
+    case PrivateFile::State::Failed:
+      Log::Warning("Credential file " + file_.string() + " cannot be read (" + file.problem() +
+                   "); starting with no credentials");
+      return;
+    case PrivateFile::State::Open:
+      break;
   }
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!in || !doc.is_object()) {
-    in.close();
-    const fs::path aside = MoveCorruptFileAside(file_);
-    Log::Warning("Credential file " + file_.string() + " is unreadable; moved it to " +
-                 (aside.empty() ? std::string("nowhere (move failed)") : aside.string()) +
-                 " and started with no credentials");
+  std::string text;
+  const bool read = file.ReadAll(kMaxFileBytes, &text);
+  nlohmann::json doc = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+  if (!doc.is_object()) {
+    MoveAside("corrupt", "is unreadable");
     return;
   }
   for (auto& [key, value] : doc.items()) {
@@ -50,10 +61,14 @@ void FileCredentialStore::Save() {
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, value] : values_)
     if (!volatileKeys_.count(key)) doc[key] = value;
+  const std::string text = doc.dump();
   std::string why;
-  if (!WriteOwnerOnlyFileAtomically(file_, doc.dump(), &why))
-    Log::Warning("Credential file " + file_.string() + " could not be written (" + why +
-                 "); the change lasts only this run");
+  if (text.size() > kMaxFileBytes)
+    why = "the credentials would take " + std::to_string(text.size()) + " bytes, more than the file keeps";
+  else if (WriteOwnerOnlyFileAtomically(file_, text, &why))
+    return;
+  Log::Warning("Credential file " + file_.string() + " could not be written (" + why +
+               "); the change lasts only this run");
 }
 
 void FileCredentialStore::Set(const std::string& key, const std::string& value) {

@@ -8,10 +8,15 @@
 namespace engine {
 
 /// Credentials in `dir`/"credentials.json", a file only its owner can read (0600 from the moment it
-/// exists; rewritten atomically on every Set). A damaged file is logged and moved aside as
-/// "credentials.json.corrupt-<unix time>"; the store then starts empty. Main thread only.
+/// exists; rewritten atomically on every Set). Only a regular file of this user of at most kMaxFileBytes is read
+/// (never through a link, never a FIFO or a device). A damaged or oversized file is logged and moved aside as
+/// "credentials.json.corrupt-<unix time>", one that is not a plain file of this user as
+/// "credentials.json.untrusted-<unix time>"; the store then starts empty. Main thread only.
 class FileCredentialStore final : public CredentialStore {
  public:
+  /// Id tokens are a few hundred bytes; anything near this is not ours.
+  static constexpr size_t kMaxFileBytes = 16 * 1024;
+
   explicit FileCredentialStore(const std::filesystem::path& dir);
 
   void Set(const std::string& key, const std::string& value) override;
@@ -22,6 +27,7 @@ class FileCredentialStore final : public CredentialStore {
  private:
   void Load();
   void Save();
+  void MoveAside(const char* tag, const std::string& why);
 
   std::filesystem::path file_;
   std::map<std::string, std::string> values_;

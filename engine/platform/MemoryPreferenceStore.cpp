@@ -21,3 +21,15 @@ void MemoryPreferenceStore::Erase(std::string_view key) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool MemoryPreferenceStore::Commit(const std::vector<PreferenceChange>& changes, std::string* why) {
+  if (failCommits_) {
+    if (why) *why = "the store refuses writes";
+    return false;
+  }
+  return PreferenceStore::Commit(changes, why);
+}
+
+}  // namespace engine

@@ -11,15 +11,19 @@ class MemoryPreferenceStore final : public PreferenceStore {
   explicit MemoryPreferenceStore(PreferenceMap values) : values_(std::move(values)) {}
 
   const PreferenceMap& Values() const { return values_; }
+  /// While on, every Apply fails and changes nothing, as on a disk that refuses writes (tests).
+  void FailCommits(bool on) { failCommits_ = on; }
 
  protected:
   const PreferenceValue* Find(std::string_view key) const override;
   void Put(std::string_view key, PreferenceValue value) override;
   void Erase(std::string_view key) override;
   void EraseAll() override { values_.clear(); }
+  bool Commit(const std::vector<PreferenceChange>& changes, std::string* why) override;
 
  private:
   PreferenceMap values_;
+  bool failCommits_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,13 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include "engine/log/Log.h"
+
 namespace engine {
+
+PreferenceBatch& PreferenceBatch::Append(const PreferenceBatch& other) {
+  changes_.insert(changes_.end(), other.changes_.begin(), other.changes_.end());
+  return *this;
+}
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   const PreferenceValue* v = Find(key);
@@ -18,6 +25,38 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
   const PreferenceValue* v = Find(key);
   const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
   return s ? *s : std::string(defaultValue);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  if (value.size() > kMaxValueBytes) {
+    Log::Warning("Preference '" + std::string(key) + "' was not stored: " + std::to_string(value.size()) +
+                 " bytes is more than the store keeps");
+    return;
+  }
+  Put(key, std::string(value));
+}
+
+bool PreferenceStore::Apply(const PreferenceBatch& batch, std::string* why) {
+  for (const PreferenceChange& c : batch.Changes()) {
+    const std::string* text = c.value ? std::get_if<std::string>(&*c.value) : nullptr;
+    if (text && text->size() > kMaxValueBytes) {
+      if (why)
+        *why = "'" + c.key + "' would be " + std::to_string(text->size()) + " bytes, more than the store keeps";
+      return false;
+    }
+  }
+  if (batch.Empty()) return true;
+  return Commit(batch.Changes(), why);
+}
+
+bool PreferenceStore::Commit(const std::vector<PreferenceChange>& changes, std::string*) {
+  for (const PreferenceChange& c : changes) {
+    if (c.value)
+      Put(c.key, *c.value);
+    else
+      Erase(c.key);
+  }
+  return true;
 }
 
 }  // namespace engine

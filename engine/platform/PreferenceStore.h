@@ -1,8 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -16,20 +19,59 @@ struct PreferenceKeyHash {
 };
 using PreferenceMap = std::unordered_map<std::string, PreferenceValue, PreferenceKeyHash, std::equal_to<>>;
 
+/// One change of a batch: a value to set, or none to delete the key.
+struct PreferenceChange {
+  std::string key;
+  std::optional<PreferenceValue> value;
+};
+
+/// Changes that are written together or not at all (PreferenceStore::Apply), in the order they were added.
+class PreferenceBatch {
+ public:
+  PreferenceBatch& SetInt(std::string_view key, int value) { return Add(key, value); }
+  PreferenceBatch& SetFloat(std::string_view key, float value) { return Add(key, value); }
+  PreferenceBatch& SetString(std::string_view key, std::string_view value) { return Add(key, std::string(value)); }
+  PreferenceBatch& DeleteKey(std::string_view key) { return Add(key, std::nullopt); }
+  /// Appends every change of `other`.
+  PreferenceBatch& Append(const PreferenceBatch& other);
+
+  const std::vector<PreferenceChange>& Changes() const { return changes_; }
+  bool Empty() const { return changes_.empty(); }
+
+ private:
+  PreferenceBatch& Add(std::string_view key, std::optional<PreferenceValue> value) {
+    changes_.push_back({std::string(key), std::move(value)});
+    return *this;
+  }
+  std::vector<PreferenceChange> changes_;
+};
+
 /// Ints, floats and texts under text keys, kept across launches. Main thread only.
 /// A key holds one value of one type: setting it under another type replaces it, and reading it as
 /// another type than the stored one gives the caller's default.
 class PreferenceStore {
  public:
+  /// The largest text a store keeps (bytes). A larger one is refused when written and reads as absent when found
+  /// in a stored file, so a planted value cannot make the game read without end.
+  static constexpr size_t kMaxValueBytes = 4 * 1024 * 1024;
+
   virtual ~PreferenceStore() = default;
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
+  // Single changes, for settings: a store that cannot write one says so in the log and keeps it for this run.
   void SetInt(std::string_view key, int value) { Put(key, value); }
   void SetFloat(std::string_view key, float value) { Put(key, value); }
-  void SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+  /// A text over kMaxValueBytes is not stored (with a Warning).
+  void SetString(std::string_view key, std::string_view value);
+
+  /// Writes every change of `batch` as one transaction: afterwards, and after a crash or a power cut at any moment,
+  /// either all of them hold or none does. False when the store cannot keep them (a failed write, a read-only or
+  /// memory-only store, a text over kMaxValueBytes): nothing is changed then, not even for this run, and `why`
+  /// says what went wrong. Never logs: the caller says in its own line what the failure means.
+  bool Apply(const PreferenceBatch& batch, std::string* why = nullptr);
 
   /// True when the key holds a value of any type.
   bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -42,6 +84,9 @@ class PreferenceStore {
   virtual void Put(std::string_view key, PreferenceValue value) = 0;
   virtual void Erase(std::string_view key) = 0;
   virtual void EraseAll() = 0;
+  /// Applies `changes` in order, all or none (see Apply); texts are within kMaxValueBytes. The default applies them
+  /// one by one through Put and Erase and succeeds, which suits a store in memory that cannot fail half-way.
+  virtual bool Commit(const std::vector<PreferenceChange>& changes, std::string* why);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -53,6 +54,24 @@ std::optional<std::string> HeaderProblem(const fs::path& file) {
   return std::nullopt;
 }
 
+// The store and its journals must be plain files of this user: a link or a planted file is moved aside, never
+// followed, and a missing store is created owner-only before SQLite opens it (SQLite gives its journals the same
+// mode as the store).
+void SecureFiles(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path path = file.string() + suffix;
+    const bool isStore = *suffix == '\0';
+    const PrivateFile f = OpenPrivateFile(path, O_RDONLY, isStore);
+    if (f.state() != PrivateFile::State::Untrusted) continue;
+    const fs::path aside = MoveFileAside(path, "untrusted", isStore ? std::vector<std::string>{"-wal", "-shm"}
+                                                                     : std::vector<std::string>{});
+    Log::Warning("Preference store file " + path.string() + " is not used (" + f.problem() + "); moved it to " +
+                 (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
+    if (isStore) OpenPrivateFile(path, O_RDONLY, true);
+    if (isStore) break;  // its journals went with it
+  }
+}
+
 bool DecodeRow(sqlite3_stmt* stmt, std::string_view type, PreferenceValue* out) {
   const int storage = sqlite3_column_type(stmt, 2);
   if (type == kTypeInt && storage == SQLITE_INTEGER) {
@@ -66,6 +85,7 @@ bool DecodeRow(sqlite3_stmt* stmt, std::string_view type, PreferenceValue* out) 
     return true;
   }
   if (type == kTypeString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+    if (static_cast<size_t>(sqlite3_column_bytes(stmt, 2)) > PreferenceStore::kMaxValueBytes) return false;
     *out = ColumnText(stmt, 2);
     return true;
   }
@@ -80,6 +100,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
                "); preferences will last only this run");
     return;
   }
+  SecureFiles(file_);
   OpenResult result = Open(&why);
   if (result == OpenResult::Damaged) {
     const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
@@ -95,6 +116,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
   if (result != OpenResult::Ok)
     Log::Error("Preference store " + file_.string() + " cannot be opened (" + why +
                "); preferences will last only this run");
+  else if (sqlite3_db_readonly(db_, "main") == 1)
+    Log::Error("Preference store " + file_.string() +
+               " is read-only; nothing can be saved, and hearts and items cannot be spent");
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
@@ -108,7 +132,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
       return OpenResult::Damaged;
     }
   }
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
   auto fail = [&](int code) {
     *why = ErrorText(db_, code);
     Close();
@@ -145,7 +170,10 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
   if ((rc = sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr)) != SQLITE_OK ||
-      (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr)) != SQLITE_OK)
+      (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "ROLLBACK", -1, &rollback_, nullptr)) != SQLITE_OK)
     return fail(rc);
   return OpenResult::Ok;
 }
@@ -182,7 +210,7 @@ int SqlitePreferenceStore::LoadRows() {
 }
 
 void SqlitePreferenceStore::Close() {
-  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -191,12 +219,10 @@ void SqlitePreferenceStore::Close() {
 }
 
 void SqlitePreferenceStore::Run(sqlite3_stmt* stmt, std::string_view what) {
-  const int rc = sqlite3_step(stmt);
+  const int rc = Step(stmt);
   if (rc != SQLITE_DONE)
     Log::Warning("Preference store " + file_.string() + " could not save " + std::string(what) + " (" +
                  ErrorText(db_, rc) + "); the change lasts only this run");
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
 }
 
 const PreferenceValue* SqlitePreferenceStore::Find(std::string_view key) const {
@@ -204,22 +230,28 @@ const PreferenceValue* SqlitePreferenceStore::Find(std::string_view key) const {
   return it == cache_.end() ? nullptr : &it->second;
 }
 
-void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
-  if (db_) {
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (auto* i = std::get_if<int>(&value)) {
-      sqlite3_bind_text(upsert_, 2, kTypeInt, -1, SQLITE_STATIC);
-      sqlite3_bind_int64(upsert_, 3, *i);
-    } else if (auto* f = std::get_if<float>(&value)) {
-      sqlite3_bind_text(upsert_, 2, kTypeFloat, -1, SQLITE_STATIC);
-      sqlite3_bind_double(upsert_, 3, *f);
-    } else {
-      const std::string& s = std::get<std::string>(value);
-      sqlite3_bind_text(upsert_, 2, kTypeString, -1, SQLITE_STATIC);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    Run(upsert_, "'" + std::string(key) + "'");
+sqlite3_stmt* SqlitePreferenceStore::BindUpsert(std::string_view key, const PreferenceValue& value) {
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (auto* i = std::get_if<int>(&value)) {
+    sqlite3_bind_text(upsert_, 2, kTypeInt, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert_, 3, *i);
+  } else if (auto* f = std::get_if<float>(&value)) {
+    sqlite3_bind_text(upsert_, 2, kTypeFloat, -1, SQLITE_STATIC);
+    sqlite3_bind_double(upsert_, 3, *f);
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    sqlite3_bind_text(upsert_, 2, kTypeString, -1, SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
+  return upsert_;
+}
+
+sqlite3_stmt* SqlitePreferenceStore::BindDelete(std::string_view key) {
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  return delete_;
+}
+
+void SqlitePreferenceStore::CacheSet(std::string_view key, PreferenceValue value) {
   auto it = cache_.find(key);
   if (it != cache_.end())
     it->second = std::move(value);
@@ -227,13 +259,54 @@ void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
     cache_.emplace(std::string(key), std::move(value));
 }
 
-void SqlitePreferenceStore::Erase(std::string_view key) {
-  if (db_) {
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    Run(delete_, "the removal of '" + std::string(key) + "'");
-  }
+void SqlitePreferenceStore::CacheErase(std::string_view key) {
   auto it = cache_.find(key);
   if (it != cache_.end()) cache_.erase(it);
+}
+
+void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
+  if (db_) Run(BindUpsert(key, value), "'" + std::string(key) + "'");
+  CacheSet(key, std::move(value));
+}
+
+void SqlitePreferenceStore::Erase(std::string_view key) {
+  if (db_) Run(BindDelete(key), "the removal of '" + std::string(key) + "'");
+  CacheErase(key);
+}
+
+int SqlitePreferenceStore::Step(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc;
+}
+
+bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes, std::string* why) {
+  if (!db_) {
+    if (why) *why = "the store has no file, so nothing would survive this run";
+    return false;
+  }
+  int rc = Step(begin_);
+  if (rc == SQLITE_DONE) {
+    for (const PreferenceChange& c : changes) {
+      rc = Step(c.value ? BindUpsert(c.key, *c.value) : BindDelete(c.key));
+      if (rc != SQLITE_DONE) break;
+    }
+    if (rc == SQLITE_DONE) rc = Step(commit_);
+    // A failed COMMIT may leave the transaction open; the cache keeps the old values either way.
+    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(db_)) Step(rollback_);
+  }
+  if (rc != SQLITE_DONE) {
+    if (why) *why = ErrorText(db_, rc);
+    return false;
+  }
+  for (const PreferenceChange& c : changes) {
+    if (c.value)
+      CacheSet(c.key, *c.value);
+    else
+      CacheErase(c.key);
+  }
+  return true;
 }
 
 void SqlitePreferenceStore::EraseAll() {

@@ -10,14 +10,19 @@ struct sqlite3_stmt;
 namespace engine {
 
 /// The preference store of the game: one SQLite file "prefs.db" in a directory, WAL journal, one row per
-/// key (key, type, value). Every change is written through at once, each in its own transaction, so a
-/// crash keeps either the old value or the new one, never half of one. Reads come from a cache loaded at
-/// open. Main thread only.
+/// key (key, type, value). Every change is written through at once, each single change or batch in its own
+/// transaction, so a crash keeps either the old values or the new ones, never half of them. Reads come from a
+/// cache loaded at open. Main thread only.
+///
+/// The file is created owner-only (0600; an existing one open to others is made so) and opened only as a plain
+/// file of this user: a link or a planted file in its place (or in place of its -wal or -shm) is logged and moved
+/// aside as "prefs.db.untrusted-<unix time>", never followed. A stored text over kMaxValueBytes reads as absent.
 ///
 /// Never throws and never crashes on a bad file: a damaged or unreadable "prefs.db" is logged, moved
 /// aside as "prefs.db.corrupt-<unix time>" (its -wal and -shm with it) and replaced by a fresh store.
 /// When no file can be used at all (for example the directory is not writable), the store keeps its
-/// values in memory for this run and says so in the log.
+/// values in memory for this run and says so in the log; single changes then last for this run, and every
+/// Apply fails, since nothing it writes would survive. A read-only file is said so once in the log.
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
   /// Opens or creates `dir`/"prefs.db", creating `dir` when it is missing.
@@ -35,6 +40,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Put(std::string_view key, PreferenceValue value) override;
   void Erase(std::string_view key) override;
   void EraseAll() override;
+  bool Commit(const std::vector<PreferenceChange>& changes, std::string* why) override;
 
  private:
   enum class OpenResult { Ok, Damaged, Unavailable };
@@ -45,6 +51,12 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Close();
   /// Runs a prepared statement to completion and resets it; logs a failed write.
   void Run(sqlite3_stmt* stmt, std::string_view what);
+  /// Runs a statement and resets it; the SQLite result code.
+  static int Step(sqlite3_stmt* stmt);
+  sqlite3_stmt* BindUpsert(std::string_view key, const PreferenceValue& value);
+  sqlite3_stmt* BindDelete(std::string_view key);
+  void CacheSet(std::string_view key, PreferenceValue value);
+  void CacheErase(std::string_view key);
 
   std::filesystem::path file_;
   PreferenceMap cache_;
@@ -52,6 +64,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace engine

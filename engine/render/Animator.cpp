@@ -53,18 +53,20 @@ void Animator::Apply(size_t i, float value) {
   Node* n = s.node.get();
   switch (a.kind) {
     case AnimationKind::Bob:
-      if (n) n->localPosition.y += value - s.applied;
+      if (n) n->SetLocalPosition(n->localPosition() + Vec3{0, value - s.applied, 0});
       break;
     case AnimationKind::Spin:
-      if (n) n->localRotation += value - s.applied;
+      if (n) n->Rotate(value - s.applied);
       break;
     case AnimationKind::Squash:
       if (n) {
         float ox = SquashFactor(a.amplitude, a.axis.x, s.applied), nx = SquashFactor(a.amplitude, a.axis.x, value);
         float oy = SquashFactor(a.amplitude, a.axis.y, s.applied), ny = SquashFactor(a.amplitude, a.axis.y, value);
         // Scales divide out last frame's factor, so a factor that reached 0 cannot be undone: skip it.
-        if (std::fabs(ox) > 1e-4f && std::fabs(nx) > 1e-4f) n->localScale.x = n->localScale.x / ox * nx;
-        if (std::fabs(oy) > 1e-4f && std::fabs(ny) > 1e-4f) n->localScale.y = n->localScale.y / oy * ny;
+        Vec3 scale = n->localScale();
+        if (std::fabs(ox) > 1e-4f && std::fabs(nx) > 1e-4f) scale.x = scale.x / ox * nx;
+        if (std::fabs(oy) > 1e-4f && std::fabs(ny) > 1e-4f) scale.y = scale.y / oy * ny;
+        n->SetLocalScale(scale);
       }
       break;
     case AnimationKind::Flash:

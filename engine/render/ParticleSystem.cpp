@@ -20,6 +20,7 @@ YORLA_TYPE(ParticleSystem, WorldDrawable, sprite, startColor, startLifetime, sta
     .Method("Emit", &ParticleSystem::Emit);
 
 void ParticleSystem::Awake() {
+  Clear();  // a pooled instance woken again starts without the particles of its last life
   EnsurePool();
   if (playOnAwake) Play();
 }

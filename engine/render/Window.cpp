@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
@@ -255,6 +256,11 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 }
 
 void WindowApp::RunFrame() {
+  // Also while paused, when no frame runs the engine's own signal watch.
+  if (QuitSignals::Received()) {
+    engine_.Quit();
+    return;
+  }
   SDL_Event e;
   if (paused()) {
     // In the background: no game time passes; wait for the window to come back without spinning.

@@ -92,7 +92,8 @@ class WindowApp {
 
   /// Runs frames until the engine is asked to quit.
   void Run();
-  /// One pass: pump events; then, unless paused, step the engine by the measured time and hold the frame cap.
+  /// One pass: pump events; then, unless paused, step the engine by the measured time and hold the frame cap. A
+  /// SIGTERM or SIGINT caught by QuitSignals quits the engine here, paused or not.
   void RunFrame();
   /// Applies one SDL event: quit and window close quit the engine; Escape (and Android's back) press Escape;
   /// the left mouse button and fingers touch (positions in canvas units); A, D, Return, Backspace, Space, Tab,

@@ -30,7 +30,8 @@ struct Observer {
 
 namespace detail {
 
-/// The observers of one Subject or ReactiveProperty, and the delivery rule every stream of this layer follows:
+/// The observers of one Subject or ReactiveProperty, and the delivery rule every stream of this layer follows (the
+/// engine's Event<> follows it too):
 ///
 /// - Observers are called in subscription order.
 /// - An emission goes to the observers subscribed when it starts. An observer added during an emission is not

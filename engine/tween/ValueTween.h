@@ -6,6 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Object.h"
+#include "engine/object/Recycled.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 
@@ -73,8 +74,9 @@ concept Tweenable = std::is_same_v<T, float> || std::is_same_v<T, Vec2> || std::
 template <Tweenable T>
 Tween To(std::shared_ptr<LifeToken> target, std::type_identity_t<std::function<T()>> getter,
          std::type_identity_t<std::function<void(T)>> setter, T endValue, float duration) {
-  auto core = std::make_shared<detail::ValueTween<T>>(std::move(target), std::move(getter), std::move(setter),
-                                                      endValue, duration);
+  // Recycled blocks: effects start tweens every few frames of a race.
+  auto core = MakeRecycled<detail::ValueTween<T>>(std::move(target), std::move(getter), std::move(setter), endValue,
+                                                  duration);
   TweenManager::Instance().Add(core);
   return Tween(core);
 }

@@ -29,7 +29,7 @@ YORLA_TYPE(RectTransform, UiBehaviour, anchorMin_, anchorMax_, pivot_, anchoredP
 
 void RectTransform::Absorb() const {
   if (!tracked_ || node().parent() != syncedParent_) return;  // a new parent is taken in by the next layout
-  Vec2 local = node().localPosition.xy();
+  Vec2 local = node().localPosition().xy();
   if (local == lastLocal_) return;
   anchoredPosition_ = anchoredPosition_ + (local - lastLocal_);
   lastLocal_ = local;
@@ -63,7 +63,7 @@ void RectTransform::SetPivot(Vec2 v) {
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   // The new position wins over a move of localPosition (or a new parent) not yet taken in.
   if (tracked_) {
-    lastLocal_ = node().localPosition.xy();
+    lastLocal_ = node().localPosition().xy();
     syncedParent_ = node().parent();
   }
   anchoredPosition_ = v;
@@ -138,15 +138,14 @@ Vec2 RectTransform::SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot) {
   if (tracked_ && n.parent() != syncedParent_) {
     // Moved under another parent. Keeping its place on screen, SetParent gave it a new localPosition, which the
     // anchored position now follows; keeping its local values, the anchored position stays and lays it out afresh.
-    if (n.localPosition.xy() != lastLocal_)
-      anchoredPosition_ = n.localPosition.xy() - AnchorReference(parentSize, parentPivot);
+    if (n.localPosition().xy() != lastLocal_)
+      anchoredPosition_ = n.localPosition().xy() - AnchorReference(parentSize, parentPivot);
   } else {
     Absorb();
   }
   syncedParent_ = n.parent();
   Vec2 local = AnchorReference(parentSize, parentPivot) + anchoredPosition_;
-  n.localPosition.x = local.x;
-  n.localPosition.y = local.y;
+  n.SetLocalPosition({local.x, local.y, n.localPosition().z});
   lastLocal_ = local;
   tracked_ = true;
   return local;
@@ -155,8 +154,7 @@ Vec2 RectTransform::SyncLocalPosition(Vec2 parentSize, Vec2 parentPivot) {
 void RectTransform::DriveAsRoot(Vec2 canvasSize) {
   Node& n = node();
   Vec2 local = Mul(pivot_, canvasSize);
-  n.localPosition.x = local.x;
-  n.localPosition.y = local.y;
+  n.SetLocalPosition({local.x, local.y, n.localPosition().z});
   lastLocal_ = local;
   syncedParent_ = n.parent();
   tracked_ = true;

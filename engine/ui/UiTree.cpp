@@ -103,10 +103,9 @@ UiFrame RootCanvasFrame(Node& node, const UiParts& parts) {
   if (parts.rect) {
     parts.rect->DriveAsRoot(kCanvasSize);
   } else {
-    node.localPosition.x = at.x;
-    node.localPosition.y = at.y;
+    node.SetLocalPosition({at.x, at.y, node.localPosition().z});
   }
-  f.toCanvas = CanvasSpaceFrame().toCanvas * Affine2::TRS(at, node.localRotation, node.localScale.xy());
+  f.toCanvas = CanvasSpaceFrame().toCanvas * Affine2::TRS(at, node.localRotation(), node.localScale().xy());
   ApplyGroup(f, parts);
   return f;
 }
@@ -122,9 +121,9 @@ UiFrame ChildFrame(const UiFrame& parent, Node& node, const UiParts& parts) {
     local = r.SyncLocalPosition(parent.size, parent.pivot);
   } else {
     // A node without a rectangle shares its parent's, moved by its own transform.
-    local = node.localPosition.xy();
+    local = node.localPosition().xy();
   }
-  f.toCanvas = parent.toCanvas * Affine2::TRS(local, node.localRotation, node.localScale.xy());
+  f.toCanvas = parent.toCanvas * Affine2::TRS(local, node.localRotation(), node.localScale().xy());
   ApplyGroup(f, parts);
   return f;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/time/Engine.h"
@@ -84,7 +85,7 @@ void CoreMessageBroadcaster::Start() {
 
 void CoreMessageBroadcaster::BroadcastMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) {
   if (!arg) {
-    BroadcastMessage(message, std::make_shared<CoreMessageArgument>());
+    BroadcastMessage(message, engine::MakeRecycled<CoreMessageArgument>());
     return;
   }
   OnMessageReceived.Invoke(message, arg);

@@ -15,7 +15,8 @@
 /// Delivery rules of one message:
 /// - the handlers of OnMessageReceived run in the order they were added, each with (message, arg);
 /// - the handler list is the one of the moment the delivery began: a handler added during it first runs on the next
-///   message, a handler removed during it still receives this one;
+///   message, a handler removed during it still receives this one (unlike Event<> and the reactive streams, which
+///   skip it; receivers that leave while a message is delivered rely on hearing it out);
 /// - a handler that sends a message causes a nested delivery that completes before the outer one goes on;
 /// - the hub's own forwarder is one of the handlers (added when the hub starts), so every stream subscriber
 ///   (SubscribeForMessage) runs at the forwarder's place in that order;

@@ -1,6 +1,7 @@
 #include "game/core/CoreMessageSender.h"
 
 #include "engine/log/Log.h"
+#include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
@@ -9,7 +10,7 @@ YORLA_TYPE(CoreMessageSender, engine::Component)
                                                                &CoreMessageSender::SendCoreMessage));
 
 void CoreMessageSender::SendCoreMessage(CoreMessage message) {
-  SendCoreMessage(message, std::make_shared<CoreMessageArgument>());
+  SendCoreMessage(message, engine::MakeRecycled<CoreMessageArgument>());
 }
 
 void CoreMessageSender::SendCoreMessage(const std::string& messageString) {

@@ -30,10 +30,7 @@ void FiniteStateMachine::MakeTransition(State* current, Transition* transition) 
   State* target = transition->targetState.get();
   if (!target) throw std::out_of_range(transition->ToString() + ": targetState is not set");
   inTransition_ = true;
-  // The arrival may come after this machine is gone (a delayed transition outliving its scene).
-  transition->PlayTransition([self = engine::Ref<FiniteStateMachine>(this)](State* arrived) {
-    if (self) self->TransitionDone(arrived);
-  });
+  transition->PlayTransition(arrival_);
   target->StateEnter();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 #include "engine/rx/Subject.h"
 
 class State;
@@ -52,4 +52,9 @@ class FiniteStateMachine : public engine::Component {
   engine::Ref<State> currentState_;
   bool inTransition_ = false;
   engine::rx::Subject<std::string> SubjectStateChanged;
+  // Made once, so a transition allocates nothing; it may be called after this machine is gone (a delayed
+  // transition outliving its scene).
+  std::function<void(State*)> arrival_ = [self = engine::Ref<FiniteStateMachine>(this)](State* arrived) {
+    if (self) self->TransitionDone(arrived);
+  };
 };

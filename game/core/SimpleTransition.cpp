@@ -5,13 +5,13 @@
 
 YORLA_TYPE(SimpleTransition, Transition, delay);
 
-void SimpleTransition::PlayTransition(TargetStateCallback targetStateCallback) {
+void SimpleTransition::PlayTransition(const TargetStateCallback& targetStateCallback) {
   if (delay <= 0.f) {
     targetStateCallback(targetState.get());
     return;
   }
   StopRoutine(pendingArrival_);
-  pendingArrival_ = StartRoutine(DelayedArrival(std::move(targetStateCallback)));
+  pendingArrival_ = StartRoutine(DelayedArrival(targetStateCallback));
 }
 
 engine::Routine SimpleTransition::DelayedArrival(TargetStateCallback targetStateCallback) {

@@ -11,7 +11,7 @@ class SimpleTransition : public Transition {
 
   void Reflect(engine::Reflector& r) override;
   /// A new request while an arrival is pending restarts the wait; only the latest request arrives.
-  void PlayTransition(TargetStateCallback targetStateCallback) override;
+  void PlayTransition(const TargetStateCallback& targetStateCallback) override;
 
  private:
   engine::Routine DelayedArrival(TargetStateCallback targetStateCallback);

@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 
 class FiniteStateMachine;
 class State;
@@ -22,7 +21,7 @@ class Transition : public engine::Component {
   void OnEnable() override;
 
   /// Must call `targetStateCallback(targetState)` exactly once per request, now or later.
-  virtual void PlayTransition(TargetStateCallback targetStateCallback) = 0;
+  virtual void PlayTransition(const TargetStateCallback& targetStateCallback) = 0;
 
  protected:
   Transition() = default;

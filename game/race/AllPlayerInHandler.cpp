@@ -19,13 +19,14 @@ void AllPlayerInHandler::OnStateEnter() {
   if (rankManager) SaveRankData(rankManager->rank);
 }
 
-void AllPlayerInHandler::SaveRankData(const std::vector<Ball*>& balls) {
+void AllPlayerInHandler::SaveRankData(const std::vector<engine::Ref<Ball>>& balls) {
   std::vector<std::shared_ptr<YorlaAPI::User>> list;
   int playerRank = 0;
-  for (size_t i = 0; i < balls.size(); ++i) {
-    auto* info = balls[i]->GetComponent<PlayerInfo>();
+  for (const engine::Ref<Ball>& ball : balls) {
+    if (!ball) continue;
+    auto* info = ball->GetComponent<PlayerInfo>();
+    if (ball->node().CompareTag("PlayerBall")) playerRank = static_cast<int>(list.size());
     list.push_back(info ? info->user : nullptr);
-    if (balls[i]->node().CompareTag("PlayerBall")) playerRank = static_cast<int>(i);
   }
   if (resultData) {
     resultData->result = std::move(list);

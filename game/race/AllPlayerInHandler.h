@@ -13,7 +13,7 @@ class AllPlayerInHandler : public StateBehaviour {
  public:
   void Reflect(engine::Reflector& r) override;
   void OnStateEnter() override;
-  void SaveRankData(const std::vector<Ball*>& balls);
+  void SaveRankData(const std::vector<engine::Ref<Ball>>& balls);
 
   GameResultData* resultData = nullptr;
   engine::Ref<InGameRankManager> rankManager;

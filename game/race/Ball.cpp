@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/object/Loader.h"
+#include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/rx/Rx.h"
 #include "engine/time/Time.h"
+#include "game/core/CharacterUnlockEventArg.h"
 #include "game/core/CoreMessage.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/FiniteStateMachine.h"
@@ -27,24 +30,16 @@ YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, speedData
     .Method("RestartBall", &Ball::RestartBall)
     .Method("ReturnToCheckpoint", &Ball::ReturnToCheckpoint);
 
+// What a ball needs in the race is made while the race loads (a ball starts in the first racing frame), so the race's
+// frames allocate nothing: its sender, its effects' instances, and its watch on the machine.
 void Ball::Awake() {
   rb = GetComponent<engine::Rigidbody2D>();
   item = GetComponent<BallItem>();
-}
-
-void Ball::Start() {
-  isPlayer = node().CompareTag("PlayerBall");
   coreMessageSender = GetComponent<CoreMessageSender>();
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
-  if (speedData) {
-    Xspeed = speedData->Xspeed;
-    YaccelerationForce = speedData->YaccelerationForce;
-    YdecelerationForce = speedData->YdecelerationForce;
-    YspeedMax = speedData->YspeedMax();
-  }
-  item = GetComponent<BallItem>();
-  isDead = false;
-  checkPointY = node().position().y;
+  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
+  engine::WarmRecycled<CoreMessageArgument>();
+  engine::WarmRecycled<CharacterUnlockEventArg>(0.f);
   if (finiteStateMachine) {
     finiteStateMachine->OnStateChanged()
         .Pairwise()
@@ -57,6 +52,19 @@ void Ball::Start() {
         })
         .AddTo(this);
   }
+}
+
+void Ball::Start() {
+  isPlayer = node().CompareTag("PlayerBall");
+  if (speedData) {
+    Xspeed = speedData->Xspeed;
+    YaccelerationForce = speedData->YaccelerationForce;
+    YdecelerationForce = speedData->YdecelerationForce;
+    YspeedMax = speedData->YspeedMax();
+  }
+  item = GetComponent<BallItem>();
+  isDead = false;
+  checkPointY = node().position().y;
 }
 
 void Ball::Update() {
@@ -131,9 +139,7 @@ int Ball::CompareTo(const Ball& other) const {
 }
 
 void Ball::SpawnFx(engine::Prefab* fx, engine::Vec3 at) {
-  if (!fx) return;
-  engine::Node* n = engine::Instantiate(fx, at);
-  engine::SceneManager::Instance().Destroy(n, 0.5f);
+  if (fx) engine::SpawnPooled(fx, at, kFxSeconds);
 }
 
 void Ball::Send(int message) {

@@ -1,12 +1,14 @@
 #pragma once
 #include <string>
 
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
 #include "engine/object/Event.h"
-#include "engine/object/Loader.h"
 #include "engine/object/SceneEvent.h"
 #include "engine/rx/Disposable.h"
 
 namespace engine {
+class Prefab;
 class Rigidbody2D;
 class Collider2D;
 class Sprite;
@@ -26,6 +28,9 @@ class Ball : public engine::Component {
   static constexpr float kSwing = 4.5f;  // half the swing, world units
   /// Per-frame upward creep that keeps a stopped ball moving; assumes the 60 fps cap.
   static constexpr float kCreep = 0.002f;
+  /// Effects live this long (game seconds); each effect keeps this many instances ready for the whole field.
+  static constexpr float kFxSeconds = 0.5f;
+  static constexpr int kFxWarm = 6;
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
@@ -66,9 +71,9 @@ class Ball : public engine::Component {
   engine::Ref<State> feverState, boosterState, clearState;
 
   // State.
-  engine::Rigidbody2D* rb = nullptr;
+  engine::Ref<engine::Rigidbody2D> rb;
   float angle = 0;
-  BallItem* item = nullptr;
+  engine::Ref<BallItem> item;
   float Xspeed = 2.5f;
   float YaccelerationForce = 0;
   float YdecelerationForce = 0;
@@ -78,7 +83,7 @@ class Ball : public engine::Component {
   const engine::Sprite* spriteOfLastSeafood = nullptr;
   float checkPointY = 0;
   bool feverEndRecently = false;
-  CoreMessageSender* coreMessageSender = nullptr;
+  engine::Ref<CoreMessageSender> coreMessageSender;
   bool isPlayer = false;
 
   engine::SceneEvent OnBallStartRace, OnBallGetFeverCapsule, OnBallHitObstacle, OnBallBreakObstacle,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/core/CharacterUnlockEventArg.h"
@@ -28,7 +29,7 @@ void BallFeverHandler::SetFeverCount(int n) {
 
 void BallFeverHandler::SendFeverTime(float seconds) {
   if (isPlayer && coreMessageSender)
-    coreMessageSender->SendCoreMessage(CoreMessage::PLAYER_FEVER_TIME, std::make_shared<CharacterUnlockEventArg>(seconds));
+    coreMessageSender->SendCoreMessage(CoreMessage::PLAYER_FEVER_TIME, engine::MakeRecycled<CharacterUnlockEventArg>(seconds));
 }
 
 void BallFeverHandler::GetFeverCapsule() {

@@ -36,7 +36,7 @@ class BallFeverHandler : public StateBehaviour {
   bool inFeverState = false;
   float feverTimer = 0;
   engine::Event<int> OnFeverCountChanged;
-  CoreMessageSender* coreMessageSender = nullptr;
+  engine::Ref<CoreMessageSender> coreMessageSender;
 
  private:
   void SendFeverTime(float seconds);

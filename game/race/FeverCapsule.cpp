@@ -14,6 +14,8 @@ YORLA_TYPE(FeverCapsule, engine::Component, sprites, spriteRenderer);
 void FeverCapsule::Start() {
   ballsAcquiredThis.clear();
   ballsAcquiredThis.reserve(12);
+  pictures_.clear();
+  for (auto* sr : node().GetComponentsInChildren<engine::SpriteRenderer>(true)) pictures_.emplace_back(sr);
   if (spriteRenderer && !sprites.empty())
     spriteRenderer->sprite = sprites.at(static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size()))));
   timer = static_cast<float>(engine::Random::Range(0, 300));
@@ -21,7 +23,7 @@ void FeverCapsule::Start() {
 
 void FeverCapsule::Update() {
   timer += engine::Time::deltaTime();
-  if (spriteRenderer) spriteRenderer->node().localPosition = {0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition.z};
+  if (spriteRenderer) spriteRenderer->node().SetLocalPosition({0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition().z});
 }
 
 bool FeverCapsule::CheckBallAvailable(const Ball* ball) const {
@@ -33,7 +35,8 @@ bool FeverCapsule::CheckBallAvailable(const Ball* ball) const {
 void FeverCapsule::MarkBall(Ball* ball) {
   ballsAcquiredThis.emplace_back(ball);
   if (ball && ball->node().CompareTag("PlayerBall"))
-    for (auto* sr : node().GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->SetEnabled(false);
+    for (auto& sr : pictures_)
+      if (sr) sr->SetEnabled(false);
 }
 
 const engine::Sprite* FeverCapsule::GetSprite() const { return spriteRenderer ? spriteRenderer->sprite : nullptr; }

@@ -25,4 +25,7 @@ class FeverCapsule : public engine::Component {
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   std::vector<engine::Ref<Ball>> ballsAcquiredThis;
   float timer = 0;
+
+ private:
+  std::vector<engine::Ref<engine::SpriteRenderer>> pictures_;  // every picture of the capsule, found at Start
 };

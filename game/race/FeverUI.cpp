@@ -39,7 +39,7 @@ void FeverUI::SlotOn(size_t i) {
   if (i >= seafoods.size() || !seafoods[i]) return;
   engine::Image& s = *seafoods[i];
   if (playerBall) s.sprite = const_cast<engine::Sprite*>(playerBall->spriteOfLastSeafood);
-  s.node().localScale = {0, 0, 1};
+  s.node().SetLocalScale({0, 0, 1});
   engine::tween::ScaleTo(s.node(), engine::Vec3{1, 1, 1}, 0.3f).SetEase(Ease::OutBack);
 }
 
@@ -88,7 +88,7 @@ void FeverUI::PulseCaption() {
   engine::Text& t = *feverText;
   t.node().SetActive(true);
   t.color = {1, 1, 1, 1};
-  t.node().localScale = {1.2f, 1.2f, 1};
+  t.node().SetLocalScale({1.2f, 1.2f, 1});
   bumpingFeverText = engine::tween::ScaleTo(t.node(), engine::Vec3{1, 1, 1}, 0.25f);
   bumpingFeverText.OnComplete([this] { PulseCaption(); });
 }
@@ -139,7 +139,7 @@ engine::Routine FeverUIType2::Blink() {
 }
 
 void FeverUIType2::Apply() {
-  if (feverGauge) feverGauge->node().localScale.y = fillAmount;
+  if (feverGauge) feverGauge->node().SetLocalScale({feverGauge->node().localScale().x, fillAmount, feverGauge->node().localScale().z});
 }
 
 void FeverUIType2::Update() {

@@ -38,7 +38,7 @@ void StartEffects(engine::ParticleSystem* fire, engine::ParticleSystem* focus, e
     fire->Play();
   }
   if (focus) {
-    focus->node().localScale = {focusScale.x, focusScale.y, 1};
+    focus->node().SetLocalScale({focusScale.x, focusScale.y, 1});
     focus->Play();
   }
 }

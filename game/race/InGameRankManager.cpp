@@ -13,14 +13,16 @@ YORLA_TYPE(InGameRankManager, StateBehaviour, inGameManager)
 
 void InGameRankManager::OnStateEnter() {
   rank.clear();
+  rank.reserve(16);
   if (inGameManager)
     for (auto& b : inGameManager->ballList)
-      if (b) rank.push_back(b.get());
+      if (b) rank.push_back(b);
   allPlayerIn = false;
 }
 
 void InGameRankManager::OnStateUpdate() {
   if (!allPlayerIn) {
+    std::erase_if(rank, [](const engine::Ref<Ball>& b) { return !b; });
     // Insertion sort: the order barely changes from frame to frame, and it allocates nothing.
     for (size_t i = 1; i < rank.size(); ++i)
       for (size_t j = i; j > 0 && rank[j]->CompareTo(*rank[j - 1]) < 0; --j) std::swap(rank[j], rank[j - 1]);
@@ -42,6 +44,6 @@ void InGameRankManager::GameOverAfter3sec() {
 }
 
 int InGameRankManager::PlaceOf(const Ball* ball) const {
-  auto it = std::find(rank.begin(), rank.end(), ball);
+  auto it = std::find_if(rank.begin(), rank.end(), [ball](const engine::Ref<Ball>& b) { return b.get() == ball; });
   return it == rank.end() ? -1 : static_cast<int>(it - rank.begin());
 }

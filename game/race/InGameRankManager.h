@@ -18,7 +18,8 @@ class InGameRankManager : public StateBehaviour {
   int PlaceOf(const Ball* ball) const;
 
   engine::Ref<InGameManager> inGameManager;
-  std::vector<Ball*> rank;
+  /// The racers, highest first. A racer that is destroyed reads null and leaves the order at the next update.
+  std::vector<engine::Ref<Ball>> rank;
   float timer = 0;
   bool allPlayerIn = false;
 };

@@ -30,7 +30,7 @@ class MapGenerator : public engine::Component {
   std::vector<engine::Ref<engine::Node>> endlineFX;
   engine::Ref<engine::Node> ocean, sky;
   BackgroundColors* backgroundColors = nullptr;
-  TierManager* tierManager = nullptr;
+  engine::Ref<TierManager> tierManager;
   /// The tier value the course was built for (WOOD when nobody is signed in yet).
   int builtForTier = 0;
 };

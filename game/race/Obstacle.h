@@ -22,7 +22,7 @@ class Obstacle : public engine::Component {
   bool destroyedAfterPlayerPassed = false;
 
  private:
-  engine::SpriteRenderer* sprite_ = nullptr;
-  engine::Collider2D* collider_ = nullptr;
+  engine::Ref<engine::SpriteRenderer> sprite_;
+  engine::Ref<engine::Collider2D> collider_;
   bool broken_ = false;
 };

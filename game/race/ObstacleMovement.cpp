@@ -12,32 +12,34 @@ YORLA_TYPE(ObstacleMovement, engine::Component, scaleSizeValue, scaleChangeSpeed
 
 void ObstacleMovement::Start() {
   engine::Node& n = node();
-  OriginalScaleX = n.localScale.x;
-  OriginalScaleY = n.localScale.y;
-  OriginalPosition = n.position().xy();
+  OriginalScaleX = n.localScale().x;
+  OriginalScaleY = n.localScale().y;
+  OriginalPosition = n.localPosition().xy();
   n.layer = kObstacleLayer;
   spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
 }
 
+// In the chunk's space: an obstacle sways about its place in the chunk, and a chunk is only ever placed, never turned.
 void ObstacleMovement::Update() {
   engine::Node& n = node();
   const float dt = engine::Time::deltaTime();
   if (scaleChangeSpeedX != 0 || scaleChangeSpeedY != 0) {
-    n.localScale = {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0};
+    n.SetLocalScale({OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0});
     angleX += dt * scaleChangeSpeedX;
     angleY += dt * scaleChangeSpeedY;
   }
   if (rotationSpeed != 0) n.Rotate(dt * rotationSpeed);
+  if (sideMoveSpeed == 0 && upDownMoveDistance == 0) return;
+  engine::Vec3 p = n.localPosition();
   if (sideMoveSpeed != 0) {
-    engine::Vec3 p = n.position();
-    n.SetPosition({OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance, p.y, 0});
+    p.x = OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance;
     angleForSideMove += dt * sideMoveSpeed;
   }
   if (upDownMoveDistance != 0) {
-    engine::Vec3 p = n.position();
-    n.SetPosition({p.x, OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance, 0});
+    p.y = OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance;
     angleForUpDownMove += dt * upDownMoveSpeed;
   }
+  n.SetLocalPosition(p);
 }
 
 engine::Vec2 ObstacleMovement::GetVelocity() const {

@@ -22,8 +22,9 @@ class ObstacleMovement : public engine::Component {
   float angleForSideMove = 0, sideMoveDistance = 0, sideMoveSpeed = 0;
   float angleForUpDownMove = 0, upDownMoveDistance = 0, upDownMoveSpeed = 0;
 
-  engine::SpriteRenderer* spriteRenderer = nullptr;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
   float angleX = 0, angleY = 0;
   float OriginalScaleX = 1, OriginalScaleY = 1;
+  /// The place in the parent's space the obstacle moves about.
   engine::Vec2 OriginalPosition;
 };

@@ -60,7 +60,7 @@ bool SensingBrain::InputFlag() {
   int sensed = 0;
   for (engine::Collider2D* c : hits_) {
     auto* move = c->node().GetComponent<ObstacleMovement>();
-    auto* sprite = move ? move->spriteRenderer : nullptr;
+    auto* sprite = move ? move->spriteRenderer.get() : nullptr;
     if (!move || !sprite) continue;
     const engine::Vec2 extents = sprite->bounds().extents();
     const engine::Vec2 rel = RelativePosition(at, c->node().position().xy(), extents);

@@ -25,7 +25,7 @@ void ShieldRenderer::Start() {
 void ShieldRenderer::Bind(engine::SpriteRenderer& picture, engine::rx::Observable<bool> stream) {
   engine::Node* parent = picture.node().parent();
   if (!parent) return;
-  parent->localScale = {0, 0, 1};
+  parent->SetLocalScale({0, 0, 1});
   picture.color = {1, 1, 1, 0};
   engine::SpriteRenderer* p = &picture;
   stream

@@ -9,7 +9,7 @@ YORLA_TYPE(PathLoop, engine::Component, points, period);
 
 void PathLoop::OnEnable() {
   namespace tw = engine::tween;
-  home_ = node().localPosition;
+  home_ = node().localPosition();
   if (points.empty()) {
     engine::Log::Warning(ToString() + " :: no points; the node stays where it is");
     return;
@@ -20,7 +20,7 @@ void PathLoop::OnEnable() {
   for (engine::Vec2 p : points) path.push_back({home_.x + p.x, home_.y + p.y, home_.z});
   path.push_back(home_);
   engine::Node* n = &node();
-  loop_ = tw::Path(Token(), [n](engine::Vec3 v) { n->localPosition = v; }, std::move(path),
+  loop_ = tw::Path(Token(), [n](engine::Vec3 v) { n->SetLocalPosition(v); }, std::move(path),
                    period > 0 ? period : 3.f, 12);
   loop_.SetEase(tw::Ease::Linear).SetLoops(-1);
 }
@@ -28,5 +28,5 @@ void PathLoop::OnEnable() {
 void PathLoop::OnDisable() {
   if (!loop_.IsActive()) return;
   loop_.Kill();
-  node().localPosition = home_;
+  node().SetLocalPosition(home_);
 }

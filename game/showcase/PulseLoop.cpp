@@ -8,7 +8,7 @@ YORLA_TYPE(PulseLoop, engine::Component, scale, period);
 
 void PulseLoop::OnEnable() {
   namespace tw = engine::tween;
-  rest_ = node().localScale;
+  rest_ = node().localScale();
   const float half = period > 0 ? period * 0.5f : 0.5f;
   pulse_ = tw::MakeSequence(Token());
   pulse_.Append(tw::ScaleTo(node(), rest_ * scale, half).SetEase(tw::Ease::InOutSine))
@@ -18,5 +18,5 @@ void PulseLoop::OnEnable() {
 
 void PulseLoop::OnDisable() {
   pulse_.Kill();
-  node().localScale = rest_;
+  node().SetLocalScale(rest_);
 }

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/server/ServerTestSupport.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "game/server/managers/RequestLog.h"
+#include "support/ChildProcess.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "app/ApiConsole.h"
@@ -19,11 +27,17 @@ namespace {
 /// The console runs an engine of its own, so these tests have none.
 class ApiConsole : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Log::SetStderr(false); }
+  void SetUp() override {
+    engine::Log::SetStderr(false);
+    // The credential store the console picks: the file, as on a machine without a keyring.
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) bus_ = bus;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
   void TearDown() override {
     engine::Platform::Reset();
     engine::Log::SetStderr(true);
     ApiConstants::SetApiHost(ApiConstants::defaultApiHost);
+    if (bus_) ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_->c_str(), 1);
   }
 
   struct Run {
@@ -33,9 +47,11 @@ class ApiConsole : public ::testing::Test {
     json answer() const { return json::parse(out, nullptr, false); }
   };
 
-  Run Console(std::vector<std::string> args, bool pseudo = false, double timeout = 10) {
+  Run Console(std::vector<std::string> args, bool pseudo = false, double timeout = 10, const std::string& input = "") {
     std::ostringstream out, err;
+    std::istringstream in(input);
     ApiConsoleOptions o;
+    o.in = &in;
     o.apiHost = server_.Host();
     o.pseudo = pseudo;
     o.prefsDir = dir_.path().string();
@@ -46,9 +62,19 @@ class ApiConsole : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
+  /// Writes the store of the prefs folder directly, as an earlier run would have.
+  template <class Fn>
+  void WithStore(Fn fn) {
+    engine::SqlitePreferenceStore store(dir_.path());
+    engine::Platform::SetPrefs(&store);
+    fn(store);
+    engine::Platform::Reset();
+  }
+
   server_test::ScratchDir dir_;
   server_test::FakeGameServer server_;
   engine::CaptureSink log_;
+  std::optional<std::string> bus_;
 };
 
 TEST_F(ApiConsole, BadArgumentsExitWithTwoAndOneLine) {
@@ -124,7 +150,8 @@ TEST_F(ApiConsole, DeviceCopyLogAndCookiesPersistBetweenCommands) {
 
   r = Console({"flush-log"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.answer()["result"]["uploaded"], 1);
+  EXPECT_EQ(r.answer()["result"],
+            json::parse(R"({"reached_server": true, "total": 1, "uploaded": 1, "refused": 0, "left": 0})"));
   const auto lines = server_.Lines();
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
             (std::vector<std::string>{"GET /ping", "POST /v1/use-heart", "GET /v1/me"}));
@@ -151,6 +178,117 @@ TEST_F(ApiConsole, NoAnswerInTimeOrAFailureWithoutAnAnswerExitsWithOne) {
   r = Console({"claim-tutorial-reward"});
   EXPECT_EQ(r.status, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "not left waiting for the time-out";
+}
+
+TEST_F(ApiConsole, TheTokenCanComeFromStandardInputSoNoProcessListShowsIt) {
+  const std::string token = "Zq9TokenReadFromStandardIn1";
+  Run r = Console({"login-by-id-token", "kim", "-"}, false, 10, token + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(server_.Count(), 1u);
+  EXPECT_EQ(server_.Requests()[0].target, "/afauth/register-by-id-token/?id_token=" + token + "&default_name=kim");
+  std::ifstream credentials(dir_.path() / "credentials.json");
+  std::stringstream kept;
+  kept << credentials.rdbuf();
+  EXPECT_EQ(json::parse(kept.str())["idtoken"], token) << "kept where the game keeps it";
+
+  for (const std::string& input : {std::string(), std::string("\n"), std::string(70000, 'z')}) {
+    r = Console({"login-by-id-token", "kim", "-"}, false, 10, input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(server_.Count(), 1u);
+}
+
+TEST_F(ApiConsole, ALoginTestUserThatTheServerRefusesIsAFailure) {
+  for (int status : {403, 500}) {
+    SCOPED_TRACE(status);
+    server_.Answer("GET", "/afauth/register-by-id-token/", {status, R"({"id":77,"username":"test"})"});
+    const Run r = Console({"login-test-user"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.answer()["success"], false);
+  }
+  server_.Answer("GET", "/afauth/register-by-id-token/", {200, R"({"id":77,"username":"test"})"});
+  const Run ok = Console({"login-test-user"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.answer()["result"]["id"], 77);
+}
+
+TEST_F(ApiConsole, APrefsFolderThatCannotBeTrustedIsRefusedWithStatusTwo) {
+  ::chmod(dir_.path().c_str(), 0777);
+  const Run r = Console({"use-heart"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "yorla api: the prefs folder cannot be used: " + dir_.path().string() +
+                       " may be written by other users (mode 0777)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "prefs.db"));
+  ::chmod(dir_.path().c_str(), 0700);
+}
+
+TEST_F(ApiConsole, AUseHeartOnAReadOnlyStoreFailsAndSpendsNothing) {
+  const std::string state = R"({"heart":3,"heart_filled_at":"2024-05-01T12:00:00"})";
+  WithStore([&](engine::PreferenceStore& store) { store.SetString("user_state", state); });
+  // Read-only to the user who runs the console: root runs it as another user, who owns the folder.
+  if (::geteuid() == 0) {
+    for (auto& e : std::filesystem::directory_iterator(dir_.path()))
+      ASSERT_EQ(::chown(e.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+    ASSERT_EQ(::chown(dir_.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+  }
+  ::chmod((dir_.path() / "prefs.db").c_str(), 0400);
+  const int status = test_support::RunAsOtherUser([&] {
+    const Run r = Console({"use-heart"});
+    if (r.status != 1) return 20 + r.status;
+    if (r.answer()["success"] != false) return 30;
+    for (const auto& line : log_.Texts())
+      if (line.rfind("PlayerPrefsProxy :: POST v1/use-heart could not be kept (", 0) == 0) return 0;
+    return 40;
+  });
+  EXPECT_EQ(status, 0) << "20 + the exit status, 30: reported success, 40: no line says why";
+  if (::geteuid() == 0) {
+    for (auto& e : std::filesystem::directory_iterator(dir_.path())) ::chown(e.path().c_str(), 0, 0);
+    ::chown(dir_.path().c_str(), 0, 0);
+  }
+  ::chmod((dir_.path() / "prefs.db").c_str(), 0600);
+  WithStore([&](engine::PreferenceStore& store) {
+    EXPECT_EQ(store.GetString("user_state"), state);
+    EXPECT_FALSE(store.HasKey("log"));
+  });
+}
+
+// `yorla api flush-log` killed while the server holds an entry, round after round: nothing is lost.
+TEST_F(ApiConsole, AFlushLogKilledMidUploadLeavesTheUnansweredEntriesInOrder) {
+  constexpr int kEntries = 30;
+  std::vector<ProxyLog> logged;
+  WithStore([&](engine::PreferenceStore&) {
+    RequestLog log;
+    for (int i = 0; i < kEntries; ++i) {
+      Form form;
+      form["use_at"] = "2024-05-01T12:00:" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+      logged.push_back({RequestType::POST, "v1/use-heart", form.dump()});
+      ASSERT_TRUE(log.Append(logged.back(), {}, nullptr));
+    }
+  });
+  size_t answered = 0;
+  for (size_t holdAt : {3u, 1u, 6u}) {
+    SCOPED_TRACE(holdAt);
+    server_.HoldFrom(server_.Count() + holdAt);
+    test_support::Child console([&] { return Console({"flush-log"}).status; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_.Waiting() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server_.Waiting(), 1);
+    console.Kill();
+    console.Wait();
+    server_.Release();
+    answered += holdAt - 1;
+    const Run shown = Console({"show-log"});
+    const auto list = shown.answer()["result"]["list"];
+    ASSERT_EQ(list.size(), kEntries - answered);
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]["formAsJson"], logged[answered + i].formAsJson);
+  }
+  const Run r = Console({"flush-log"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.answer()["result"]["uploaded"], static_cast<int>(kEntries - answered));
+  EXPECT_EQ(Console({"show-log"}).answer()["result"]["list"].size(), 0u);
 }
 
 }  // namespace

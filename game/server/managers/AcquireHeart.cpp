@@ -32,9 +32,13 @@ bool AcquireHeart::HandleRequest(Callback<UserState> callback) {
     if (callback) callback(false, state);
     return false;
   }
+  const UserState before = *state;
   state->heart += 1;
   state->heart_filled_at = FormatTimeText(*due + ServerConstants::heartRefillTime);
-  PlayerPrefsProxy::SetUserState(*state);
+  if (!Keep(state.get())) {
+    if (callback) callback(false, std::make_shared<UserState>(before));
+    return false;
+  }
   if (callback) callback(true, state);
   return true;
 }

@@ -5,6 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Observable.h"
+#include "game/server/managers/AccountAnswer.h"
+#include "game/server/managers/OutsideText.h"
 
 namespace YorlaAPI {
 namespace {
@@ -12,9 +14,6 @@ namespace {
 constexpr const char* kUserKey = "user";
 constexpr const char* kUserStateKey = "user_state";
 constexpr const char* kUserTierKey = "user_tier";
-constexpr const char* kLogKey = "log";
-// An unreadable stored log is moved here rather than overwritten, so nothing a player earned is silently lost.
-constexpr const char* kUnreadableLogKey = "log_unreadable";
 constexpr const char* kIdTokenKey = "idtoken";
 
 std::string MethodName(RequestType t) { return t == RequestType::GET ? "GET" : "POST"; }
@@ -47,25 +46,55 @@ std::string WithoutQuery(std::string text, const std::string& url) {
   return text;
 }
 
-void KeepUnreadableLog(const std::string& text) {
-  engine::Platform::Prefs().SetString(kUnreadableLogKey, text);
-  engine::Log::Warning(std::string("Request log: the unreadable text was kept under \"") + kUnreadableLogKey + "\"");
+bool IsSuccess(const engine::WebResponse& r) { return !r.networkError && r.status >= 200 && r.status <= 299; }
+
+// A refusal is the server's final word on an entry; 408 and 429 only ask to come back later.
+bool IsRefusal(const engine::WebResponse& r) {
+  return !r.networkError && r.status >= 400 && r.status <= 499 && r.status != 408 && r.status != 429;
 }
 
-std::vector<ProxyLog> ReadStoredLog(const std::string& text) {
-  bool intact = true;
-  auto list = ParseProxyLogList(text, &intact);
-  if (!intact) KeepUnreadableLog(text);
-  return list;
+// Writes `batch` (a part of the device copy); false with one Warning naming `what` when the store refused.
+bool ApplyDeviceCopy(const engine::PreferenceBatch& batch, const char* what) {
+  std::string why;
+  if (engine::Platform::Prefs().Apply(batch, &why)) return true;
+  engine::Log::Warning(std::string("PlayerPrefsProxy :: the device copy of the ") + what +
+                       " could not be written (" + why + "); it stays as it was");
+  return false;
+}
+
+void AddUserState(engine::PreferenceBatch& batch, const UserState& us) {
+  batch.SetString(kUserStateKey, ToJson(us));
 }
 
 }  // namespace
 
 struct PlayerPrefsProxy::Upload {
-  std::vector<ProxyLog> list;
-  std::size_t idx = 0;
   FlushOutcome outcome;
-  std::function<void(const FlushOutcome&)> done;
+  std::vector<std::function<void(const FlushOutcome&)>> waiters;
+};
+
+// Keeps one locally answered request: its state change and its log entry in one transaction.
+class PlayerPrefsProxy::EntryKeeper final : public ProxyKeeper {
+ public:
+  EntryKeeper(RequestLog& log, const ProxyLog& entry) : log_(log), entry_(entry) {}
+  bool Keep(const UserState* changed) override {
+    engine::PreferenceBatch state;
+    if (changed) AddUserState(state, *changed);
+    std::string why;
+    if (!log_.Append(entry_, state, &why)) {
+      engine::Log::Warning("PlayerPrefsProxy :: " + MethodName(entry_.requestType) + " " + entry_.url +
+                           " could not be kept (" + why + "); refused, nothing spent");
+      return false;
+    }
+    kept = true;
+    engine::Log::Info(ClipText(engine::Platform::Prefs().GetString(RequestLog::kLogKey)));
+    return true;
+  }
+  bool kept = false;
+
+ private:
+  RequestLog& log_;
+  const ProxyLog& entry_;
 };
 
 PlayerPrefsProxy::PlayerPrefsProxy(YorlaAPIModel* _apimodel) : aPIModel(_apimodel) {
@@ -104,46 +133,68 @@ void PlayerPrefsProxy::ConfigurationError(const std::string& className, const ch
                      interface + " for this answer; request refused");
 }
 
-void PlayerPrefsProxy::SendGetRequestToHost(const std::string& url, BodyCallback callback, int retryCount) {
-  auto onAnswer = [this, url, callback, retryCount](const engine::WebResponse& r) {
-    OnGetAnswer(url, callback, retryCount, r);
-  };
-  engine::Platform::Web().Get(url, WhileAlive(std::move(onAnswer)));
+void PlayerPrefsProxy::LogPostResponse(const std::optional<std::string>& body) {
+  engine::Log::Info("Post response :: " + ClipText(body.value_or("")));
 }
 
-void PlayerPrefsProxy::OnGetAnswer(const std::string& url, const BodyCallback& callback, int retryCount,
-                                   const engine::WebResponse& r) {
-  if (r.networkError) {
-    engine::Log::Info("Error: " + WithoutQuery(r.error, url));
-    if (retryCount > 0) {
-      engine::Log::Info("Retry after 3secs..");
-      auto retry = [this, url, callback, retryCount](const Unit&) {
-        SendGetRequestToHost(url, callback, retryCount - 1);
-      };
-      subscriptions_.Add(engine::rx::Timer(3).Subscribe(WhileAlive(std::move(retry))));
-      return;
+bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className,
+                                     const ProxyLog& entry, const std::function<bool()>& handle) {
+  EntryKeeper keeper(log_, entry);
+  handler.keeper = &keeper;
+  const bool accepted = handle();
+  handler.keeper = nullptr;
+  if (!accepted || keeper.kept) return accepted;
+  // A handler that accepts keeps the request first; one that did not still gets it logged.
+  engine::Log::Error("PlayerPrefsProxy :: " + className + " accepted " + entry.url + " without keeping it");
+  keeper.Keep(nullptr);
+  return keeper.kept;
+}
+
+void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer) {
+  auto answered = [this, url, retryCount, onAnswer](const engine::WebResponse& r) {
+    if (r.networkError) {
+      engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+      if (retryCount > 0) {
+        engine::Log::Info("Retry after 3secs..");
+        auto retry = [this, url, retryCount, onAnswer](const Unit&) { GetFromHost(url, retryCount - 1, onAnswer); };
+        subscriptions_.Add(engine::rx::Timer(3).Subscribe(WhileAlive(std::move(retry))));
+        return;
+      }
+    } else {
+      SubjectOnGetResponse.OnNext(Unit{});
     }
-    if (callback) callback(false, std::nullopt);
-    return;
-  }
-  SubjectOnGetResponse.OnNext(Unit{});
-  if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
+    onAnswer(r);
+  };
+  engine::Platform::Web().Get(url, WhileAlive(std::move(answered)));
+}
+
+void PlayerPrefsProxy::PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer) {
+  auto answered = [this, url, onAnswer](const engine::WebResponse& r) {
+    if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    SubjectOnGetResponse.OnNext(Unit{});
+    onAnswer(r);
+  };
+  engine::Platform::Web().PostForm(url, ToFormFields(form), WhileAlive(std::move(answered)));
+}
+
+namespace {
+PlayerPrefsProxy::AnswerCallback ToBody(PlayerPrefsProxy::BodyCallback callback) {
+  return [callback = std::move(callback)](const engine::WebResponse& r) {
+    if (!callback) return;
+    if (r.networkError)
+      callback(false, std::nullopt);
+    else
+      callback(IsSuccess(r), r.body);
+  };
+}
+}  // namespace
+
+void PlayerPrefsProxy::SendGetRequestToHost(const std::string& url, BodyCallback callback, int retryCount) {
+  GetFromHost(url, retryCount, ToBody(std::move(callback)));
 }
 
 void PlayerPrefsProxy::SendPostRequestToHost(const std::string& url, const Form& form, BodyCallback callback) {
-  auto onAnswer = [this, url, callback](const engine::WebResponse& r) { OnPostAnswer(url, callback, r); };
-  engine::Platform::Web().PostForm(url, ToFormFields(form), WhileAlive(std::move(onAnswer)));
-}
-
-void PlayerPrefsProxy::OnPostAnswer(const std::string& url, const BodyCallback& callback,
-                                    const engine::WebResponse& r) {
-  if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
-  SubjectOnGetResponse.OnNext(Unit{});
-  if (r.networkError) {
-    if (callback) callback(false, std::nullopt);
-    return;
-  }
-  if (callback) callback(r.status >= 200 && r.status <= 299, r.body);
+  PostToHost(url, form, ToBody(std::move(callback)));
 }
 
 void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
@@ -154,14 +205,17 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
           if (callback) callback(false, nullptr);
           return;
         }
-        engine::Log::Info(*body);
-        auto user = ParseRecord<User>(*body);
+        engine::Log::Info(ClipText(*body));
+        YorlaAPIModel* model = aPIModel.get();
+        std::shared_ptr<User> device = model && model->user ? model->user->Value() : nullptr;
+        if (!device) device = GetUser();
+        auto user = ReadAccountAnswer(*body, device.get());
         if (!user) {
           engine::Log::Warning("FetchUserData :: the answer is no account; the model is left as it was");
           if (callback) callback(false, nullptr);
           return;
         }
-        if (YorlaAPIModel* model = aPIModel.get())
+        if (model)
           model->SetUser(user);
         else
           engine::Log::Warning("FetchUserData :: no model to put the account in");
@@ -174,78 +228,93 @@ void PlayerPrefsProxy::SetupIDToken(const std::string& token) {
   engine::Platform::Credentials().Set(kIdTokenKey, token);
 }
 
-void PlayerPrefsProxy::WriteLog(const ProxyLog& log) {
-  auto list = ReadStoredLog(engine::Platform::Prefs().GetString(kLogKey));
-  list.push_back(log);
-  const std::string text = ProxyLogListToJson(list);
-  engine::Log::Info(text);
-  engine::Platform::Prefs().SetString(kLogKey, text);
+bool PlayerPrefsProxy::WriteLog(const ProxyLog& log) {
+  EntryKeeper keeper(log_, log);
+  return keeper.Keep(nullptr);
 }
 
 void PlayerPrefsProxy::FlushLog(std::function<void(const FlushOutcome&)> done) {
-  SendGetRequestToHost(
-      FullUrl("ping"),
-      [this, done](bool success, std::optional<std::string>) {
-        if (!success) {
-          engine::Log::Info("Cannot connect to the server! Pass");
-          if (done) done(FlushOutcome{});
-          return;
-        }
-        const std::string text = engine::Platform::Prefs().GetString(kLogKey);
-        engine::Platform::Prefs().SetString(kLogKey, "");
-        if (text.empty()) {
-          if (done) done(FlushOutcome{true, 0, 0});
-          return;
-        }
-        SendLogRequest(ReadStoredLog(text), 0, done);
-      },
-      0);
-}
-
-void PlayerPrefsProxy::SendLogRequest(std::vector<ProxyLog> logList, std::size_t idx,
-                                      std::function<void(const FlushOutcome&)> done) {
-  auto upload = std::make_shared<Upload>();
-  upload->outcome.reachedServer = true;
-  upload->outcome.total = static_cast<int>(logList.size() > idx ? logList.size() - idx : 0);
-  upload->list = std::move(logList);
-  upload->idx = idx;
-  upload->done = std::move(done);
-  SendLogEntry(std::move(upload));
-}
-
-void PlayerPrefsProxy::SendLogEntry(std::shared_ptr<Upload> upload) {
-  const auto finish = [this, upload] {
-    FetchUserData([upload](bool, std::shared_ptr<User>) {
-      if (upload->done) upload->done(upload->outcome);
-    });
-  };
-  if (upload->idx >= upload->list.size()) {
-    finish();
+  if (upload_) {
+    engine::Log::Info("Request log: an upload is already running; this flush joins it");
+    if (done) upload_->waiters.push_back(std::move(done));
     return;
   }
-  const ProxyLog& entry = upload->list[upload->idx];
-  auto next = [this, upload, finish](bool success, std::optional<std::string>) {
-    if (!success) {
-      finish();
+  upload_ = std::make_shared<Upload>();
+  if (done) upload_->waiters.push_back(std::move(done));
+  GetFromHost(FullUrl("ping"), 0, [this](const engine::WebResponse& r) {
+    if (!IsSuccess(r)) {
+      engine::Log::Info("Cannot connect to the server! Pass");
+      FinishUpload();
       return;
     }
-    ++upload->outcome.uploaded;
-    ++upload->idx;
-    SendLogEntry(upload);
-  };
-  if (entry.requestType == RequestType::POST) {
-    Form form = Form::parse(entry.formAsJson, nullptr, false);
-    if (!form.is_object()) {
-      // Only a hand-made list can get here: stored logs are checked when read.
-      engine::Log::Warning("Request log: the form of " + entry.url + " is not a JSON object; entry skipped");
-      ++upload->idx;
-      SendLogEntry(upload);
+    upload_->outcome.reachedServer = true;
+    std::string why;
+    if (!log_.Compact(&why)) engine::Log::Warning("Request log: the stored log could not be tidied (" + why + ")");
+    upload_->outcome.total = static_cast<int>(log_.PendingCount());
+    if (upload_->outcome.total == 0) {
+      FinishUpload();
       return;
     }
-    SendPostRequestToHost(FullUrl(entry.url), form, next);
-  } else {
-    SendGetRequestToHost(FullUrl(entry.url), next, 0);
+    SendLogRequest();
+  });
+}
+
+void PlayerPrefsProxy::SendLogRequest() {
+  const std::optional<ProxyLog> head = log_.Head();
+  if (!head) {
+    // Everything answered: now the server's account is the whole truth.
+    FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) { FinishUpload(); }));
+    return;
   }
+  const ProxyLog entry = *head;
+  auto onAnswer = [this, entry](const engine::WebResponse& r) { OnLogAnswer(entry, r); };
+  if (entry.requestType == RequestType::POST)
+    PostToHost(FullUrl(entry.url), Form::parse(entry.formAsJson, nullptr, false), onAnswer);
+  else
+    GetFromHost(FullUrl(entry.url), 0, onAnswer);
+}
+
+void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r) {
+  const std::string what = MethodName(entry.requestType) + " " + entry.url;
+  std::string why;
+  if (IsSuccess(r) || IsRefusal(r)) {
+    const bool refused = !IsSuccess(r);
+    if (!(refused ? log_.Refused(entry, r.status, r.body, &why) : log_.Answered(entry, &why))) {
+      engine::Log::Warning("Request log: the answer to " + what + " could not be noted (" + why +
+                           "); the upload stops and the entry waits for the next one");
+      StopUpload();
+      return;
+    }
+    if (refused) {
+      engine::Log::Warning("Request log: the server refused " + what + " (status " + std::to_string(r.status) +
+                           "); it is kept under \"" + RequestLog::kRefusedKey + "\"");
+      ++upload_->outcome.refused;
+    } else {
+      ++upload_->outcome.uploaded;
+    }
+    SendLogRequest();
+    return;
+  }
+  engine::Log::Info("Request log: no answer to " + what +
+                    (r.networkError ? std::string() : " (status " + std::to_string(r.status) + ")") +
+                    "; it and the entries after it wait for the next upload");
+  StopUpload();
+}
+
+void PlayerPrefsProxy::StopUpload() {
+  std::string why;
+  if (!log_.Compact(&why))
+    engine::Log::Warning("Request log: the answered entries could not be folded out (" + why +
+                         "); they stay marked as sent");
+  FinishUpload();
+}
+
+void PlayerPrefsProxy::FinishUpload() {
+  std::shared_ptr<Upload> upload = std::move(upload_);
+  upload_.reset();
+  if (!upload) return;
+  upload->outcome.left = static_cast<int>(log_.PendingCount());
+  for (auto& done : upload->waiters) done(upload->outcome);
 }
 
 std::shared_ptr<User> PlayerPrefsProxy::GetUser() {
@@ -254,10 +323,12 @@ std::shared_ptr<User> PlayerPrefsProxy::GetUser() {
   return ParseRecord<User>(text);
 }
 
-void PlayerPrefsProxy::SetUser(const User& us) {
-  engine::Platform::Prefs().SetString(kUserKey, ToJson(us));
-  if (us.user_state) SetUserState(*us.user_state);
-  if (us.user_tier) SetUserTier(*us.user_tier);
+bool PlayerPrefsProxy::SetUser(const User& us) {
+  engine::PreferenceBatch batch;
+  batch.SetString(kUserKey, ToJson(us));
+  if (us.user_state) AddUserState(batch, *us.user_state);
+  if (us.user_tier) batch.SetString(kUserTierKey, ToJson(*us.user_tier));
+  return ApplyDeviceCopy(batch, "account");
 }
 
 std::shared_ptr<UserState> PlayerPrefsProxy::GetUserState() {
@@ -266,12 +337,16 @@ std::shared_ptr<UserState> PlayerPrefsProxy::GetUserState() {
   return ParseRecord<UserState>(text);
 }
 
-void PlayerPrefsProxy::SetUserState(const UserState& us) {
-  engine::Platform::Prefs().SetString(kUserStateKey, ToJson(us));
+bool PlayerPrefsProxy::SetUserState(const UserState& us) {
+  engine::PreferenceBatch batch;
+  AddUserState(batch, us);
+  return ApplyDeviceCopy(batch, "account state");
 }
 
-void PlayerPrefsProxy::SetUserTier(const UserTier& ut) {
-  engine::Platform::Prefs().SetString(kUserTierKey, ToJson(ut));
+bool PlayerPrefsProxy::SetUserTier(const UserTier& ut) {
+  engine::PreferenceBatch batch;
+  batch.SetString(kUserTierKey, ToJson(ut));
+  return ApplyDeviceCopy(batch, "tier");
 }
 
 }  // namespace YorlaAPI

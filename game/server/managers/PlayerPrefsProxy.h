@@ -15,6 +15,7 @@
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/managers/ProxyRequest.h"
+#include "game/server/managers/RequestLog.h"
 #include "game/server/managers/WebPolling.h"
 #include "game/server/YorlaAPIModel.h"
 
@@ -24,25 +25,31 @@ namespace YorlaAPI {
 struct FlushOutcome {
   /// The ping reached the server.
   bool reachedServer = false;
-  /// Entries taken out of the store for this upload.
+  /// Entries waiting when the upload began.
   int total = 0;
-  /// Entries the server accepted, in order, before the first failure.
+  /// Entries the server accepted (2xx), in order; entries logged during the upload count too.
   int uploaded = 0;
+  /// Entries the server refused (4xx), moved under "log_refused".
+  int refused = 0;
+  /// Entries still waiting when the upload ended: the server did not answer the first of them.
+  int left = 0;
 };
 
 /// Sits between YorlaAPINetworkManager and the server. Routes each request: the paths of the registered local
 /// handlers (heart and item requests) are answered at once on the device from a copy of the account kept in the
-/// preference store, and logged; every other request goes to the server over HTTP. The log is uploaded later by
-/// FlushLog, one request after another, and the account is then fetched again so the server's view wins.
+/// preference store, and logged; every other request goes to the server over HTTP. The log (RequestLog) is uploaded
+/// later by FlushLog, one request after another, and once it is empty the account is fetched again so the server's
+/// view wins.
 ///
-/// Keeps the device copy of the account under "user", "user_state" and "user_tier" in step with the model, and the
-/// request log under "log" (a stored log that cannot be read is kept aside under "log_unreadable" before the
-/// log is written again, so nothing is silently lost). Main thread only; answers from the server arrive through the
-/// engine's frame (the proxy keeps the web polled while it lives). Answers that arrive after the proxy is gone are
-/// dropped.
+/// Keeps the device copy of the account under "user", "user_state" and "user_tier" in step with the model. A request
+/// answered on the device changes the stored state and logs itself in one transaction of the store: when the store
+/// cannot write, the request is refused and nothing is spent. Main thread only; answers from the server arrive
+/// through the engine's frame (the proxy keeps the web polled while it lives). Answers that arrive after the proxy
+/// is gone are dropped.
 class PlayerPrefsProxy {
  public:
   using BodyCallback = std::function<void(bool success, std::optional<std::string> body)>;
+  using AnswerCallback = std::function<void(const engine::WebResponse&)>;
   struct HandlerClass {
     std::string className;
     std::function<std::unique_ptr<ProxyRequestHandler>()> make;
@@ -73,31 +80,36 @@ class PlayerPrefsProxy {
   void SendPostRequestToHost(const std::string& url, const Form& form, BodyCallback callback);
 
   /// Fetches the account from the server ("v1/me", never answered locally, never logged) into the model; the
-  /// callback may be empty. An answer that is no account counts as a failure and leaves the model as it was.
+  /// callback may be empty. An answer that is no account (no integer "id") counts as a failure and leaves the
+  /// model and the device copy as they were.
   void FetchUserData(Callback<User> callback);
 
   /// Keeps the id token under "idtoken" in the protected credential store (never in the preference store or a log).
   void SetupIDToken(const std::string& token);
-  /// Appends one entry to the stored request log.
-  void WriteLog(const ProxyLog& log);
-  /// Uploads the stored log after a ping (see the class comment); `done`, when given, hears how it went.
+  /// Appends one entry to the stored request log; false (with one log line) when the store could not keep it.
+  bool WriteLog(const ProxyLog& log);
+  /// Uploads the stored log after a ping, strictly one entry after another, each leaving the store only once the
+  /// server has answered it: a 2xx answer removes it, a 4xx refusal moves it under "log_refused" with the answer
+  /// (408 and 429 say "later" and count as no answer), and no answer (a network failure, a time-out, a 5xx) stops
+  /// the upload with that entry and all after it kept, in order, for the next one. Entries logged meanwhile go after
+  /// them and are sent by the same upload. When the log is empty at the end, the account is fetched. One upload at
+  /// a time: a flush asked for while one runs joins it, and `done` hears how that one went.
   void FlushLog(std::function<void(const FlushOutcome&)> done = nullptr);
-  /// Uploads `logList` from `idx` on, strictly one entry after another; stops at the first failure; then fetches
-  /// the account. Bypasses the handler tables and writes nothing to the log.
-  void SendLogRequest(std::vector<ProxyLog> logList, std::size_t idx,
-                      std::function<void(const FlushOutcome&)> done = nullptr);
+  /// True while an upload runs.
+  bool Uploading() const { return upload_ != nullptr; }
 
   /// One event each time the server has answered (see the transports).
   engine::rx::Observable<Unit> OnGetResponse() const { return SubjectOnGetResponse.AsObservable(); }
 
   // The device copy of the account in the preference store. A getter gives null for a key that is missing, and (with
-  // a Warning) for one that does not hold a readable record.
+  // a Warning) for one that does not hold a readable record. A setter returns false, with a Warning, when the store
+  // could not write; the copy is then as it was.
   static std::shared_ptr<User> GetUser();
-  /// Writes "user", then the state and the tier (when present).
-  static void SetUser(const User& us);
+  /// Writes "user", then the state and the tier (when present), in one transaction.
+  static bool SetUser(const User& us);
   static std::shared_ptr<UserState> GetUserState();
-  static void SetUserState(const UserState& us);
-  static void SetUserTier(const UserTier& ut);
+  static bool SetUserState(const UserState& us);
+  static bool SetUserTier(const UserTier& ut);
 
   /// The tables: request path to handler class.
   const std::map<std::string, HandlerClass>& proxyGetRequestDictionary() const { return getHandlers_; }
@@ -105,20 +117,34 @@ class PlayerPrefsProxy {
 
  private:
   struct Upload;
-  void SendLogEntry(std::shared_ptr<Upload> upload);
-  void OnGetAnswer(const std::string& url, const BodyCallback& callback, int retryCount, const engine::WebResponse& r);
-  void OnPostAnswer(const std::string& url, const BodyCallback& callback, const engine::WebResponse& r);
+  class EntryKeeper;
+  /// Runs a local handler for `entry` with a keeper; true when it accepted (and the request is kept).
+  bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
+                     const std::function<bool()>& handle);
+  /// Sends the oldest pending entry of the log, or ends the upload when there is none.
+  void SendLogRequest();
+  void OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r);
+  /// Ends the upload with entries left: the answered head is folded out of the stored log.
+  void StopUpload();
+  void FinishUpload();
+  /// The transports with the whole answer (status included).
+  void GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer);
+  void PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer);
   /// Runs `fn` only while this proxy lives.
   template <class Fn>
   auto WhileAlive(Fn fn);
   static std::string FullUrl(const std::string& path) { return ApiConstants::ApiHost() + "/" + path; }
   static void ConfigurationError(const std::string& className, const char* interface, const std::string& url);
+  /// "Post response :: " and the body, cut to a few KB.
+  static void LogPostResponse(const std::optional<std::string>& body);
 
   engine::Ref<YorlaAPIModel> aPIModel;
   std::map<std::string, HandlerClass> getHandlers_;
   std::map<std::string, HandlerClass> postHandlers_;
   engine::rx::Subject<Unit> SubjectOnGetResponse;
   engine::rx::CompositeDisposable subscriptions_;
+  RequestLog log_;
+  std::shared_ptr<Upload> upload_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   WebPollingLease polling_;
 };
@@ -159,8 +185,8 @@ void PlayerPrefsProxy::MediateGetRequest(const std::string& url, Callback<T> cal
       if (callback) callback(false, Nothing<T>());
       return;
     }
-    if (!get->HandleRequest(callback)) return;
-    WriteLog(ProxyLog(RequestType::GET, url, ""));
+    AnswerLocally(*handler, it->second.className, ProxyLog(RequestType::GET, url, ""),
+                  [&] { return get->HandleRequest(callback); });
     return;
   }
   SendGetRequestToHost(
@@ -183,12 +209,13 @@ void PlayerPrefsProxy::MediatePostRequest(const std::string& url, const Form& fo
       if (callback) callback(false, Nothing<T>());
       return;
     }
-    if (!post->HandleRequest(form, callback)) return;
-    WriteLog(ProxyLog(RequestType::POST, url, form.dump(-1, ' ', false, Form::error_handler_t::replace)));
+    AnswerLocally(*handler, it->second.className,
+                  ProxyLog(RequestType::POST, url, form.dump(-1, ' ', false, Form::error_handler_t::replace)),
+                  [&] { return post->HandleRequest(form, callback); });
     return;
   }
   SendPostRequestToHost(FullUrl(url), form, [callback](bool success, std::optional<std::string> body) {
-    engine::Log::Info("Post response :: " + body.value_or(""));
+    LogPostResponse(body);
     std::shared_ptr<T> result = body ? detail::ParseAnswer<T>(*body) : nullptr;
     if (!result) {
       engine::Log::Info("Response cannot be parsed!! Result will be default");

@@ -22,6 +22,30 @@ void ProxyHandlerRegistry::Remove(std::uint64_t id) {
                  entries_.end());
 }
 
+bool ProxyRequestHandler::Keep(const UserState* changed) {
+  if (keeper) return keeper->Keep(changed);
+  engine::Log::Error("Proxy handler used without the proxy; the request cannot be kept and is refused");
+  return false;
+}
+
+namespace {
+// Stored paths are relative request paths of printable ASCII: a CR or LF would end the request line, and such an
+// entry could never be sent.
+bool IsRequestPath(const std::string& url) {
+  if (url.empty()) return false;
+  return std::all_of(url.begin(), url.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7f;
+  });
+}
+
+// A form is sent field by field: only texts, numbers, booleans and nulls have a field's text.
+bool IsFlatForm(const Form& form) {
+  if (!form.is_object()) return false;
+  return std::all_of(form.begin(), form.end(), [](const Form& v) { return !v.is_structured(); });
+}
+}  // namespace
+
 std::string ProxyLogListToJson(const std::vector<ProxyLog>& list) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const ProxyLog& log : list) {
@@ -64,14 +88,14 @@ std::vector<ProxyLog> ParseProxyLogList(const std::string& text, bool* intact) {
           skip("unknown request type");
           continue;
         }
-        if (url == row.end() || !url->is_string() || url->get<std::string>().empty()) {
-          skip("no path");
+        if (url == row.end() || !url->is_string() || !IsRequestPath(url->get<std::string>())) {
+          skip("no usable path");
           continue;
         }
         ProxyLog log(static_cast<RequestType>(type->get<int>()), url->get<std::string>(), "");
         if (form != row.end() && form->is_string()) log.formAsJson = form->get<std::string>();
-        if (log.requestType == RequestType::POST && !Form::parse(log.formAsJson, nullptr, false).is_object()) {
-          skip("form is not a JSON object");
+        if (log.requestType == RequestType::POST && !IsFlatForm(Form::parse(log.formAsJson, nullptr, false))) {
+          skip("form is not a JSON object of plain values");
           continue;
         }
         list.push_back(std::move(log));

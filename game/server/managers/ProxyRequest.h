@@ -32,14 +32,31 @@ struct ProxyLog {
   bool operator==(const ProxyLog&) const = default;
 };
 
+/// Keeps what a handler accepted: the state it changed (if any) together with the request's log entry, in one
+/// transaction of the preference store. Handed to the handler by the proxy for one request.
+class ProxyKeeper {
+ public:
+  virtual ~ProxyKeeper() = default;
+  /// False when the store could not keep them (with one log line): then nothing was kept.
+  virtual bool Keep(const UserState* changed) = 0;
+};
+
 /// Base of every local handler; a handler is made anew for each request.
 class ProxyRequestHandler {
  public:
   virtual ~ProxyRequestHandler() = default;
+  /// Set by the proxy before HandleRequest.
+  ProxyKeeper* keeper = nullptr;
+
+ protected:
+  /// Keeps an accepted request (with `changed`, the new state, or null when the request changes nothing) before
+  /// its success is answered. False when it could not be kept: the handler must then refuse and spend nothing.
+  bool Keep(const UserState* changed);
 };
 
 /// A GET answered on the device. HandleRequest calls the callback itself (with the answer) before it returns; its
-/// result says whether the request was accepted and must be logged for upload.
+/// result says whether the request was accepted. An accepted request is kept through Keep (its state change and its
+/// log entry for the upload, together) before the callback hears of its success.
 template <class T>
 class IProxyGetRequest : public virtual ProxyRequestHandler {
  public:
@@ -115,8 +132,9 @@ class ProxyRequestRegistration {
 std::string ProxyLogListToJson(const std::vector<ProxyLog>& list);
 
 /// Reads a stored request log. The empty text is the empty log. Entries that cannot be used (not an object, an
-/// unknown request type, no path, a POST form that is not a JSON object) are skipped with a Warning; `intact` is
-/// set false when anything of the text was not taken (the whole text unreadable included). Never throws.
+/// unknown request type, no path or one with a control character, space or non-ASCII byte, a POST form that is not a
+/// JSON object of plain values) are skipped with a Warning; `intact` is set false when anything of the text was not taken (the whole
+/// text unreadable included). Never throws.
 std::vector<ProxyLog> ParseProxyLogList(const std::string& text, bool* intact = nullptr);
 
 }  // namespace YorlaAPI

@@ -30,14 +30,16 @@ bool UseHeart::HandleRequest(const Form& form, Callback<UserState> callback) {
     return false;
   }
   std::optional<DateTime> freeUntil;
-  if (state->heart_free_until.empty()) {
-    freeUntil = KoreaTime::Now() - std::chrono::seconds(10);
-  } else if (!(freeUntil = ParseTimeText(state->heart_free_until))) {
-    engine::Log::Info("UseHeart :: stored heart_free_until \"" + state->heart_free_until +
-                      "\" is not a time text; refused");
-    if (callback) callback(false, state);
-    return false;
+  if (!state->heart_free_until.empty()) {
+    freeUntil = ParseTimeText(state->heart_free_until);
+    // An end nobody can read must not block every race: hearts count as if there were no free period.
+    if (!freeUntil)
+      engine::Log::Info("UseHeart :: stored heart_free_until \"" + state->heart_free_until +
+                        "\" is not a time text; read as no free period");
   }
+  if (!freeUntil) freeUntil = KoreaTime::Now() - std::chrono::seconds(10);
+  const UserState before = *state;
+  bool spent = false;
   if (*freeUntil < *useAt) {
     if (state->heart <= 0) {
       if (callback) callback(false, state);
@@ -45,7 +47,11 @@ bool UseHeart::HandleRequest(const Form& form, Callback<UserState> callback) {
     }
     if (state->heart == 5) state->heart_filled_at = FormatTimeText(*useAt + ServerConstants::heartRefillTime);
     state->heart -= 1;
-    PlayerPrefsProxy::SetUserState(*state);
+    spent = true;
+  }
+  if (!Keep(spent ? state.get() : nullptr)) {
+    if (callback) callback(false, std::make_shared<UserState>(before));
+    return false;
   }
   if (callback) callback(true, state);
   return true;

@@ -31,8 +31,7 @@ bool UseItem::HandleRequest(const Form& form, Callback<Unit> callback) {
   } else {
     if (*booster) state->booster -= 1;
     if (*shield) state->shield -= 1;
-    PlayerPrefsProxy::SetUserState(*state);
-    result = true;
+    result = Keep(state.get());
   }
   if (callback) callback(result, Nothing<Unit>());
   return result;

@@ -91,8 +91,9 @@ void YorlaAPINetworkManager::LoginTestUser(std::function<void(std::shared_ptr<Us
     if (callback) callback(nullptr);
     return;
   }
-  LoginByIdToken("test", testUserIdToken, [this, callback](bool, std::shared_ptr<User> user) {
-    if (callback) callback(user);
+  LoginByIdToken("test", testUserIdToken, [this, callback](bool success, std::shared_ptr<User> user) {
+    // A refused sign-in answers no account, whatever its body looks like.
+    if (callback) callback(success ? user : nullptr);
     if (proxy_) proxy_->FetchUserData(nullptr);
   });
 }

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/Reflect.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/managers/PlayerPrefsProxy.h"
@@ -40,7 +39,8 @@ class YorlaAPINetworkManager : public AbstractNetworkManager {
   void OnDestroy() override;
 
   void LoginByIdToken(const std::string& defaultName, const std::string& token, Callback<User> callback) override;
-  /// Signs in with "test" and testUserIdToken; answers the account whatever the outcome, then fetches the account.
+  /// Signs in with "test" and testUserIdToken; answers whatever the outcome (the account when the sign-in succeeded,
+  /// null when it failed, by the same 2xx rule as every operation), then fetches the account.
   void LoginTestUser(std::function<void(std::shared_ptr<User>)> callback) override;
   void UseHeart(Callback<UserState> callback) override;
   void AcquireHeart(Callback<UserState> callback) override;

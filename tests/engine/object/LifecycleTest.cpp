@@ -169,11 +169,11 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
 TEST_F(Lifecycle, WorldTransformFollowsParents) {
   Scene* s = engine_->scenes().CreateScene("S");
   Node* p = s->CreateRoot("P");
-  p->localPosition = {10, 0, 0};
-  p->localRotation = 90;
-  p->localScale = {2, 2, 1};
+  p->SetLocalPosition({10, 0, 0});
+  p->SetLocalRotation(90);
+  p->SetLocalScale({2, 2, 1});
   Node* c = p->CreateChild("C");
-  c->localPosition = {1, 0, 0};
+  c->SetLocalPosition({1, 0, 0});
   EXPECT_NEAR(c->position().x, 10, 1e-5);
   EXPECT_NEAR(c->position().y, 2, 1e-5);
   c->SetPosition({0, 0, 0});

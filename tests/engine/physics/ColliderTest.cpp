@@ -68,12 +68,12 @@ TEST_F(Colliders, ABodyAddedLaterTakesTheCollidersBelowIt) {
 
 TEST_F(Colliders, ShapesTakeTheNodesLossyScale) {
   Node* parent = Make("Parent", {0, 0});
-  parent->localScale = {2, 1, 1};
+  parent->SetLocalScale({2, 1, 1});
   Node* circle = Make("Circle", {0, 0}, parent);
-  circle->localScale = {1, 3, 1};  // lossy (2, 3): the radius 0.5 becomes 1.5
+  circle->SetLocalScale({1, 3, 1});  // lossy (2, 3): the radius 0.5 becomes 1.5
   circle->AddComponent<CircleCollider2D>();
   Node* box = Make("Box", {10, 0});
-  box->localScale = {2, 0.5f, 1};  // the unit box becomes 2 x 0.5
+  box->SetLocalScale({2, 0.5f, 1});  // the unit box becomes 2 x 0.5
   box->AddComponent<BoxCollider2D>();
   engine_->RunFrames(1);
   EXPECT_TRUE(Hits({1.45f, 0}, circle));
@@ -82,7 +82,7 @@ TEST_F(Colliders, ShapesTakeTheNodesLossyScale) {
   EXPECT_TRUE(Hits({10.95f, 0}, box));
   EXPECT_FALSE(Hits({10, 0.3f}, box));
 
-  box->localScale = {0.5f, 2, 1};
+  box->SetLocalScale({0.5f, 2, 1});
   engine_->RunFrames(1);
   EXPECT_FALSE(Hits({10.95f, 0}, box));
   EXPECT_TRUE(Hits({10, 0.95f}, box));
@@ -93,14 +93,14 @@ TEST_F(Colliders, APulsingObstacleKeepsItsContactAndFollowsItsScale) {
   Node* ball = Ball("Ball", {1.2f, 0});
   Node* pulse = Make("Pulse", {0, 0});
   pulse->tag = "Obstacle";
-  pulse->localScale = {1.8f, 1.8f, 1};
+  pulse->SetLocalScale({1.8f, 1.8f, 1});
   pulse->AddComponent<CircleCollider2D>();  // radius 0.5 x 1.8 = 0.9: reaches the ball (1.2 - 0.45 = 0.75)
   float t = 0;
   int reshaped = 0;
   pulse->AddComponent<Mover>()->update = [&] {
     t += Time::deltaTime();
     float s = 1.8f + 0.2f * std::sin(t * 6.f);  // radius 0.8 to 1.0: touching all along
-    pulse->localScale = {s, s, 1};
+    pulse->SetLocalScale({s, s, 1});
     reshaped += world_->lastStep().shapeUpdates;
   };
   engine_->RunFrames(120);
@@ -109,22 +109,22 @@ TEST_F(Colliders, APulsingObstacleKeepsItsContactAndFollowsItsScale) {
   EXPECT_EQ(world_->lastStep().fixtureRebuilds, 0);
 
   pulse->GetComponent<Mover>()->update = nullptr;
-  pulse->localScale = {1, 1, 1};  // radius 0.5: apart
+  pulse->SetLocalScale({1, 1, 1});  // radius 0.5: apart
   engine_->RunFrames(1);
   EXPECT_FALSE(Shape(ball).IsTouching(Shape(pulse)));
-  pulse->localScale = {2, 2, 1};
+  pulse->SetLocalScale({2, 2, 1});
   engine_->RunFrames(1);
   EXPECT_EQ(Log(ball).hits.size(), 2u);
 }
 
 TEST_F(Colliders, AScaleOfZeroLeavesATinyShapeInsteadOfFailing) {
   Node* n = Make("Flat", {0, 0});
-  n->localScale = {0, 1, 1};
+  n->SetLocalScale({0, 1, 1});
   n->AddComponent<BoxCollider2D>();
   n->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {0, 1}};
   Node* body = Make("Body", {5, 0});
   body->AddComponent<Rigidbody2D>();
-  body->localScale = {0, 0, 1};
+  body->SetLocalScale({0, 0, 1});
   body->AddComponent<BoxCollider2D>();  // a dynamic body needs an area for its mass
   engine_->RunFrames(2);
   EXPECT_FALSE(Hits({0.3f, 0.3f}, n));

@@ -16,7 +16,7 @@ class Overlap : public PhysicsTest {
     PhysicsTest::SetUp();
     Make("Circle", {0, 0})->AddComponent<CircleCollider2D>()->radius = 1;
     Node* diamond = Make("Diamond", {10, 0});
-    diamond->localRotation = 45;
+    diamond->SetLocalRotation(45);
     diamond->AddComponent<BoxCollider2D>()->size = {2, 2};
     Node* l = Make("L", {20, 0});
     l->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"DiamondInside", {10.5f, 0.5f}, {0.2f, 0.2f}, 0, "Diamond"},
         BoxCase{"PolygonNotch", {21.5f, 1.5f}, {0.4f, 0.4f}, 0, ""},
         BoxCase{"PolygonArm", {20.5f, 1.5f}, {0.4f, 0.4f}, 0, "L"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Overlap, LayerMasksSelectAndFollowLayerChangesAtOnce) {
   Node* a = Make("A", {40, 0});

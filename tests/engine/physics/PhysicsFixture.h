@@ -49,7 +49,7 @@ class PhysicsTest : public EngineTest {
   /// A node placed before any component is added, so bodies start where the node is.
   engine::Node* Make(const std::string& name, engine::Vec2 pos, engine::Node* parent = nullptr) {
     engine::Node* n = parent ? parent->CreateChild(name) : scene_->CreateRoot(name);
-    n->localPosition = {pos.x, pos.y, 0};
+    n->SetLocalPosition({pos.x, pos.y, 0});
     return n;
   }
 

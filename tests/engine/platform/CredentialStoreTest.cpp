@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "engine/platform/LibsecretCredentialStore.h"
 #include "engine/time/WallClock.h"
 #include "TempDir.h"
+#include "support/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -100,6 +102,52 @@ TEST_F(FileCredentials, ValuesNeverReachTheLog) {
   FileCredentialStore reopened(dir_.path());
   EXPECT_EQ(reopened.Get("idtoken"), "SECRET-TWO");
   EXPECT_FALSE(reopened.Get("binary"));
+}
+
+// What another user may have put in place of the file: never followed, never read, never chmodded, moved aside.
+TEST_F(FileCredentials, OnlyAPlainFileOfThisUserIsRead) {
+  const fs::path victim = dir_.path() / "victim";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* tag;
+  };
+  const std::vector<Case> cases = {
+      {"link to another file", [&] { fs::create_symlink(victim, File()); }, "untrusted"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", File()); }, "untrusted"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); }, "untrusted"},
+      {"directory", [&] { fs::create_directory(File()); }, "untrusted"},
+      {"hard link", [&] { fs::create_hard_link(victim, File()); }, "untrusted"},
+      {"another user's file",
+       [&] {
+         Spit(R"({"idtoken":"planted"})");
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(File().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+         }
+       },
+       "untrusted"},
+      {"far too large", [&] { Spit("{\"idtoken\":\"" + std::string(20000, 'x') + "\"}"); }, "corrupt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) continue;  // needs root to plant
+    for (auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    std::ofstream(victim) << R"({"idtoken":"the victim's"})";
+    fs::permissions(victim, fs::perms(0644));
+    c.plant();
+    WallClock::Set(WallClock::TimePoint(std::chrono::seconds(1700000000)));
+    CaptureSink log;
+    FileCredentialStore store(dir_.path());  // a FIFO would hang here, /dev/zero would never end
+    EXPECT_FALSE(store.Get("idtoken"));
+    EXPECT_EQ(Slurp(victim), R"({"idtoken":"the victim's"})");
+    EXPECT_EQ(FileMode(victim), 0644) << "the file a link points to keeps its mode";
+    const fs::path aside = File().string() + "." + c.tag + "-1700000000";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << aside;
+    EXPECT_TRUE(AnyLineContains(log, "moved it to " + aside.string())) << ::testing::PrintToString(log.Texts());
+    store.Set("idtoken", "mine");
+    EXPECT_EQ(FileMode(File()), 0600);
+    EXPECT_EQ(FileCredentialStore(dir_.path()).Get("idtoken"), "mine");
+  }
 }
 
 // Restores one environment variable when the test ends.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -162,6 +163,64 @@ TEST_F(CurlWeb, CookiesGoWithLaterRequestsAndSurviveARestart) {
   CurlWebRequests restarted(CookieFile());
   EXPECT_EQ(Fetch(restarted, "/whoami").body, "session=s3cr3t-cookie");
   EXPECT_EQ(FileMode(CookieFile()), 0600);
+}
+
+// A jar planted by someone else: the file it points to is neither emptied, chmodded nor read into cookies.
+TEST_F(CurlWeb, APlantedCookieJarIsMovedAsideAndNeverFollowed) {
+  const fs::path victim = dir_.path() / "victim";
+  const std::string secret = "127.0.0.1\tFALSE\t/\tFALSE\t0\tstolen\tvalue\n";
+  for (const char* kind : {"link", "FIFO", "oversized"}) {
+    SCOPED_TRACE(kind);
+    for (auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    std::ofstream(victim) << secret;
+    fs::permissions(victim, fs::perms(0644));
+    if (std::string(kind) == "link") fs::create_symlink(victim, CookieFile());
+    if (std::string(kind) == "FIFO") {
+      ASSERT_EQ(::mkfifo(CookieFile().c_str(), 0600), 0);
+    }
+    if (std::string(kind) == "oversized")
+      std::ofstream(CookieFile()) << std::string(CurlWebRequests::kMaxCookieFileBytes + 1, '#');
+    {
+      CurlWebRequests web(CookieFile());  // a FIFO would block here
+      EXPECT_EQ(web.CookieFile(), CookieFile());
+      EXPECT_EQ(Fetch(web, "/whoami").body, "") << "nothing of the planted file became a cookie";
+      EXPECT_EQ(Fetch(web, "/login").status, 200);
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), secret);
+    EXPECT_EQ(FileMode(victim), 0644);
+    EXPECT_EQ(FileMode(CookieFile()), 0600);
+    EXPECT_FALSE(fs::is_symlink(CookieFile()));
+    bool aside = false;
+    for (auto& e : fs::directory_iterator(dir_.path()))
+      aside |= e.path().filename().string().rfind("cookies.txt.untrusted-", 0) == 0;
+    EXPECT_TRUE(aside);
+  }
+}
+
+TEST_F(CurlWeb, AnAnswerLargerThanTheLimitIsANetworkFailure) {
+  server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(3 * 1024 * 1024, 'x'), "text/plain");
+  });
+  server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 3u * 1024 * 1024) {
+        sink.done();
+        return true;
+      }
+      const std::string piece(64 * 1024, '[');
+      return sink.write(piece.data(), piece.size());
+    });
+  });
+  CurlWebRequests web(CookieFile());
+  for (const char* path : {"/huge", "/chunked"}) {
+    SCOPED_TRACE(path);
+    const WebResponse r = Fetch(web, path);
+    EXPECT_TRUE(r.networkError);
+    EXPECT_EQ(r.error, "Answer larger than 1048576 bytes");
+    EXPECT_TRUE(r.body.empty());
+  }
+  EXPECT_EQ(Fetch(web, "/hello").body, "hi there") << "the next request is unharmed";
 }
 
 TEST_F(CurlWeb, AnAnswerToARequestStartedBeforeASecondLoginKeepsTheNewSession) {

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/log/Log.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/time/WallClock.h"
 #include "TempDir.h"
+#include "support/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -79,8 +83,37 @@ TYPED_TEST(PreferenceContract, DeleteKeyAndDeleteAll) {
   EXPECT_EQ(store->GetInt("a"), 4);
 }
 
+TYPED_TEST(PreferenceContract, ABatchAppliesItsChangesInOrderOrRefusesThemAll) {
+  auto store = this->Make();
+  store->SetString("log", "old");
+  store->SetInt("gone", 1);
+  PreferenceBatch batch;
+  batch.SetString("state", "{}").SetInt("n", 1).SetInt("n", 2).DeleteKey("gone").SetString("log", "new").SetFloat("f", 0.5f);
+  std::string why;
+  ASSERT_TRUE(store->Apply(batch, &why)) << why;
+  EXPECT_EQ(store->GetString("state"), "{}");
+  EXPECT_EQ(store->GetInt("n"), 2) << "later changes of a key win";
+  EXPECT_FALSE(store->HasKey("gone"));
+  EXPECT_EQ(store->GetString("log"), "new");
+  EXPECT_EQ(store->GetFloat("f"), 0.5f);
+
+  PreferenceBatch tooLarge;
+  tooLarge.SetString("state", "changed").SetString("log", std::string(PreferenceStore::kMaxValueBytes + 1, 'x'));
+  EXPECT_FALSE(store->Apply(tooLarge, &why));
+  EXPECT_NE(why.find("'log'"), std::string::npos) << why;
+  EXPECT_EQ(store->GetString("state"), "{}") << "nothing of a refused batch is applied";
+  EXPECT_EQ(store->GetString("log"), "new");
+  store->SetString("big", std::string(PreferenceStore::kMaxValueBytes + 1, 'x'));
+  EXPECT_FALSE(store->HasKey("big"));
+}
+
 class SqlitePrefs : public ::testing::Test {
  protected:
+  static bool AnyLineStartsWith(const CaptureSink& log, const std::string& start) {
+    for (const auto& l : log.lines)
+      if (l.text.rfind(start, 0) == 0) return true;
+    return false;
+  }
   void TearDown() override { WallClock::Reset(); }
   fs::path File() const { return dir_.path() / "prefs.db"; }
   static std::string Slurp(const fs::path& p) {
@@ -220,8 +253,8 @@ TEST_P(DamagedPrefs, FileIsMovedAsideNeverDeletedAndAFreshStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPrefs, ::testing::Values("garbage", "truncated", "foreign table", "empty beside a journal"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& test) {
+                           std::string n = test.param;
                            for (char& c : n)
                              if (c == ' ') c = '_';
                            return n;
@@ -270,6 +303,160 @@ TEST_F(SqlitePrefs, NoUsableDirectoryKeepsValuesForThisRun) {
   store.SetInt("hearts", 2);
   EXPECT_EQ(store.GetInt("hearts"), 2);
   EXPECT_EQ(Slurp(dir_.path() / "plain-file"), "x");
+}
+
+TEST_F(SqlitePrefs, ABatchSurvivesWholeOrNotAtAllWhenTheProcessIsKilled) {
+  // The state and the log entry that records it must never be found apart.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    test_support::Child writer([&] {
+      SqlitePreferenceStore store(dir_.path());
+      for (int i = store.GetInt("spent") + 1;; ++i) {
+        PreferenceBatch batch;
+        batch.SetInt("spent", i).SetString("log", std::string(static_cast<size_t>(i % 7) * 3000, 'e') +
+                                                      std::to_string(i));
+        if (!store.Apply(batch)) return 3;
+      }
+    });
+    ASSERT_TRUE(writer.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + round * 7));
+    writer.Kill();
+    EXPECT_EQ(writer.Wait(), 128 + SIGKILL);
+    SqlitePreferenceStore store(dir_.path());
+    const int spent = store.GetInt("spent");
+    const std::string log = store.GetString("log");
+    const std::string mark = spent ? std::to_string(spent) : "";
+    ASSERT_GE(log.size(), mark.size());
+    EXPECT_EQ(log.substr(log.size() - mark.size()), mark) << "spent " << spent << " but the log records another write";
+  }
+}
+
+TEST_F(SqlitePrefs, AStoreThatCannotWriteFailsTheBatchAndKeepsItsValues) {
+  {
+    SqlitePreferenceStore store(dir_.path());
+    store.SetString("state", "before");
+  }
+  // The store is read-only to the user who opens it: root acts as another user, who owns the files, since root
+  // may write any file.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir_.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+    for (auto& e : fs::directory_iterator(dir_.path()))
+      ASSERT_EQ(::chown(e.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+  }
+  ::chmod(File().c_str(), 0400);
+  const int status = test_support::RunAsOtherUser([&] {
+    CaptureSink log;
+    SqlitePreferenceStore store(dir_.path());
+    if (!store.Persistent()) return 10;
+    if (!log.Contains("Preference store " + File().string() +
+                      " is read-only; nothing can be saved, and hearts and items cannot be spent"))
+      return 11;
+    PreferenceBatch batch;
+    batch.SetString("state", "after").SetString("log", "entry");
+    std::string why;
+    if (store.Apply(batch, &why)) return 12;
+    if (why.empty()) return 13;
+    if (store.GetString("state") != "before" || store.HasKey("log")) return 14;
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "10: no file, 11: no read-only line, 12: applied, 13: no reason, 14: cache changed";
+  for (auto& e : fs::directory_iterator(dir_.path())) ::chown(e.path().c_str(), ::geteuid(), ::getegid());
+  ::chown(dir_.path().c_str(), ::geteuid(), ::getegid());
+  ::chmod(File().c_str(), 0600);
+  SqlitePreferenceStore reopened(dir_.path());
+  EXPECT_EQ(reopened.GetString("state"), "before");
+}
+
+TEST_F(SqlitePrefs, AStoreWithoutAFileRefusesEveryBatch) {
+  Spit(dir_.path() / "plain-file", "x");
+  CaptureSink log;
+  SqlitePreferenceStore store(dir_.path() / "plain-file" / "sub");
+  ASSERT_FALSE(store.Persistent());
+  PreferenceBatch batch;
+  batch.SetInt("hearts", 1);
+  std::string why;
+  EXPECT_FALSE(store.Apply(batch, &why));
+  EXPECT_EQ(why, "the store has no file, so nothing would survive this run");
+  EXPECT_FALSE(store.HasKey("hearts"));
+}
+
+TEST_F(SqlitePrefs, TheStoreAndItsJournalsAreOwnerOnlyWhateverTheUmask) {
+  const mode_t oldMask = ::umask(0);
+  {
+    SqlitePreferenceStore store(dir_.path() / "fresh");
+    store.SetInt("hearts", 5);
+    EXPECT_EQ(platform_test::FileMode(dir_.path() / "fresh"), 0700);
+    for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+      EXPECT_EQ(platform_test::FileMode(dir_.path() / "fresh" / name), 0600) << name;
+    }
+  }
+  ::umask(oldMask);
+  // A store left readable by an older version is made owner-only when opened.
+  ::chmod((dir_.path() / "fresh" / "prefs.db").c_str(), 0644);
+  CaptureSink log;
+  SqlitePreferenceStore reopened(dir_.path() / "fresh");
+  EXPECT_EQ(platform_test::FileMode(dir_.path() / "fresh" / "prefs.db"), 0600);
+  EXPECT_TRUE(log.Contains("File " + (dir_.path() / "fresh" / "prefs.db").string() +
+                           " was open to other users (mode 0644); made it owner-only"));
+  EXPECT_EQ(reopened.GetInt("hearts"), 5);
+}
+
+// What another user may have put where the store goes: never followed, never read, moved aside.
+TEST_F(SqlitePrefs, ALinkOrAPlantedFileInPlaceOfTheStoreIsMovedAsideUnfollowed) {
+  const fs::path victim = dir_.path() / "victim.db";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    fs::path planted;
+  };
+  const std::vector<Case> cases = {
+      {"link to a database", [&] { fs::create_symlink(victim, File()); }, File()},
+      {"link as the journal", [&] { fs::create_symlink(victim, dir_.path() / "prefs.db-wal"); },
+       dir_.path() / "prefs.db-wal"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); }, File()},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", File()); }, File()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    {
+      SqlitePreferenceStore other(dir_.path());
+      other.SetString("secret", "someone else's");
+    }
+    fs::rename(File(), victim);
+    for (const char* j : {"-wal", "-shm"}) fs::remove(dir_.path() / (std::string("prefs.db") + j));
+    ::chmod(victim.c_str(), 0644);
+    const std::string before = Slurp(victim);
+    c.plant();
+    WallClock::Set(WallClock::TimePoint(std::chrono::seconds(1700000000)));
+    CaptureSink log;
+    {
+      SqlitePreferenceStore store(dir_.path());
+      EXPECT_TRUE(store.Persistent());
+      EXPECT_FALSE(store.HasKey("secret")) << "nothing read through the link";
+      store.SetInt("hearts", 3);
+    }
+    EXPECT_EQ(Slurp(victim), before) << "the file a link points to is never written";
+    EXPECT_EQ(platform_test::FileMode(victim), 0644) << "nor its mode changed";
+    const fs::path aside = c.planted.string() + ".untrusted-1700000000";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << aside;
+    EXPECT_TRUE(AnyLineStartsWith(log, "Preference store file " + c.planted.string() + " is not used ("))
+        << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(SqlitePreferenceStore(dir_.path()).GetInt("hearts"), 3);
+  }
+}
+
+TEST_F(SqlitePrefs, AStoredTextOverTheLimitReadsAsAbsentAndStaysInTheFile) {
+  { SqlitePreferenceStore store(dir_.path()); }
+  RawSql("INSERT INTO prefs VALUES ('huge', 'string', CAST(zeroblob(" +
+         std::to_string(PreferenceStore::kMaxValueBytes + 1) + ") AS TEXT));"
+         "INSERT INTO prefs VALUES ('fine', 'string', 'ok');");
+  CaptureSink log;
+  SqlitePreferenceStore store(dir_.path());
+  EXPECT_FALSE(store.HasKey("huge"));
+  EXPECT_EQ(store.GetString("fine"), "ok");
+  EXPECT_TRUE(log.Contains("Preference 'huge' in " + File().string() + " has an unreadable value (type 'string'); it reads as absent"));
+  EXPECT_EQ(RawScalar("SELECT count(*) FROM prefs"), "2");
 }
 
 }  // namespace

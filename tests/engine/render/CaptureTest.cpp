@@ -56,7 +56,7 @@ TEST_F(RenderTest, OffscreenDrawsOnlyWhenAskedUnlessEveryFrame) {
 TEST_F(RenderTest, TheRenderPhaseSeesTheFramesLateUpdates) {
   // A component moved in LateUpdate is drawn where it moved to in the same frame.
   struct Mover : Component {
-    void LateUpdate() override { node().localPosition = {1, 0, 0}; }
+    void LateUpdate() override { node().SetLocalPosition({1, 0, 0}); }
   };
   MakeCamera();
   SpriteRenderer* s = MakeSprite("test/red", {-2, 0, 0});

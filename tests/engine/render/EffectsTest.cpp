@@ -1,3 +1,4 @@
+#include "engine/object/TypeRegistry.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -145,7 +146,7 @@ class TrailTest : public RenderTest {
   /// Moves the ball up by `step` each frame for `frames` frames.
   void Climb(int frames, float step) {
     for (int i = 0; i < frames; ++i) {
-      trail_->node().localPosition.y += step;
+      trail_->node().SetLocalPosition(trail_->node().localPosition() + Vec3{0, step, 0});
       engine_->RunFrames(1);
     }
   }
@@ -174,7 +175,7 @@ TEST_F(TrailTest, SmallMovesAndStoppedEmittingAddNothing) {
   EXPECT_EQ(trail_->positionCount(), 3);
   // Shown again after being hidden: a fresh trail, not a streak from where it was.
   trail_->node().SetActive(false);
-  trail_->node().localPosition.y += 50;
+  trail_->node().SetLocalPosition(trail_->node().localPosition() + Vec3{0, 50, 0});
   trail_->node().SetActive(true);
   EXPECT_EQ(trail_->positionCount(), 0);
 }
@@ -185,7 +186,7 @@ TEST_F(TrailTest, RibbonRunsFromTheNodeInTheStartColour) {
   trail_->endWidth = 0.4f;
   trail_->startColor = {1, 0, 0, 1};
   trail_->endColor = {1, 0, 0, 1};
-  trail_->node().localPosition = {0, -2, 0};
+  trail_->node().SetLocalPosition({0, -2, 0});
   Climb(30, 0.1f);  // from y = -2 to y = 1
   renderer_.RenderFrame();
   render_test::LitArea a = FindLit(renderer_);
@@ -201,7 +202,7 @@ TEST_F(TrailTest, ColourFadesTowardsTheEnd) {
   trail_->startWidth = trail_->endWidth = 0.4f;
   trail_->startColor = {1, 1, 1, 1};
   trail_->endColor = {1, 1, 1, 0};
-  trail_->node().localPosition = {0, -2, 0};
+  trail_->node().SetLocalPosition({0, -2, 0});
   Climb(29, 0.1f);
   renderer_.RenderFrame();
   float nearHead = renderer_.PixelAt(360, 560).r;
@@ -258,47 +259,47 @@ TEST_F(AnimatorTest, BoolParametersByName) {
 
 TEST_F(AnimatorTest, AnimationRunsOnlyWhileItsParameterIsTrueAndLeavesNoTrace) {
   Add(AnimationKind::Bob, "Fever", 0.5f, 1.f);
-  body_->localPosition = {0, 2, 0};
+  body_->SetLocalPosition({0, 2, 0});
   engine_->RunFrames(15);  // parameter false: nothing moves
-  EXPECT_FLOAT_EQ(body_->localPosition.y, 2.f);
+  EXPECT_FLOAT_EQ(body_->localPosition().y, 2.f);
   animator_->SetBool("Fever", true);
   engine_->RunFrames(15);  // a quarter second at 1 Hz: the top of the bob
-  EXPECT_NEAR(body_->localPosition.y, 2.5f, 0.01f);
+  EXPECT_NEAR(body_->localPosition().y, 2.5f, 0.01f);
   EXPECT_TRUE(animator_->IsPlaying(0));
   animator_->SetBool("Fever", false);
   engine_->RunFrames(1);
-  EXPECT_NEAR(body_->localPosition.y, 2.f, 1e-5f);
+  EXPECT_NEAR(body_->localPosition().y, 2.f, 1e-5f);
   EXPECT_FALSE(animator_->IsPlaying(0));
 }
 
 TEST_F(AnimatorTest, AnimationWithoutAParameterAlwaysRuns) {
   Add(AnimationKind::Spin, "", 0.f, 0.5f);  // half a turn a second
   engine_->RunFrames(30);
-  EXPECT_NEAR(body_->localRotation, 90.f, 1.f);
+  EXPECT_NEAR(body_->localRotation(), 90.f, 1.f);
 }
 
 TEST_F(AnimatorTest, AnimationsAddToWhatOtherCodeDoes) {
   Add(AnimationKind::Bob, "Normal", 0.5f, 1.f);
   animator_->SetBool("Normal", true);
   engine_->RunFrames(15);
-  body_->localPosition.y += 10;  // someone else moves the same node meanwhile
+  body_->SetLocalPosition(body_->localPosition() + Vec3{0, 10, 0});  // someone else moves the same node meanwhile
   engine_->RunFrames(30);        // three quarters of a second: the bottom of the bob
-  EXPECT_NEAR(body_->localPosition.y, 10 - 0.5f, 0.01f);
+  EXPECT_NEAR(body_->localPosition().y, 10 - 0.5f, 0.01f);
   animator_->SetBool("Normal", false);
   engine_->RunFrames(1);
-  EXPECT_NEAR(body_->localPosition.y, 10.f, 1e-4f);
+  EXPECT_NEAR(body_->localPosition().y, 10.f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, SquashPulsesTheScale) {
   Add(AnimationKind::Squash, "Clear", 0.2f, 1.f);
   animator_->SetBool("Clear", true);
   engine_->RunFrames(15);
-  EXPECT_NEAR(body_->localScale.x, 1.2f, 0.01f);
-  EXPECT_NEAR(body_->localScale.y, 0.8f, 0.01f);
+  EXPECT_NEAR(body_->localScale().x, 1.2f, 0.01f);
+  EXPECT_NEAR(body_->localScale().y, 0.8f, 0.01f);
   animator_->SetBool("Clear", false);
   engine_->RunFrames(1);
-  EXPECT_NEAR(body_->localScale.x, 1.f, 1e-5f);
-  EXPECT_NEAR(body_->localScale.y, 1.f, 1e-5f);
+  EXPECT_NEAR(body_->localScale().x, 1.f, 1e-5f);
+  EXPECT_NEAR(body_->localScale().y, 1.f, 1e-5f);
 }
 
 TEST_F(AnimatorTest, FlashPulsesTheSpritesAlphaWithoutTouchingItsColour) {
@@ -319,7 +320,7 @@ TEST_F(AnimatorTest, FlashPulsesTheSpritesAlphaWithoutTouchingItsColour) {
 TEST_F(AnimatorTest, DisablingTheAnimatorRestoresItsTargets) {
   Add(AnimationKind::Bob, "", 1.f, 1.f);
   engine_->RunFrames(15);
-  EXPECT_NEAR(body_->localPosition.y, 1.f, 0.01f);
+  EXPECT_NEAR(body_->localPosition().y, 1.f, 0.01f);
   animator_->SetEnabled(false);
-  EXPECT_NEAR(body_->localPosition.y, 0.f, 1e-5f);
+  EXPECT_NEAR(body_->localPosition().y, 0.f, 1e-5f);
 }

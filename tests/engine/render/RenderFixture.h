@@ -159,7 +159,7 @@ class RenderTest : public EngineTest {
                              const char* tag = "MainCamera") {
     engine::Node* n = scene_->CreateRoot("Camera");
     n->tag = tag;
-    n->localPosition = position;
+    n->SetLocalPosition(position);
     auto* c = n->AddComponent<engine::Camera>();
     c->orthographicSize = orthographicSize;
     c->backgroundColor = bg;
@@ -169,7 +169,7 @@ class RenderTest : public EngineTest {
   engine::SpriteRenderer* MakeSprite(const char* sprite, engine::Vec3 position, int sortingOrder = 0,
                                      engine::Color color = kWhite) {
     engine::Node* n = scene_->CreateRoot(sprite);
-    n->localPosition = position;
+    n->SetLocalPosition(position);
     auto* s = n->AddComponent<engine::SpriteRenderer>();
     s->sprite = engine::Sprite::Get(sprite);
     s->sortingOrder = sortingOrder;

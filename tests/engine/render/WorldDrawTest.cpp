@@ -70,11 +70,11 @@ TEST_F(RenderTest, SpriteLandsWhereTheCameraMathSays) {
 TEST_F(RenderTest, ScaleRotationAndParentsPlaceTheSprite) {
   MakeCamera();
   Node* parent = scene_->CreateRoot("Parent");
-  parent->localPosition = {-1, 0, 0};
-  parent->localScale = {2, 2, 1};
+  parent->SetLocalPosition({-1, 0, 0});
+  parent->SetLocalScale({2, 2, 1});
   Node* child = parent->CreateChild("Wide");
-  child->localPosition = {0.5f, 1, 0};  // world (0, 2)
-  child->localRotation = 90;             // 2 x 1 wide turns upright
+  child->SetLocalPosition({0.5f, 1, 0});  // world (0, 2)
+  child->SetLocalRotation(90);             // 2 x 1 wide turns upright
   auto* s = child->AddComponent<SpriteRenderer>();
   s->sprite = Sprite::Get("test/wide");  // 2 x 1 units, × 2 scale: 4 wide, 2 high before turning
   renderer_.RenderFrame();
@@ -103,7 +103,7 @@ TEST_F(RenderTest, FlipXAndNegativeScaleMirror) {
   SpriteRenderer* flipped = MakeSprite("test/halves", {0, 0, 0});
   flipped->flipX = true;
   SpriteRenderer* negative = MakeSprite("test/halves", {2, 0, 0});
-  negative->node().localScale = {-1, 1, 1};
+  negative->node().SetLocalScale({-1, 1, 1});
   renderer_.RenderFrame();
   (void)plain;
   EXPECT_PIXEL(renderer_, 140, 640, kRed);  // plain: red left, blue right
@@ -193,12 +193,12 @@ TEST_F(RenderTest, IsVisibleFollowsTheMainCameraView) {
   Camera* cam = MakeCamera();
   SpriteRenderer* s = MakeSprite("test/red", {0, 0, 0});
   for (auto& c : cases) {
-    s->node().localPosition = c.position;
+    s->node().SetLocalPosition(c.position);
     EXPECT_EQ(s->isVisible(), c.visible) << c.position.x << ", " << c.position.y;
   }
   // Headless, with nothing drawn: the camera moving brings it into view.
-  s->node().localPosition = {0, 100, 0};
-  cam->node().localPosition = {0, 97, 0};
+  s->node().SetLocalPosition({0, 100, 0});
+  cam->node().SetLocalPosition({0, 97, 0});
   EXPECT_TRUE(s->isVisible());
   s->SetEnabled(false);
   EXPECT_FALSE(s->isVisible());
@@ -218,13 +218,13 @@ TEST_F(RenderTest, BoundsCoverTheTurnedSprite) {
   EXPECT_EQ(b.center, Vec2(1, 2));
   EXPECT_FLOAT_EQ(b.size.x, 2.f);
   EXPECT_FLOAT_EQ(b.size.y, 1.f);
-  s->node().localRotation = 90;
-  s->node().localScale = {1, 3, 1};
+  s->node().SetLocalRotation(90);
+  s->node().SetLocalScale({1, 3, 1});
   b = s->bounds();
   EXPECT_NEAR(b.size.x, 3.f, 1e-4f);
   EXPECT_NEAR(b.size.y, 2.f, 1e-4f);
-  s->node().localRotation = 45;
-  s->node().localScale = {1, 1, 1};
+  s->node().SetLocalRotation(45);
+  s->node().SetLocalScale({1, 1, 1});
   b = s->bounds();
   EXPECT_NEAR(b.size.x, 3.f * std::sqrt(0.5f), 1e-4f);
   EXPECT_EQ(MakeSprite("test/corner", {0, 0, 0})->bounds().center, Vec2(0.5f, 0.5f));
@@ -278,8 +278,8 @@ TEST_F(MaskTest, OnlySortingOrdersInsideTheRangeAreMasked) {
 }
 
 TEST_F(MaskTest, MaskFollowsItsNode) {
-  mask_->node().localPosition = {0.6f, 0, 0};
-  mask_->node().localScale = {0.5f, 0.5f, 1};
+  mask_->node().SetLocalPosition({0.6f, 0, 0});
+  mask_->node().SetLocalScale({0.5f, 0.5f, 1});
   renderer_.RenderFrame();
   EXPECT_PIXEL(renderer_, 420, 640, kRed);
   EXPECT_PIXEL(renderer_, 360, 640, kBlack);

@@ -50,7 +50,7 @@ class ScenarioRun : public EngineTest {
   bool Run(const std::string& text) {
     lines.clear();
     ScenarioDriver::Services services;
-    services.nodeCenter = [](Node& n) -> std::optional<Vec2> { return Vec2{n.localPosition.x, n.localPosition.y}; };
+    services.nodeCenter = [](Node& n) -> std::optional<Vec2> { return Vec2{n.localPosition().x, n.localPosition().y}; };
     services.nodeText = [this](Node& n) -> std::optional<std::string> {
       if (n.name == "Label") return label;
       return std::nullopt;
@@ -79,7 +79,7 @@ struct TouchProbe : Component {
 TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
   Scene* s = engine_->scenes().CreateScene("Main");
   Node* btn = s->CreateRoot("Button");
-  btn->localPosition = {100, 200, 0};
+  btn->SetLocalPosition({100, 200, 0});
   s->CreateRoot("Label");
   auto* probe = s->CreateRoot("Probe")->AddComponent<TouchProbe>();
   WallClock::Set(WallClock::TimePoint{});

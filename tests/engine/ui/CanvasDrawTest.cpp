@@ -88,7 +88,7 @@ TEST_F(CanvasDraw, ImagesHandTheirFillTurnAndFittedSizeToThePainter) {
   gauge->fillMethod = FillMethod::Radial360;
   gauge->fillAmount = 1.7f;  // held to 0..1
   Image* dial = MakeImage(canvas, "Dial", {300, 300, 100, 100});
-  dial->node().localRotation = 30;
+  dial->node().SetLocalRotation(30);
   Image* icon = MakeImage(canvas, "Icon", {0, 600, 200, 100});
   icon->sprite = Sprite::White();  // 1 x 1: fitted as a 100 x 100 square, placed by the pivot
   icon->preserveAspect = true;
@@ -162,13 +162,13 @@ TEST_F(CanvasDraw, TextsTakeTheirAlignmentFaceAndScale) {
 
   t->alignment = TextAnchor::MiddleCenter;
   t->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
-  t->node().localScale = {1.2f, 1.2f, 1};  // the caption's pulse
+  t->node().SetLocalScale({1.2f, 1.2f, 1});  // the caption's pulse
   calls = Draw(canvas);
   EXPECT_EQ(calls[0].style.size, 48);
   EXPECT_EQ(calls[0].style.align, TextAlign::Center);
   EXPECT_EQ(calls[0].style.valign, TextVAlign::Middle);
   EXPECT_NEAR(calls[0].rect.w, 480, 1e-3);
-  t->node().localScale = {0.01f, 0.01f, 1};  // shrunk below one unit: nothing to draw
+  t->node().SetLocalScale({0.01f, 0.01f, 1});  // shrunk below one unit: nothing to draw
   EXPECT_TRUE(Draw(canvas).empty());
 }
 

@@ -90,7 +90,7 @@ TEST_P(TapCase, LeftButtonClicksOnlyWhenItIsTheTopmostTargetAndAcceptsTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HitTest, TapCase, ::testing::ValuesIn(kTapSetups),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HitTest, AClickNeedsPressAndReleaseOnTheSameButton) {
   Node* canvas = MakeCanvas("Canvas");
@@ -178,13 +178,13 @@ TEST_F(HitTest, TouchesFollowTheRectangleAsDrawnScaledAndTurned) {
   Node* popup = canvas->CreateChild("Popup");
   popup->AddComponent<RectTransform>()->SetSizeDelta({400, 400});
   popup->AddComponent<Image>();
-  popup->localScale = {0.5f, 0.5f, 1};
+  popup->SetLocalScale({0.5f, 0.5f, 1});
   EXPECT_EQ(UiInput::TopmostAt({360 + 90, 640}), popup->GetComponent<Image>());
   EXPECT_EQ(UiInput::TopmostAt({360 + 110, 640}), nullptr);
-  popup->localScale = {0, 0, 1};  // a popup closed to nothing catches nothing
+  popup->SetLocalScale({0, 0, 1});  // a popup closed to nothing catches nothing
   EXPECT_EQ(UiInput::TopmostAt({360, 640}), nullptr);
-  popup->localScale = {1, 1, 1};
-  popup->localRotation = 45;
+  popup->SetLocalScale({1, 1, 1});
+  popup->SetLocalRotation(45);
   EXPECT_EQ(UiInput::TopmostAt({360 + 270, 640}), popup->GetComponent<Image>());  // the tip reaches 282
   EXPECT_EQ(UiInput::TopmostAt({360 + 190, 640 - 190}), nullptr);              // outside the diamond
 }

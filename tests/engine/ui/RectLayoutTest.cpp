@@ -102,7 +102,7 @@ TEST_F(RectLayout, ScaleGrowsTheRectangleAboutItsPivotAndCarriesToChildren) {
   Node* close = MakeRect(popup, "Close", {360, 0, 40, 40});  // top right corner of the popup
   ExpectRect(close->GetComponent<RectTransform>()->rect(), 520, 490, 40, 40);
 
-  popup->localScale = {0.5f, 0.5f, 1};
+  popup->SetLocalScale({0.5f, 0.5f, 1});
   ExpectRect(prt->rect(), 260, 565, 200, 150);
   ExpectRect(close->GetComponent<RectTransform>()->rect(), 440, 565, 20, 20);
 
@@ -115,7 +115,7 @@ TEST_F(RectLayout, TurnedRectangleHitsOnlyInsideItsOutline) {
   Node* n = canvas->CreateChild("Diamond");
   auto* rt = n->AddComponent<RectTransform>();
   rt->SetSizeDelta({100, 100});
-  n->localRotation = 45;
+  n->SetLocalRotation(45);
   float half = 50 * std::sqrt(2.f);
   ExpectRect(rt->rect(), 360 - half, 640 - half, 2 * half, 2 * half, 1e-2f);
   EXPECT_TRUE(rt->ContainsCanvasPoint({360, 640 - half + 2}));  // near the top tip
@@ -132,14 +132,14 @@ TEST_F(RectLayout, LocalPositionAndAnchoredPositionMoveTogether) {
   EXPECT_NEAR(local.y, 540, 1e-4);
 
   // Code (or a tween) moving the node's localPosition moves the rectangle and its anchored position alike.
-  row->localPosition.y -= 95;
+  row->SetLocalPosition(row->localPosition() - engine::Vec3{0, 95, 0});
   ExpectRect(rt->rect(), 0, 195, 720, 90);
   EXPECT_NEAR(rt->anchoredPosition().y, -195, 1e-4);
 
   // And the other way round: the setter writes the node's localPosition at once.
   rt->SetAnchoredPosition({30, -100});
-  EXPECT_NEAR(row->localPosition.x, -330, 1e-4);
-  EXPECT_NEAR(row->localPosition.y, 540, 1e-4);
+  EXPECT_NEAR(row->localPosition().x, -330, 1e-4);
+  EXPECT_NEAR(row->localPosition().y, 540, 1e-4);
   ExpectRect(rt->rect(), 30, 100, 720, 90);
 
   // Under a root canvas at the top of its scene, the node's world position is its pivot from the bottom left.
@@ -164,8 +164,8 @@ TEST_F(RectLayout, AMoveToAnotherParentKeepsWhatSetParentKept) {
 TEST_F(RectLayout, CanvasPositionLandsThePivotUnderATurnedScaledParent) {
   Node* canvas = MakeCanvas("Canvas");
   Node* parent = MakeRect(canvas, "Parent", {100, 100, 300, 300});
-  parent->localScale = {2, 2, 1};
-  parent->localRotation = 30;
+  parent->SetLocalScale({2, 2, 1});
+  parent->SetLocalRotation(30);
   Node* icon = MakeRect(parent, "Icon", {10, 10, 20, 20});
   auto* rt = icon->GetComponent<RectTransform>();
   rt->SetCanvasPosition({500, 900});
@@ -177,7 +177,7 @@ TEST_F(RectLayout, CanvasPositionLandsThePivotUnderATurnedScaledParent) {
 TEST_F(RectLayout, WorldToCanvasFollowsTheMainCamera) {
   Node* camNode = scene_->CreateRoot("Camera");
   camNode->tag = "MainCamera";
-  camNode->localPosition = {2, 1, 0};
+  camNode->SetLocalPosition({2, 1, 0});
   camNode->AddComponent<Camera>()->orthographicSize = 5;  // 128 canvas units per world unit
   Vec2 p = RectTransform::WorldToCanvas({3, 3, 0});
   EXPECT_NEAR(p.x, 360 + 128, 1e-3);

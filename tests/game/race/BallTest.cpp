@@ -23,7 +23,7 @@ class BallTest : public RaceTest {
   engine::Node* MakeObstacle(engine::Vec3 at) {
     auto* n = scene_->CreateRoot("Obstacle");
     n->tag = "Obstacle";
-    n->localPosition = at;
+    n->SetLocalPosition(at);
     auto* sr = n->AddComponent<engine::SpriteRenderer>();
     sr->sprite = engine::Sprite::White();
     collider_ = n->AddComponent<engine::BoxCollider2D>();
@@ -124,7 +124,7 @@ TEST_F(BallTest, DeadBallIgnoresEveryTriggerAndRespawnsAtItsCheckpoint) {
 
   auto* cp = scene_->CreateRoot("CP");
   cp->tag = "CheckPoint";
-  cp->localPosition = {0, 50, 0};
+  cp->SetLocalPosition({0, 50, 0});
   auto* cpCollider = cp->AddComponent<engine::BoxCollider2D>();
   b->OnTriggerEnter2D(*cpCollider);
   EXPECT_FLOAT_EQ(b->checkPointY, 2.f);
@@ -203,7 +203,7 @@ TEST_F(BallTest, EqualHeightsCompareAsPlusOneBothWays) {
   Ball* c = MakeBall("C", "AIBall", {1, 3, 0});
   EXPECT_EQ(a->CompareTo(*c), 1);
   EXPECT_EQ(c->CompareTo(*a), 1);
-  c->node().localPosition.y = 4;
+  c->node().SetLocalPosition({c->node().localPosition().x, 4, c->node().localPosition().z});
   EXPECT_EQ(c->CompareTo(*a), -1);
 }
 

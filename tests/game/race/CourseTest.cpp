@@ -46,7 +46,7 @@ class CourseTest : public RaceTest {
     auto* end = scene_->CreateRoot("EndLine");
     gen->endLine.Reset(end);
     auto* fx = scene_->CreateRoot("Fx");
-    fx->localPosition = {2, 0, 0};
+    fx->SetLocalPosition({2, 0, 0});
     gen->endlineFX.emplace_back(fx);
     return gen;
   }
@@ -92,7 +92,7 @@ TEST_F(CourseTest, OffScreenObstaclesBreakOnlyFromProOnAndBelowThePlayersCheckpo
     auto* chunk = scene_->CreateRoot("Chunk");
     chunk->AddComponent<MapChunk>();
     auto* o = chunk->CreateChild("O");
-    o->localPosition = {0, c.y, 0};
+    o->SetLocalPosition({0, c.y, 0});
     o->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite::White();
     auto* obstacle = o->AddComponent<Obstacle>();
     chunk->GetComponent<MapChunk>()->SetPlayerBall(player);
@@ -107,12 +107,12 @@ TEST_F(CourseTest, OffScreenObstaclesBreakOnlyFromProOnAndBelowThePlayersCheckpo
 
 TEST_F(CourseTest, UpDownSwayWithoutSpeedHoldsAFixedOffset) {
   auto* n = scene_->CreateRoot("Mover");
-  n->localPosition = {1, 10, 0};
+  n->SetLocalPosition({1, 10, 0});
   auto* m = n->AddComponent<ObstacleMovement>();
   m->upDownMoveDistance = 2;
   m->angleForUpDownMove = engine::kPi / 2;
   auto* side = scene_->CreateRoot("Side");
-  side->localPosition = {3, 5, 0};
+  side->SetLocalPosition({3, 5, 0});
   auto* s = side->AddComponent<ObstacleMovement>();
   s->sideMoveDistance = 2;
   s->angleForSideMove = 1;

@@ -20,7 +20,7 @@ class RaceTest : public EngineTest {
     scene_ = engine_->scenes().CreateScene("Race");
     auto* cam = scene_->CreateRoot("Main Camera");
     cam->tag = "MainCamera";
-    cam->localPosition = {0, 0, -10};
+    cam->SetLocalPosition({0, 0, -10});
     camera_ = cam->AddComponent<engine::Camera>();
     camera_->orthographicSize = 9.78f;
   }

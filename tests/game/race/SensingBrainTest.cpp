@@ -13,7 +13,7 @@ class SensingBrainTest : public RaceTest {
     auto* n = scene_->CreateRoot("Obstacle");
     n->tag = "Obstacle";
     n->layer = ObstacleMovement::kObstacleLayer;
-    n->localPosition = {4.5f, y, 0};
+    n->SetLocalPosition({4.5f, y, 0});
     n->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite::White();
     n->AddComponent<engine::BoxCollider2D>();
     n->AddComponent<ObstacleMovement>();

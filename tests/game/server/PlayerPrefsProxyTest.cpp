@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ServerTestSupport.h"
+#include "engine/platform/CurlWebRequests.h"
+#include "engine/platform/MemoryPreferenceStore.h"
 #include "game/server/managers/PlayerPrefsProxy.h"
+#include "game/server/managers/RequestLog.h"
 
 using namespace YorlaAPI;
 
@@ -15,7 +18,8 @@ namespace {
 
 engine::PreferenceStore& Prefs() { return engine::Platform::Prefs(); }
 
-std::vector<ProxyLog> StoredLog() { return ParseProxyLogList(Prefs().GetString("log")); }
+// What the next upload would send.
+std::vector<ProxyLog> StoredLog() { return RequestLog().Pending(); }
 
 std::shared_ptr<User> Account(int heart, std::string filledAt = "2024-05-01T11:50:00", std::string freeUntil = "") {
   auto u = std::make_shared<User>();
@@ -164,7 +168,8 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
       {"use after the free period", state(2, "x", "2024-05-01T11:59:59"), noon, Op::UseHeart, UseAt(noon), true, 1},
       {"use at an unreadable time", state(2, "x"), noon, Op::UseHeart, UseAt("noon"), false, 2},
       {"use with no use time", state(2, "x"), noon, Op::UseHeart, Form::object(), false, 2},
-      {"use with an unreadable free period", state(2, "x", "tomorrow"), noon, Op::UseHeart, UseAt(noon), false, 2},
+      {"use with an unreadable free period counts hearts", state(2, "x", "2020-03-01 09:05:00"), noon, Op::UseHeart,
+       UseAt(noon), true, 1},
       {"use with no state", std::nullopt, noon, Op::UseHeart, UseAt(noon), false},
       {"shield and booster with only boosters", state(1, "", "", 0, 2), noon, Op::UseItem, Items(true, true), false, -1,
        "", 0, 2},
@@ -262,53 +267,153 @@ TEST_F(Proxy, TheLogIsStoredAsAListAndReadBackAsWritten) {
   EXPECT_TRUE(log_.Contains(Prefs().GetString("log")));
 }
 
-TEST_F(Proxy, UploadStopsAtTheFirstFailureEmptiesTheStoreAndFetchesTheAccount) {
-  model_->SetUser(Account(3, "2024-05-01T12:00:00"));
-  proxy_->WriteLog({RequestType::POST, "v1/use-item", Items(true, false).dump()});
-  proxy_->WriteLog({RequestType::GET, "v1/acquire-heart", ""});
-  proxy_->WriteLog({RequestType::POST, "v1/use-heart", UseAt("2024-05-01T12:01:00").dump()});
-  server_.Answer("GET", "/v1/acquire-heart", {500, "{}"});
-  server_.Answer("GET", "/v1/me", {200, R"({"id":11,"username":"mina","user_state":{"heart":9}})"});
-  const FlushOutcome o = Flush();
-  EXPECT_EQ(server_.Lines(),
-            (std::vector<std::string>{"GET /ping", "POST /v1/use-item", "GET /v1/acquire-heart", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[1].form, (engine::FormFields{{"shield", "True"}, {"booster", "False"}}));
-  EXPECT_EQ(Prefs().GetString("log"), "");
-  EXPECT_EQ(model_->heart->Value(), 9);
-  EXPECT_EQ(PlayerPrefsProxy::GetUserState()->heart, 9);
-  EXPECT_TRUE(o.reachedServer);
-  EXPECT_EQ(o.total, 3);
-  EXPECT_EQ(o.uploaded, 1);
+// What becomes of an entry by the answer it gets: it leaves the store only once the server has answered it.
+TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
+  const ProxyLog items{RequestType::POST, "v1/use-item", Items(true, false).dump()};
+  const ProxyLog acquire{RequestType::GET, "v1/acquire-heart", ""};
+  const ProxyLog use{RequestType::POST, "v1/use-heart", UseAt("2024-05-01T12:01:00").dump()};
+  const std::vector<std::string> all = {"GET /ping", "POST /v1/use-item", "GET /v1/acquire-heart",
+                                        "POST /v1/use-heart", "GET /v1/me"};
+  const std::vector<std::string> stopped(all.begin(), all.begin() + 3);
+  struct Case {
+    const char* name;
+    std::function<void()> answerTheSecond;
+    std::vector<std::string> lines;
+    std::vector<ProxyLog> left;
+    int uploaded;
+    int refused;
+    long refusedStatus = 0;
+    std::string refusedAnswer{};
+  };
+  auto status = [&](int code, std::string body) {
+    return [this, code, body] { server_.Answer("GET", "/v1/acquire-heart", {code, body}); };
+  };
+  const std::vector<Case> cases = {
+      {"200", status(200, "{}"), all, {}, 3, 0},
+      {"204 without a body", status(204, ""), all, {}, 3, 0},
+      {"403 refusal", status(403, R"({"detail":"no heart due"})"), all, {}, 2, 1, 403, R"({"detail":"no heart due"})"},
+      {"404 refusal", status(404, "<html>gone</html>"), all, {}, 2, 1, 404, "<html>gone</html>"},
+      {"500", status(500, "{}"), stopped, {acquire, use}, 1, 0},
+      {"503", status(503, "busy"), stopped, {acquire, use}, 1, 0},
+      {"429 asks to come back later", status(429, "slow down"), stopped, {acquire, use}, 1, 0},
+      {"time-out",
+       [this] {
+         engine::CurlWebOptions quick;
+         quick.totalTimeoutMs = 300;
+         engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir_.path() / "cookies.txt", quick));
+         server_.Hold("GET", "/v1/acquire-heart");
+       },
+       stopped,
+       {acquire, use},
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs().DeleteAll();
+    model_->SetUser(Account(3, "2024-05-01T12:00:00"));
+    server_.Answer("GET", "/v1/me", {200, R"({"id":11,"username":"mina","user_state":{"heart":9}})"});
+    for (const auto& e : {items, acquire, use}) ASSERT_TRUE(proxy_->WriteLog(e));
+    c.answerTheSecond();
+    const size_t before = server_.Count();
+    const FlushOutcome o = Flush();
+    server_.Release();
+    const auto lines = server_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), c.lines);
+    EXPECT_EQ(server_.Requests()[before + 1].form, (engine::FormFields{{"shield", "True"}, {"booster", "False"}}));
+    EXPECT_EQ(StoredLog(), c.left) << "unanswered entries stay, in order";
+    EXPECT_TRUE(o.reachedServer);
+    EXPECT_EQ(o.total, 3);
+    EXPECT_EQ(o.uploaded, c.uploaded);
+    EXPECT_EQ(o.refused, c.refused);
+    EXPECT_EQ(o.left, static_cast<int>(c.left.size()));
+    // The server's account replaces the device copy only once nothing is waiting to be told to it.
+    EXPECT_EQ(model_->heart->Value(), c.left.empty() ? 9 : 3);
+    EXPECT_EQ(PlayerPrefsProxy::GetUserState()->heart, c.left.empty() ? 9 : 3);
+    if (c.refused) {
+      const auto refused = nlohmann::json::parse(Prefs().GetString("log_refused"));
+      ASSERT_EQ(refused["list"].size(), 1u);
+      EXPECT_EQ(refused["list"][0]["url"], "v1/acquire-heart");
+      EXPECT_EQ(refused["list"][0]["requestType"], 0);
+      EXPECT_EQ(refused["list"][0]["status"], c.refusedStatus);
+      EXPECT_EQ(refused["list"][0]["answer"], c.refusedAnswer);
+    } else {
+      EXPECT_FALSE(Prefs().HasKey("log_refused"));
+    }
+    if (!c.left.empty()) {
+      // The next upload starts where this one stopped, and sends nothing twice.
+      engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir_.path() / "cookies.txt"));
+      server_.Answer("GET", "/v1/acquire-heart", {200, "{}"});
+      const size_t again = server_.Count();
+      const FlushOutcome next = Flush();
+      const auto more = server_.Lines();
+      EXPECT_EQ(std::vector<std::string>(more.begin() + static_cast<long>(again), more.end()),
+                (std::vector<std::string>{"GET /ping", "GET /v1/acquire-heart", "POST /v1/use-heart", "GET /v1/me"}));
+      EXPECT_EQ(next.uploaded, 2);
+      EXPECT_TRUE(StoredLog().empty());
+      EXPECT_EQ(Prefs().GetString("log"), "");
+      EXPECT_FALSE(Prefs().HasKey("log_sent"));
+    }
+  }
 }
 
-TEST_F(Proxy, UploadSendsOneEntryAtATimeAndNewRequestsWaitForTheNextFlush) {
+TEST_F(Proxy, UploadSendsOneEntryAtATimeAndEntriesLoggedMeanwhileGoAfterThem) {
   model_->SetUser(Account(3, "2024-05-01T11:00:00"));
   proxy_->WriteLog({RequestType::POST, "v1/use-heart", UseAt("2024-05-01T11:58:00").dump()});
   proxy_->WriteLog({RequestType::GET, "v1/acquire-heart", ""});
   proxy_->WriteLog({RequestType::POST, "v1/use-heart", UseAt("2024-05-01T11:59:00").dump()});
+  const auto logged = StoredLog();
   server_.Hold("POST", "/v1/use-heart");
   std::optional<FlushOutcome> outcome;
   proxy_->FlushLog([&](const FlushOutcome& o) { outcome = o; });
   ASSERT_TRUE(Pump([&] { return server_.Waiting() == 1; }));
   engine_->RunFrames(20);
   EXPECT_EQ(server_.Count(), 2u) << "the next entry waits for the answer of the one before";
-  EXPECT_EQ(Prefs().GetString("log"), "") << "taken out of the store when the upload began";
+  EXPECT_EQ(StoredLog(), logged) << "the entry in flight is still in the store";
 
-  // A request answered on the device meanwhile goes into the emptied log.
+  // A request answered on the device meanwhile goes after them.
   bool accepted = false;
   proxy_->MediateGetRequest<UserState>("v1/acquire-heart", [&](bool s, auto) { accepted = s; });
   ASSERT_TRUE(accepted);
+  ASSERT_EQ(StoredLog().size(), 4u);
 
   server_.Release();
   ASSERT_TRUE(Pump([&] { return outcome.has_value(); }));
   EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "POST /v1/use-heart", "GET /v1/acquire-heart",
-                                                       "POST /v1/use-heart", "GET /v1/me"}));
+                                                       "POST /v1/use-heart", "GET /v1/acquire-heart", "GET /v1/me"}));
   EXPECT_EQ(server_.Requests()[1].form, (engine::FormFields{{"use_at", "2024-05-01T11:58:00"}}));
   EXPECT_EQ(server_.Requests()[3].form, (engine::FormFields{{"use_at", "2024-05-01T11:59:00"}}));
-  EXPECT_EQ(outcome->uploaded, 3);
-  const auto left = StoredLog();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].url, "v1/acquire-heart");
+  EXPECT_EQ(outcome->total, 3);
+  EXPECT_EQ(outcome->uploaded, 4);
+  EXPECT_EQ(outcome->left, 0);
+  EXPECT_TRUE(StoredLog().empty());
+}
+
+TEST_F(Proxy, AFlushAskedForDuringAnUploadJoinsIt) {
+  model_->SetUser(Account(3, "2024-05-01T11:00:00"));
+  proxy_->WriteLog({RequestType::POST, "v1/use-heart", UseAt("2024-05-01T11:58:00").dump()});
+  proxy_->WriteLog({RequestType::GET, "v1/acquire-heart", ""});
+  server_.Hold("POST", "/v1/use-heart");
+  std::vector<FlushOutcome> heard;
+  proxy_->FlushLog([&](const FlushOutcome& o) { heard.push_back(o); });
+  ASSERT_TRUE(Pump([&] { return server_.Waiting() == 1; }));
+  EXPECT_TRUE(proxy_->Uploading());
+  proxy_->FlushLog([&](const FlushOutcome& o) { heard.push_back(o); });
+  proxy_->FlushLog();
+  engine_->RunFrames(20);
+  EXPECT_EQ(server_.Count(), 2u) << "no second ping, no second request in flight";
+  server_.Release();
+  ASSERT_TRUE(Pump([&] { return heard.size() == 2; }));
+  EXPECT_TRUE(Settle());
+  EXPECT_EQ(server_.Lines(),
+            (std::vector<std::string>{"GET /ping", "POST /v1/use-heart", "GET /v1/acquire-heart", "GET /v1/me"}));
+  EXPECT_EQ(heard[0].uploaded, 2);
+  EXPECT_EQ(heard[1].uploaded, 2);
+  EXPECT_FALSE(proxy_->Uploading());
+
+  // Once it is over, a flush is an upload of its own again.
+  Flush();
+  EXPECT_EQ(server_.Lines().back(), "GET /ping");
 }
 
 TEST_F(Proxy, AFlushThatCannotReachTheServerKeepsTheLog) {
@@ -390,7 +495,9 @@ TEST_F(Proxy, HostileStoredStateIsRefusedWithoutChangingIt) {
 TEST_F(Proxy, HostileStoredLogIsKeptAsideAndItsUsableEntriesSurvive) {
   const std::string mixed =
       R"({"list":[3,{"requestType":7,"url":"v1/x"},{"requestType":1,"url":"v1/use-heart","formAsJson":"{bad"},)"
-      R"({"requestType":0,"url":"","formAsJson":""},{"requestType":0,"url":"v1/acquire-heart","formAsJson":""}]})";
+      R"({"requestType":0,"url":"","formAsJson":""},{"requestType":0,"url":"v1/acquire-heart","formAsJson":""},)"
+      R"({"requestType":0,"url":"v1/acquire-heart\r\nX-Evil: 1","formAsJson":""},)"
+      R"({"requestType":1,"url":"v1/use-item","formAsJson":"{\"shield\":[[[true]]]}"}]})";
   struct Case {
     std::string stored;
     size_t usable;
@@ -409,8 +516,177 @@ TEST_F(Proxy, HostileStoredLogIsKeptAsideAndItsUsableEntriesSurvive) {
     Prefs().SetString("log", c.stored);
     const size_t before = server_.Count();
     Flush();
-    EXPECT_EQ(server_.Count() - before, 1 + c.usable + 1) << "ping, the usable entries, the account";
+    EXPECT_EQ(server_.Count() - before, c.usable ? 1 + c.usable + 1 : 1) << "ping, the usable entries, the account";
     EXPECT_EQ(Prefs().GetString("log"), "");
+    EXPECT_EQ(Prefs().GetString("log_unreadable"), c.stored) << "the same text is kept once";
+    EXPECT_FALSE(Prefs().HasKey("log_unreadable_2"));
+    for (const auto& r : server_.Requests()) EXPECT_EQ(r.path.find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(Proxy, EveryUnreadableLogIsKeptUnderAKeyOfItsOwn) {
+  const std::vector<std::string> texts = {"first garbage", R"({"list":{}})", "third"};
+  for (const auto& text : texts) {
+    Prefs().SetString("log", text);
+    ASSERT_TRUE(proxy_->WriteLog({RequestType::GET, "v1/acquire-heart", ""}));
+  }
+  EXPECT_EQ(Prefs().GetString("log_unreadable"), texts[0]);
+  EXPECT_EQ(Prefs().GetString("log_unreadable_2"), texts[1]);
+  EXPECT_EQ(Prefs().GetString("log_unreadable_3"), texts[2]);
+  EXPECT_EQ(StoredLog().size(), 1u) << "each write started a fresh log after the unreadable one";
+  EXPECT_TRUE(log_.Contains("Request log: the unreadable text is kept under \"log_unreadable_3\""));
+}
+
+// A store that cannot write: the request is refused, nothing is spent or logged, and one line says so.
+TEST_F(Proxy, AStoreThatCannotWriteRefusesTheRequestAndSpendsNothing) {
+  const std::string stored = R"({"heart":3,"heart_filled_at":"2024-05-01T11:00:00","shield":1,"booster":1})";
+  struct Case {
+    const char* name;
+    std::function<void(Callback<UserState>)> run;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"use-heart", [&](auto cb) { proxy_->MediatePostRequest<UserState>("v1/use-heart", UseAt("2024-05-01T12:00:00"), cb); },
+       "PlayerPrefsProxy :: POST v1/use-heart could not be kept (the store refuses writes); refused, nothing spent"},
+      {"acquire-heart", [&](auto cb) { proxy_->MediateGetRequest<UserState>("v1/acquire-heart", cb); },
+       "PlayerPrefsProxy :: GET v1/acquire-heart could not be kept (the store refuses writes); refused, nothing spent"},
+      {"use-item",
+       [&](auto cb) {
+         proxy_->MediatePostRequest<Unit>("v1/use-item", Items(true, true),
+                                          [cb](bool s, std::shared_ptr<Unit>) { cb(s, nullptr); });
+       },
+       "PlayerPrefsProxy :: POST v1/use-item could not be kept (the store refuses writes); refused, nothing spent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes_.prefs->FailCommits(false);
+    Prefs().DeleteAll();
+    Prefs().SetString("user_state", stored);
+    fakes_.prefs->FailCommits(true);
+    log_.Clear();
+    int calls = 0;
+    bool success = true;
+    std::shared_ptr<UserState> answer;
+    c.run([&](bool s, std::shared_ptr<UserState> r) {
+      ++calls;
+      success = s;
+      answer = r;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    if (answer) {
+      EXPECT_EQ(ToJson(*answer), ToJson(*ParseRecord<UserState>(stored))) << "the answer is the state before";
+    }
+    EXPECT_EQ(Prefs().GetString("user_state"), stored);
+    EXPECT_FALSE(Prefs().HasKey("log"));
+    int lines = 0;
+    for (const auto& l : log_.lines) lines += l.text.find("could not be kept") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log_.Contains(c.line));
+  }
+  fakes_.prefs->FailCommits(false);
+}
+
+TEST_F(Proxy, AnsweredEntriesAreFoldedOutOfTheStoredLogAndLogSentIsReadWithCare) {
+  const ProxyLog a{RequestType::GET, "v1/acquire-heart", ""};
+  const ProxyLog b{RequestType::POST, "v1/use-heart", UseAt("2024-05-01T12:00:00").dump()};
+  RequestLog requests;
+  std::string why;
+  ASSERT_TRUE(requests.Append(a, {}, &why)) << why;
+  ASSERT_TRUE(requests.Append(b, {}, &why)) << why;
+  EXPECT_FALSE(requests.Answered(b, &why)) << "only the oldest pending entry can be answered";
+  ASSERT_TRUE(requests.Answered(a, &why)) << why;
+  EXPECT_EQ(Prefs().GetInt("log_sent"), 1);
+  EXPECT_EQ(requests.Pending(), (std::vector<ProxyLog>{b}));
+  EXPECT_EQ(ParseProxyLogList(Prefs().GetString("log")).size(), 2u) << "marking an answer rewrites nothing";
+  ASSERT_TRUE(requests.Compact(&why));
+  EXPECT_EQ(ParseProxyLogList(Prefs().GetString("log")), (std::vector<ProxyLog>{b}));
+  EXPECT_FALSE(Prefs().HasKey("log_sent"));
+
+  // A count that cannot be right makes every entry count as unsent: sent twice rather than lost.
+  for (int bad : {-1, 2, 99}) {
+    Prefs().SetInt("log_sent", bad);
+    EXPECT_EQ(requests.Pending(), (std::vector<ProxyLog>{b})) << bad;
+  }
+  Prefs().SetString("log_sent", "one");
+  EXPECT_EQ(requests.Pending(), (std::vector<ProxyLog>{b}));
+}
+
+// What the server says the account is: no integer id is no account; a field it sends wrong keeps the device's value.
+TEST_F(Proxy, AnAccountAnswerIsTakenOnlyWhereItCanBe) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool success;
+    std::function<void(const User&)> expect;
+  };
+  auto device = [] {
+    auto u = Account(4, "2024-05-01T12:10:00", "2024-05-01T13:00:00");
+    u->user_state->pearl = 70;
+    u->user_state->shield = 2;
+    u->user_tier->rating = 0;
+    return u;
+  };
+  const std::vector<Case> cases = {
+      {"any object", R"({"unexpected": 1})", false, nullptr},
+      {"id as a text", R"({"id": "11", "username": "mina"})", false, nullptr},
+      {"id with a fraction", R"({"id": 11.5})", false, nullptr},
+      {"id too large", R"({"id": 9223372036854775808})", false, nullptr},
+      {"a list", R"([{"id": 11}])", false, nullptr},
+      {"nested without end", std::string(100000, '[') + std::string(100000, ']'), false, nullptr},
+      {"a heart as a text", R"({"id": 11, "username": "mina", "user_state": {"heart": "5", "pearl": 90}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4) << "the device's value, not 0";
+         EXPECT_EQ(u.user_state->pearl, 90);
+       }},
+      {"numbers out of range and of the wrong kind",
+       R"({"id": 11, "user_state": {"heart": 1e10, "shield": true, "pearl": -3000000000, "booster": 1}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->shield, 2);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_state->booster, 1);
+       }},
+      {"a state that is no object", R"({"id": 11, "username": "mina", "user_state": "gone", "user_tier": [45]})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_tier->tier, 20);
+       }},
+      {"a name that is no text", R"({"id": 11, "username": 5, "user_state": {"heart": 3}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.username, "mina");
+         EXPECT_EQ(u.user_state->heart, 3);
+       }},
+      {"missing keys are the defaults, a null time is none",
+       R"({"id": 12, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.id, 12);
+         EXPECT_EQ(u.username, "");
+         EXPECT_EQ(u.user_state->heart, 2);
+         EXPECT_EQ(u.user_state->pearl, 0);
+         EXPECT_EQ(u.user_state->heart_free_until, "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_->SetUser(device());
+    const std::string storedBefore = Prefs().GetString("user_state");
+    server_.Answer("GET", "/v1/me", {200, c.answer});
+    std::optional<bool> success;
+    proxy_->FetchUserData([&](bool s, std::shared_ptr<User>) { success = s; });
+    ASSERT_TRUE(Pump([&] { return success.has_value(); }));
+    EXPECT_EQ(*success, c.success);
+    const auto inModel = model_->user->Value();
+    ASSERT_NE(inModel, nullptr);
+    if (!c.success) {
+      EXPECT_EQ(model_->heart->Value(), 4) << "the model is left as it was";
+      EXPECT_EQ(inModel->id, 11);
+      EXPECT_EQ(Prefs().GetString("user_state"), storedBefore) << "and so is the device copy";
+    } else {
+      c.expect(*inModel);
+      EXPECT_EQ(Prefs().GetString("user_state"), ToJson(*inModel->user_state));
+    }
   }
 }
 

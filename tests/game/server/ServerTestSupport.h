@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -134,11 +135,13 @@ class FakeGameServer {
           reply = it->second.front();
           if (it->second.size() > 1) it->second.erase(it->second.begin());
         }
-        if (held_.count(key)) {
+        if ((held_.count(key) && !released_) || requests_.size() > holdFrom_) {
+          // Waits for the next Release, not for a flag a later Hold may have set back.
+          const size_t generation = generation_;
           ++waiting_;
           changed_.notify_all();
-          changed_.wait(lock, [this] { return released_ || stopping_; });
-          --waiting_;
+          changed_.wait(lock, [this, generation] { return generation_ != generation || stopping_; });
+          if (generation_ == generation) --waiting_;  // a Release counts its waiters out itself
         }
       }
       res.status = reply.status;
@@ -178,13 +181,23 @@ class FakeGameServer {
     held_.insert({method + " " + path, true});
     released_ = false;
   }
+  /// The request with this index (0-based, in arrival order) and every later one wait, unanswered, until Release.
+  void HoldFrom(size_t index) {
+    std::lock_guard lock(mutex_);
+    holdFrom_ = index;
+    released_ = false;
+  }
   void Release() {
     {
       std::lock_guard lock(mutex_);
       released_ = true;
+      holdFrom_ = SIZE_MAX;
+      ++generation_;
+      waiting_ = 0;
     }
     changed_.notify_all();
   }
+  /// Requests held now (those a Release let go no longer count, even before their threads wake).
   int Waiting() const {
     std::lock_guard lock(mutex_);
     return waiting_;
@@ -215,6 +228,8 @@ class FakeGameServer {
   std::map<std::string, std::vector<Reply>> replies_;
   std::vector<std::pair<std::string, std::string>> setHeaders_;
   std::map<std::string, bool> held_;
+  size_t holdFrom_ = SIZE_MAX;
+  size_t generation_ = 0;
   bool released_ = false;
   bool stopping_ = false;
   int waiting_ = 0;

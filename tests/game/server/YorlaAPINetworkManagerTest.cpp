@@ -210,6 +210,42 @@ TEST_F(HttpManager, PostAnsweredWith500AndHtmlFailsWithTheDefaultAndLogsBothLine
   EXPECT_EQ(*counters_[0], 1);
 }
 
+TEST_F(HttpManager, AHugeAnswerIsANetworkFailureAndNoLogLineHoldsMoreThanAFewKB) {
+  auto* m = StartManager();
+  const std::string big(200 * 1024, 'b');
+  server_.Answer("POST", "/v1/purchase-item", {500, big, "text/plain"});
+  Got<UserState> purchase;
+  m->PurchaseItem(1, purchase.Take());
+  ASSERT_TRUE(Pump([&] { return purchase.calls == 1; }));
+  EXPECT_TRUE(log_.Contains("Post response :: " + big.substr(0, 4096) + "... (204800 bytes in all)"));
+
+  // Over the limit: never read whole, never parsed, never logged.
+  const std::string huge = R"({"id":1,"username":")" + std::string(2 * 1024 * 1024, 'h') + R"("})";
+  server_.Answer("GET", "/v1/me", {200, huge});
+  Got<User> me;
+  m->GetUserInfo(me.Take());
+  ASSERT_TRUE(Pump([&] { return me.calls == 1; }));
+  EXPECT_FALSE(me.success);
+  EXPECT_EQ(model_->user->Value(), nullptr);
+  EXPECT_TRUE(log_.Contains("Error: Answer larger than 1048576 bytes"));
+
+  // Under the limit but nested a million deep: read, found to be no account, logged short.
+  const std::string nested = std::string(500000, '[') + std::string(500000, ']');
+  server_.Answer("GET", "/v1/me", {200, nested});
+  Got<User> deep;
+  m->GetUserInfo(deep.Take());
+  ASSERT_TRUE(Pump([&] { return deep.calls == 1; }));
+  EXPECT_FALSE(deep.success);
+  EXPECT_EQ(model_->user->Value(), nullptr);
+  for (const auto& line : log_.Texts()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 80);
+
+  // The log line of a long request log is cut too.
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(m->proxy()->WriteLog({RequestType::GET, "v1/acquire-heart", ""}));
+  const auto texts = log_.Texts();
+  EXPECT_NE(texts.back().find("bytes in all)"), std::string::npos);
+  EXPECT_LT(texts.back().size(), 4200u);
+}
+
 TEST_F(HttpManager, UnreachableServerFailsGetWithoutAndPostWithAnAnswerEvent) {
   auto* m = StartManager();
   CountResponses(m);
@@ -308,23 +344,36 @@ TEST_F(HttpManager, TheIdTokenGoesOnlyToTheCredentialStore) {
 
 TEST_F(HttpManager, TestUserSignsInWithItsTokenAnswersWhateverTheOutcomeThenFetchesTheAccount) {
   auto* m = StartManager();
-  server_.Answer("GET", "/afauth/register-by-id-token/", {403, R"({"id":77,"username":"test"})"});
   server_.Answer("GET", "/v1/me", {200, R"({"id":77,"username":"test","user_state":{"heart":2}})"});
-  int calls = 0;
-  std::shared_ptr<User> user;
-  m->LoginTestUser([&](std::shared_ptr<User> u) {
-    ++calls;
-    user = u;
-  });
-  ASSERT_TRUE(Pump([&] { return calls == 1; }));
-  ASSERT_NE(user, nullptr);
-  EXPECT_EQ(user->id, 77);
-  ASSERT_TRUE(Pump([&] { return model_->user->Value() != nullptr; }));
-  EXPECT_EQ(model_->heart->Value(), 2);
-  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /afauth/register-by-id-token/", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[0].target,
-            "/afauth/register-by-id-token/?id_token=" + std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
-                "&default_name=test");
+  struct Case {
+    int status;
+    bool account;
+  };
+  // A refusal with an account-shaped body is still a refusal.
+  for (const Case& c : std::vector<Case>{{200, true}, {403, false}, {500, false}}) {
+    SCOPED_TRACE(c.status);
+    server_.Answer("GET", "/afauth/register-by-id-token/", {c.status, R"({"id":77,"username":"test"})"});
+    const size_t before = server_.Count();
+    int calls = 0;
+    std::shared_ptr<User> user;
+    m->LoginTestUser([&](std::shared_ptr<User> u) {
+      ++calls;
+      user = u;
+    });
+    ASSERT_TRUE(Pump([&] { return calls == 1 && server_.Count() == before + 2; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(user != nullptr, c.account);
+    if (user) {
+      EXPECT_EQ(user->id, 77);
+    }
+    EXPECT_EQ(model_->heart->Value(), 2) << "the account is fetched either way";
+    const auto lines = server_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
+              (std::vector<std::string>{"GET /afauth/register-by-id-token/", "GET /v1/me"}));
+    EXPECT_EQ(server_.Requests()[before].target,
+              "/afauth/register-by-id-token/?id_token=" + std::string(YorlaAPINetworkManager::defaultTestUserIdToken) +
+                  "&default_name=test");
+  }
 }
 
 TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailure) {
@@ -382,7 +431,7 @@ TEST_F(HttpManager, FetchedAccountFillsTheModelAndAnAnswerThatIsNoAccountLeavesI
   EXPECT_TRUE(Settle());
 }
 
-TEST_F(HttpManager, EnteringInGameUploadsTheLog) {
+TEST_F(HttpManager, EnteringInGameUploadsTheLogAndEnteringItAgainMeanwhileJoinsThatUpload) {
   auto* root = scene_->CreateRoot("Game");
   auto* fsm = root->AddComponent<FiniteStateMachine>();
   auto addState = [&](const char* name) {
@@ -401,7 +450,7 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLog) {
   link(lobby, inGame);
   link(inGame, lobby);
   fsm->initializeOnStart = true;
-  StartManager(fsm);
+  auto* m = StartManager(fsm);
   engine_->RunFrames(1);
   lobby->MakeTransition(0);
   ASSERT_TRUE(Pump([&] { return server_.Count() == 1; }));
@@ -411,6 +460,30 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLog) {
   engine_->RunFrames(5);
   EXPECT_TRUE(Settle());
   EXPECT_EQ(server_.Count(), 1u);
+
+  // Two races in a row while the first upload still waits for the server: one upload, in order, one at a time.
+  PlayerPrefsProxy* proxy = m->proxy();
+  ASSERT_NE(proxy, nullptr);
+  Form first;
+  first["use_at"] = "2024-05-01T11:58:00";
+  Form second;
+  second["use_at"] = "2024-05-01T11:59:00";
+  ASSERT_TRUE(proxy->WriteLog({RequestType::POST, "v1/use-heart", first.dump()}));
+  ASSERT_TRUE(proxy->WriteLog({RequestType::POST, "v1/use-heart", second.dump()}));
+  server_.Hold("POST", "/v1/use-heart");
+  lobby->MakeTransition(0);
+  ASSERT_TRUE(Pump([&] { return server_.Waiting() == 1; }));
+  inGame->MakeTransition(0);
+  lobby->MakeTransition(0);
+  engine_->RunFrames(20);
+  EXPECT_EQ(server_.Waiting(), 1) << "never two requests of the log in flight";
+  server_.Release();
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 5 && !proxy->Uploading(); }));
+  EXPECT_TRUE(Settle());
+  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "GET /ping", "POST /v1/use-heart",
+                                                       "POST /v1/use-heart", "GET /v1/me"}));
+  EXPECT_EQ(server_.Requests()[2].form, (Fields{{"use_at", "2024-05-01T11:58:00"}}));
+  EXPECT_EQ(server_.Requests()[3].form, (Fields{{"use_at", "2024-05-01T11:59:00"}}));
 }
 
 TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {

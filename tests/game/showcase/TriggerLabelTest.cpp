@@ -38,7 +38,7 @@ TEST_P(TriggerLabelTest, ABodyFallingOntoThePadWritesTheLabelOnceWhenItsTagFits)
   // A solid floor with a trigger over it, as the showcase's pad.
   scene->CreateRoot("Floor")->AddComponent<BoxCollider2D>()->size = {4, 0.5f};
   Node* pad = scene->CreateRoot("Pad");
-  pad->localPosition = {0, 0.4f, 0};
+  pad->SetLocalPosition({0, 0.4f, 0});
   pad->SetActive(false);
   auto* sensor = pad->AddComponent<BoxCollider2D>();
   sensor->size = {4, 0.4f};
@@ -52,7 +52,7 @@ TEST_P(TriggerLabelTest, ABodyFallingOntoThePadWritesTheLabelOnceWhenItsTagFits)
 
   Node* ball = scene->CreateRoot("Ball");
   ball->tag = c.bodyTag;
-  ball->localPosition = {0, 3, 0};
+  ball->SetLocalPosition({0, 3, 0});
   auto* body = ball->AddComponent<Rigidbody2D>();
   body->gravityScale = 1;
   Node* shape = ball->CreateChild("Shape");
@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Tags, TriggerLabelTest,
                                            DropCase{"TagOnTheBody", "Dropper", "Dropper", "Untagged", true},
                                            DropCase{"TagOnTheShape", "Dropper", "Untagged", "Dropper", true},
                                            DropCase{"OtherTag", "Dropper", "PlayerBall", "Untagged", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
