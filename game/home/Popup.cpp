@@ -12,7 +12,7 @@
 YORLA_TYPE(Popup, engine::Component, popupMessage).Method("Show", &Popup::Show).Method("Close", &Popup::Close);
 
 void Popup::Awake() {
-  node().localScale = {0, 0, 0};
+  node().SetLocalScale({0, 0, 0});
   node().SetActive(false);
 }
 

@@ -154,7 +154,7 @@ TEST_F(Announcements, TwoPurchasesInARowKeepTheSamePopupOpenWithTheSecond) {
   Seconds(1);
   EXPECT_TRUE(p->node().activeSelf());
   EXPECT_TRUE(Shows(p));
-  EXPECT_EQ(p->node().localScale, Vec3(1, 1, 1));
+  EXPECT_EQ(p->node().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(Message(item_), "bought 1 hr");
   p->Close();
   Seconds(0.3);

@@ -17,7 +17,7 @@ TEST_F(PopupTweens, OpenWithABackEaseOutAndCloseWithABackEaseInThenHide) {
   Popup* p = MakePopup(canvas_, "Popup", false);
   Node& n = p->node();
   EXPECT_FALSE(n.activeSelf());
-  EXPECT_EQ(n.localScale, Vec3(0, 0, 0));
+  EXPECT_EQ(n.localScale(), Vec3(0, 0, 0));
   std::vector<bool> states;
   AddSubscription(p->showingState.Subscribe([&](const bool& s) { states.push_back(s); }));
 
@@ -27,24 +27,24 @@ TEST_F(PopupTweens, OpenWithABackEaseOutAndCloseWithABackEaseInThenHide) {
   float peak = 0;
   for (int i = 0; i < 15; ++i) {
     Frames(1);
-    peak = std::max(peak, n.localScale.x);
+    peak = std::max(peak, n.localScale().x);
   }
   EXPECT_GT(peak, 1.01f);  // the back curve overshoots before it settles
-  EXPECT_EQ(n.localScale, Vec3(1, 1, 1));
+  EXPECT_EQ(n.localScale(), Vec3(1, 1, 1));
 
   p->Close();
   EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
   float high = 0;
   for (int i = 0; i < 14; ++i) {
     Frames(1);
-    high = std::max(high, n.localScale.x);
+    high = std::max(high, n.localScale().x);
     EXPECT_TRUE(n.activeSelf()) << "frame " << i;
   }
   EXPECT_GT(high, 1.01f);  // the back curve first swells, then shrinks fast
-  EXPECT_LT(n.localScale.x, 0.3f);
+  EXPECT_LT(n.localScale().x, 0.3f);
   Frames(1);
   EXPECT_FALSE(n.activeSelf());
-  EXPECT_EQ(n.localScale, Vec3(0, 0, 0));
+  EXPECT_EQ(n.localScale(), Vec3(0, 0, 0));
   // A second close reports nothing new: the same value is not a change.
   p->Close();
   EXPECT_EQ(states.size(), 3u);
@@ -60,7 +60,7 @@ TEST_F(PopupTweens, AShowDuringTheClosingAnimationKeepsThePopupOpen) {
   Seconds(1);
   EXPECT_TRUE(p->node().activeSelf());
   EXPECT_TRUE(p->showingState.Value());
-  EXPECT_EQ(p->node().localScale, Vec3(1, 1, 1));
+  EXPECT_EQ(p->node().localScale(), Vec3(1, 1, 1));
 }
 
 TEST_F(PopupTweens, AShowFromSomeoneHearingTheCloseKeepsThePopupOpen) {
@@ -78,7 +78,7 @@ TEST_F(PopupTweens, AShowFromSomeoneHearingTheCloseKeepsThePopupOpen) {
   Seconds(1);
   EXPECT_TRUE(p->node().activeSelf());
   EXPECT_TRUE(p->showingState.Value());
-  EXPECT_EQ(p->node().localScale, Vec3(1, 1, 1));
+  EXPECT_EQ(p->node().localScale(), Vec3(1, 1, 1));
 }
 
 TEST_F(PopupTweens, SetMessageReturnsThePopupOrLogsWithoutAText) {
