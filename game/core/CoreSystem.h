@@ -9,6 +9,8 @@
 class TierManager;
 class BackbuttonManager;
 class EventPopupQueue;
+class HeartManager;
+class LeaderboardManager;
 
 /// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
 /// Every reference is a scene setting; the locator creates none of them and owns none.
@@ -26,8 +28,11 @@ class CoreSystem : public engine::Component {
   engine::DeclaredRef<BackbuttonManager> backbuttonManager{"BackbuttonManager"};
   /// Announcements that wait for the home screen.
   engine::DeclaredRef<EventPopupQueue> eventPopupQueue{"EventPopupQueue"};
-  // Still to come, each as a DeclaredRef field here once its class exists: heartManager (hearts), shopManager
-  // (shop), leaderboardManager (leaderboard).
+  /// Hearts, their countdown and their requests.
+  engine::DeclaredRef<HeartManager> heartManager{"HeartManager"};
+  /// The leaderboard fetches and the legend announcement.
+  engine::DeclaredRef<LeaderboardManager> leaderboardManager{"LeaderboardManager"};
+  // Still to come, as a DeclaredRef field here once its class exists: shopManager (shop).
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
   /// else null, and the caller fails: every scene that uses it needs the core scene loaded.
