@@ -5,7 +5,7 @@
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
-YORLA_TYPE(HeartPopupAdHandler, engine::Component);
+YORLA_TYPE(HeartPopupAdHandler, engine::Component).Method("WatchAd", &HeartPopupAdHandler::WatchAd);
 
 void HeartPopupAdHandler::OnDestroy() { compDisp.Dispose(); }
 
