@@ -42,6 +42,12 @@ DateTime HeartManager::ParseDateTimeString(const std::string& dateAsString) {
   return AlwaysPast();
 }
 
+YorlaAPI::AbstractNetworkManager* HeartManager::Net() const {
+  if (networkManager) return networkManager.get();
+  CoreSystem* core = CoreSystem::GetInstance();
+  return core ? core->networkManager() : nullptr;
+}
+
 HeartManager::State HeartManager::StateFor(int hearts, DateTime freeUntil) const {
   if (KoreaTime::Now() < freeUntil) return State::Free;
   if (hearts >= heartMax) return State::Full;
@@ -60,7 +66,6 @@ void HeartManager::StartHeartCountdown() {
 }
 
 void HeartManager::Start() {
-  if (CoreSystem* core = CoreSystem::GetInstance(); core && !networkManager) networkManager = core->networkManager();
   if (!aPIData) {
     engine::Log::Error(ToString() + " :: no aPIData set; hearts are not followed");
     return;
@@ -91,8 +96,8 @@ void HeartManager::Start() {
             AcquireHeart();
             break;
           case State::Free:
-            if (!networkManager) return;
-            networkManager->HeartFreeExpired([this](bool success, std::shared_ptr<UserState> state) {
+            if (!Net()) return;
+            Net()->HeartFreeExpired([this](bool success, std::shared_ptr<UserState> state) {
               if (!success || !state) return;
               engine::Log::Info("Heart free expired!");
               aPIData->SetUserState(state);
@@ -114,20 +119,22 @@ void HeartManager::HandleMessage(CoreMessage message, const std::shared_ptr<Core
 
 void HeartManager::UseHeart(const std::shared_ptr<UseHeartArgument>& arg) {
   if (!arg) engine::Log::Info("HeartManager :: USE_HEART came without a UseHeartArgument; nobody is told the answer");
-  if (!networkManager) {
+  YorlaAPI::AbstractNetworkManager* net = Net();
+  if (!net) {
     engine::Log::Error(ToString() + " :: no network manager; no heart can be used");
     if (arg && arg->callback) arg->callback(false);
     return;
   }
-  networkManager->UseHeart([this, arg](bool success, std::shared_ptr<UserState> state) {
+  net->UseHeart([this, arg](bool success, std::shared_ptr<UserState> state) {
     if (success && state) aPIData->SetUserState(state);
     if (arg && arg->callback) arg->callback(success && state);
   });
 }
 
 void HeartManager::RefillHearts() {
-  if (!networkManager) return;
-  networkManager->WaitForResponse().RefillHeartByAd([this](bool success, std::shared_ptr<UserState> state) {
+  YorlaAPI::AbstractNetworkManager* net = Net();
+  if (!net) return;
+  net->WaitForResponse().RefillHeartByAd([this](bool success, std::shared_ptr<UserState> state) {
     if (!success || !state) {
       engine::Log::Info("Could not refull Heart! Maybe illegal request");
       return;
@@ -140,8 +147,9 @@ void HeartManager::RefillHearts() {
 }
 
 void HeartManager::AcquireHeart() {
-  if (!networkManager) return;
-  networkManager->AcquireHeart([this](bool success, std::shared_ptr<UserState> state) {
+  YorlaAPI::AbstractNetworkManager* net = Net();
+  if (!net) return;
+  net->AcquireHeart([this](bool success, std::shared_ptr<UserState> state) {
     if (!success || !state) {
       engine::Log::Info("Could not get Heart! Maybe illegal request");
       return;

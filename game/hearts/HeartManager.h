@@ -25,7 +25,8 @@ class HeartManager : public CoreMessageHandler {
   engine::rx::ReactiveProperty<State> currentState{State::Normal};
   /// The user model. Scene setting.
   YorlaAPI::YorlaAPIModel* aPIData = nullptr;
-  /// Taken from CoreSystem when the manager starts; tests may set it before.
+  /// A fixed server client (tests); when unset, every request asks CoreSystem for the one in use, since the
+  /// start-up may switch to the offline server after this manager started.
   engine::Ref<YorlaAPI::AbstractNetworkManager> networkManager;
   int heartMax = 5;
   /// One countdown for both: the next heart while Normal or Empty, the end of the free period while Free.
@@ -58,4 +59,5 @@ class HeartManager : public CoreMessageHandler {
   /// While Normal or Empty: counts down to the model's heartFilledAt, unless a countdown to that time already runs.
   void StartHeartCountdown();
   State StateFor(int hearts, YorlaAPI::DateTime freeUntil) const;
+  YorlaAPI::AbstractNetworkManager* Net() const;
 };
