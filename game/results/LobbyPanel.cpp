@@ -8,11 +8,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
-#include "game/results/SceneSwitch.h"
+#include "game/core/CoreMessageSender.h"
 #include "game/tiers/TierManager.h"
 #include "game/tiers/TierPictures.h"
 
-YORLA_TYPE(LobbyPanel, engine::Component, tierText, tierImage, tierSpriteSet, lobbyScene, raceScene)
+YORLA_TYPE(LobbyPanel, engine::Component, tierText, tierImage, tierSpriteSet)
     .Method("RaceAgain", &LobbyPanel::RaceAgain);
 
 void LobbyPanel::Start() {
@@ -35,5 +35,7 @@ void LobbyPanel::RaceAgain() {
   if (leaving_) return;
   leaving_ = true;
   engine::Log::Info("Race again");
-  SceneSwitch::Replace(lobbyScene, raceScene);
+  auto* sender = GetComponent<CoreMessageSender>();
+  if (!sender) sender = node().AddComponent<CoreMessageSender>();
+  sender->SendCoreMessage(CoreMessage::START_GAME_LOADING);
 }

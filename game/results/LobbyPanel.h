@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include "engine/object/Component.h"
 
 namespace engine {
@@ -16,15 +15,13 @@ class LobbyPanel : public engine::Component {
   void Reflect(engine::Reflector& r) override;
   /// Takes the tier manager from CoreSystem and follows its standing.
   void Start() override;
-  /// The race-again button: the lobby scene goes and the race scene comes. Once.
+  /// The race-again button: sends START_GAME_LOADING, on which the game moves to the race. Once.
   void RaceAgain();
 
   /// Scene settings.
   engine::Ref<engine::Text> tierText;
   engine::Ref<engine::Image> tierImage;
   SpriteSet* tierSpriteSet = nullptr;
-  std::string lobbyScene = "Lobby";
-  std::string raceScene = "InGame";
 
  private:
   bool leaving_ = false;

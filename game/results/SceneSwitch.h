@@ -3,8 +3,8 @@
 
 #include "engine/object/Component.h"
 
-/// Leaves one scene for another, for scene events (the return to the lobby after a race) until the game's own
-/// machine loads and unloads the lobby and race scenes.
+/// Leaves one scene for another from a scene event: RETURN_TO_LOBBY in the race scene and START_GAME_LOADING in the
+/// lobby, until the game's own machine loads and unloads those scenes.
 class SceneSwitch : public engine::Component {
  public:
   void Reflect(engine::Reflector& r) override;
