@@ -16,7 +16,10 @@ void InitialLoader::OnStateEnter() {
   StartInitialLoadingPipeline();
 }
 
-void InitialLoader::OnStateExit() { StartRoutine(WaitForHomeSceneLoaded()); }
+void InitialLoader::OnStateExit() {
+  engine::Log::Info("Initial loading done");
+  StartRoutine(WaitForHomeSceneLoaded());
+}
 
 void InitialLoader::OnDestroy() { wiring_.Dispose(); }
 
