@@ -84,19 +84,20 @@ void GameServicesSetup::Failed(const std::string& why) {
   PlayOffline();
 }
 
-void GameServicesSetup::Retry() {
-  if (!asking_) return;
+bool GameServicesSetup::TakeAnswer(const std::string& choice) {
+  if (!asking_) return false;
   asking_ = false;
-  engine::Log::Info("Sign-in :: the player chose to retry");
+  engine::Log::Info("Sign-in :: the player chose to " + choice);
   if (signInFailedPopup) signInFailedPopup->Close();
-  ExecuteProcess();
+  return true;
+}
+
+void GameServicesSetup::Retry() {
+  if (TakeAnswer("retry")) ExecuteProcess();
 }
 
 void GameServicesSetup::PlayOffline() {
-  if (!asking_) return;
-  asking_ = false;
-  engine::Log::Info("Sign-in :: the player chose to play offline");
-  if (signInFailedPopup) signInFailedPopup->Close();
+  if (!TakeAnswer("play offline")) return;
   offline_ = true;
   CoreSystem* core = CoreSystem::GetInstance();
   if (core && core->gameConfig) core->gameConfig->usePseudoNetwork = true;

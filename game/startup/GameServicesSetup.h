@@ -32,6 +32,8 @@ class GameServicesSetup : public InitialLoadingProcess {
  private:
   void SignInToServer();
   void Failed(const std::string& why);
+  /// Closes the open question and logs the choice; false when no question was open.
+  bool TakeAnswer(const std::string& choice);
   bool asking_ = false;
   bool offline_ = false;
   bool done_ = false;
