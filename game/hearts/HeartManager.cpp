@@ -58,6 +58,8 @@ HeartManager::State HeartManager::StateFor(int hearts, DateTime freeUntil) const
 void HeartManager::StartHeartCountdown() {
   const State s = currentState.Value();
   if (s != State::Normal && s != State::Empty) return;
+  // Before the sign-in the model holds no account and its empty heart time would read as a heart long due.
+  if (!aPIData->user->Value()) return;
   const DateTime due = ParseDateTimeString(aPIData->heartFilledAt->Value());
   // A countdown left over from before a refill would end early, the proxy would refuse that heart and no countdown
   // would be left: a running one is kept only while it runs to the stored due time.

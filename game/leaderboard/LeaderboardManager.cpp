@@ -12,18 +12,20 @@ YORLA_TYPE(LeaderboardManager, engine::Component, tierManager, aPIModel);
 using YorlaAPI::Leaderboard;
 
 void LeaderboardManager::Start() {
-  FetchLeaderboard();
-  if (tierManager)
-    tierManager->userTier.AsObservable()
-        .Where([](const TierManager::TierPtr& t) { return t != nullptr; })
-        .Pairwise()
+  if (tierManager) {
+    auto tiers = tierManager->userTier.AsObservable().Where([](const TierManager::TierPtr& t) { return t != nullptr; });
+    // At start, or when the account arrives if the manager started before the sign-in: a fetch before it fails.
+    tiers.First().Subscribe([this](const auto&) { FetchLeaderboard(); }).AddTo(this);
+    tiers.Pairwise()
         .Where([](const std::pair<TierManager::TierPtr, TierManager::TierPtr>& p) {
           return p.first->tier != p.second->tier || p.first->rating != p.second->rating;
         })
         .Subscribe([this](const auto&) { FetchLeaderboard(); })
         .AddTo(this);
-  else
+  } else {
     engine::Log::Error(ToString() + " :: no tierManager set; the leaderboard is not fetched again after a race");
+    FetchLeaderboard();
+  }
   if (!aPIModel) return;
   aPIModel->leaderboard->AsObservable()
       .Where([](const std::shared_ptr<Leaderboard>& l) { return l && l->current_user; })

@@ -4,8 +4,9 @@
 
 class TierManager;
 
-/// Fetches the server's leaderboard at start and again whenever the player's tier or rating changes, and queues the
-/// legend announcement when the player enters the top 100. Reached as CoreSystem::leaderboardManager.
+/// Fetches the server's leaderboard at start (or, started before the sign-in, once the account's standing arrives)
+/// and again whenever the player's tier or rating changes, and queues the legend announcement when the player enters
+/// the top 100. Reached as CoreSystem::leaderboardManager.
 class LeaderboardManager : public engine::Component {
  public:
   /// Scene settings.

@@ -158,6 +158,21 @@ TEST_F(HeartTest, WallClockMovedPastSeveralDueTimesCatchesUpOneHeartAtATime) {
   EXPECT_EQ(hearts_->heartFilledAfter(), 600s + 4 * 900s - 3600s);
 }
 
+TEST_F(HeartTest, NothingIsAskedBeforeTheAccountArrives) {
+  hearts_ = scene_->CreateRoot("Hearts")->AddComponent<HeartManager>();
+  hearts_->aPIData = &model_;  // a fresh model: no account, no hearts, no heart time
+  hearts_->networkManager = net_;
+  Pass(60s);
+  EXPECT_TRUE(net_->calls.empty());
+  net_->acquireHeart = [] { return Hearts(1, In(900s)); };
+  auto user = std::make_shared<YorlaAPI::User>();
+  user->user_state = Hearts(0, In(30s));
+  model_.SetUser(user);
+  EXPECT_EQ(Countdown(), 30s);
+  Pass(30s);
+  EXPECT_EQ(Calls("AcquireHeart"), 1);
+}
+
 TEST_F(HeartTest, FullStockAsksForNothingHoweverLongItWaits) {
   Start(Hearts(5, In(600s)));
   Pass(3600s);

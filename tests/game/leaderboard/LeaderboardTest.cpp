@@ -166,6 +166,21 @@ TEST_F(LeaderboardManagerTest, FailedFetchKeepsTheBoardTheModelHad) {
   EXPECT_EQ(model_.leaderboard->Value(), kept);
 }
 
+TEST_F(LeaderboardManagerTest, StartedBeforeTheSignInFetchesWhenTheAccountArrives) {
+  net_->leaderboard = [] { return Board(3, 500); };
+  model_.InitializeAPIData();  // the start-up's fresh model: no account yet
+  tiers_ = core_->node().CreateChild("FreshTiers")->AddComponent<TierManager>();
+  tiers_->aPIModel = &model_;
+  StartManager();
+  EXPECT_EQ(Calls("GetLeaderboard"), 0);
+  auto user = std::make_shared<YorlaAPI::User>();
+  user->username = "Me";
+  user->user_state = std::make_shared<YorlaAPI::UserState>();
+  user->user_tier = std::make_shared<YorlaAPI::UserTier>();
+  model_.SetUser(user);
+  EXPECT_EQ(Calls("GetLeaderboard"), 1);
+}
+
 /// The my-ranking tab with its strip, unranked ladder and ranked chart, built as the scene lays them out.
 class RankingPanelsTest : public LeaderboardTest {
  protected:
