@@ -14,8 +14,9 @@
 #include "game/home/Popup.h"
 #include "game/race/GameResultData.h"
 #include "game/results/ResultEntry.h"
+#include "game/server/YorlaAPIModel.h"
 
-YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, resultData);
+YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, resultData, aPIModel);
 
 void ResultViewer::Send(CoreMessage message) {
   auto* sender = GetComponent<CoreMessageSender>();
@@ -43,7 +44,10 @@ void ResultViewer::Start() {
     entry->node().SetActive(r < racers);
     if (r >= racers) continue;
     entry->node().SetLocalPosition({0, -h * 1.15f * static_cast<float>(r), 0});
-    entry->ShowResult(resultData->result[r], static_cast<int>(r), static_cast<int>(r) == resultData->playerRank);
+    const bool isPlayer = static_cast<int>(r) == resultData->playerRank;
+    std::shared_ptr<YorlaAPI::User> user = resultData->result[r];
+    if (!user && isPlayer && aPIModel && aPIModel->user) user = aPIModel->user->Value();
+    entry->ShowResult(user, static_cast<int>(r), isPlayer);
   }
   if (engine::Text* t = playerRank.get()) t->text = std::to_string(resultData->playerRank + 1);
   if (resultData->playerRank == 0) Send(CoreMessage::FIRST_PLACE);

@@ -252,6 +252,7 @@ class ResultViewerTest : public ResultsTest {
     root->SetActive(false);
     auto* v = root->AddComponent<ResultViewer>();
     v->resultData = result_;
+    v->aPIModel = model_;
     v->resultPopup = MakePopup(root, "Popup");
     v->playerRank = root->CreateChild("Place")->AddComponent<Text>();
     for (int i = 0; i < 10; ++i) {
@@ -288,6 +289,13 @@ TEST_F(ResultViewerTest, RowsShowEachRacerAndTheLeftOverRowsHide) {
   EXPECT_FALSE(row(5)->node().activeSelf());
   EXPECT_EQ(v->playerRank->text, "2");
   EXPECT_EQ(Count(CoreMessage::FIRST_PLACE), 0);
+}
+
+TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
+  model_->SetUser(Racer("Me", 45, 100));
+  ResultViewer* v = Viewer(3);
+  EXPECT_EQ(v->resultEntries[3]->username->text, "Me");
+  EXPECT_EQ(v->resultEntries[3]->incrementText->text, "40");  // PRO fourth
 }
 
 TEST_F(ResultViewerTest, TapsCountFromTwoSecondsAndOnlyOneGameOverIsSent) {
