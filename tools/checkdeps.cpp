@@ -79,7 +79,8 @@ std::string FolderOf(const fs::path& rel) {
 std::string ResolveInclude(const fs::path& root, const fs::path& fileRel, const std::string& inc) {
   if (inc.find('/') != std::string::npos) {
     if (fs::exists(root / inc)) return FolderOf(inc);
-    if (fileRel.begin()->string() == "tests" && fs::exists(root / "tests" / inc)) return FolderOf(fs::path("tests") / inc);
+    // Test programs and benchmarks also search tests/ for their helpers.
+    if (fs::exists(root / "tests" / inc)) return FolderOf(fs::path("tests") / inc);
   }
   fs::path local = fileRel.parent_path() / inc;
   if (fs::exists(root / local)) return FolderOf(local.lexically_normal());

@@ -8,7 +8,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsqlite3-dev libtweeny-dev fonts-nanum libsecret-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev librsvg2-bin)
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev librsvg2-bin
+  libpq-dev libssl-dev postgresql)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

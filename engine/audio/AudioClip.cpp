@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 
 #ifndef YORLA_GEN_DIR
 #define YORLA_GEN_DIR "."

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
 

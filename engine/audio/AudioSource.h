@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 
 namespace engine {
 

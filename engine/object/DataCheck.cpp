@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
+#include "engine/object/Asset.h"
+#include "engine/object/DataFormat.h"
 #include "engine/object/Loader.h"
 
 namespace engine {
@@ -16,6 +21,17 @@ std::vector<fs::path> JsonFiles(const fs::path& dir) {
     if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;
+}
+/// A file that parses but is not written in the data file shape. Malformed files are left to the loader's message.
+bool MisShaped(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return FormatDataText(ss.str()) != ss.str();
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
 }
 std::string Relative(const fs::path& p, const fs::path& base) {
   auto r = fs::relative(p, base).replace_extension("");
@@ -44,6 +60,8 @@ std::vector<std::string> CheckData() {
       Loader::BuildScene(scene, f.string(), true);
     });
   db.SetEnableOnLoad(true);
+  for (auto& f : JsonFiles(data))
+    if (MisShaped(f)) errors.push_back(f.string() + ": not in the data file shape (rewrite it with build/datafmt)");
   return errors;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
@@ -231,8 +232,8 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
       float s = j["scale"].get<float>();
       n.localScale = {s, s, s};
     } else {
-      n.localScale.z = 1;
       Serializer<Vec3>::Read(j["scale"], n.localScale, ctx);
+      if (j["scale"].size() == 2) n.localScale.z = 1;  // a 2D scale leaves depth unscaled
     }
   }
   ctx.Pop();

@@ -1,12 +1,17 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include "engine/object/Reflect.h"
+#include "engine/math/Math.h"
+#include "engine/object/LoadError.h"
 #include "engine/object/Scene.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
+
+class LoadContext;
 
 /// A prefab: a node tree in data/prefabs/<path>.json, instantiated with Instantiate.
 class Prefab {

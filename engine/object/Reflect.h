@@ -278,7 +278,8 @@ namespace detail {
 template <class B, class List>
 struct InBaseList;
 template <class B, class... Bases>
-struct InBaseList<B, std::tr2::__reflection_typelist<Bases...>> : std::bool_constant<(std::is_same_v<B, Bases> || ...)> {};
+struct InBaseList<B, std::tr2::__reflection_typelist<Bases...>>
+    : std::bool_constant<(std::is_same_v<B, Bases> || ...)> {};
 template <class B, class T>
 constexpr bool kIsDirectBase = InBaseList<B, typename std::tr2::direct_bases<T>::type>::value;
 #else

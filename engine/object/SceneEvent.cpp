@@ -1,6 +1,9 @@
 #include "engine/object/SceneEvent.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
@@ -22,16 +25,18 @@ bool IsNodeMethod(const std::string& m) { return m == "SetActive" || m == "Destr
 }  // namespace
 
 void SceneEvent::Invoke() {
+  static const json none;
   for (size_t i = 0; i < calls.size(); ++i) {
     auto& c = calls[i];
+    const json& arg = c.arg ? *c.arg : none;
     try {
       if (c.component) {
         if (c.method == "SetEnabled")
-          c.component->SetEnabled(c.arg.get<bool>());
+          c.component->SetEnabled(arg.get<bool>());
         else if (auto* m = TypeRegistry::Instance().FindMethod(c.component->TypeName(), c.method))
-          (*m)(*c.component, c.arg);
+          (*m)(*c.component, arg);
       } else if (c.node) {
-        CallNodeMethod(*c.node, c.method, c.arg);
+        CallNodeMethod(*c.node, c.method, arg);
       }
     } catch (const std::exception& e) {
       Log::Error("Scene event call " + c.method + " failed: " + e.what());
@@ -53,7 +58,7 @@ void Serializer<SceneEvent>::Read(const json& j, SceneEvent& v, LoadContext& ctx
       if (k != "target" && k != "method" && k != "arg") ctx.Fail("unknown field \"" + k + "\"");
     auto* call = &v.calls[i];
     call->method = cj["method"].get<std::string>();
-    call->arg = cj.value("arg", json());
+    if (auto a = cj.find("arg"); a != cj.end() && !a->is_null()) call->arg = std::make_shared<const json>(*a);
     std::string target = cj["target"].is_string() ? cj["target"].get<std::string>() : "";
     if (target.rfind("ref:", 0) != 0) ctx.Fail("target must be \"ref:path\" or \"ref:path#Type\"");
     bool wantsComponent = target.find('#') != std::string::npos;

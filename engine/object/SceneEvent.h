@@ -1,12 +1,17 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/object/Event.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Object.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
+
+class Component;
+class Node;
 
 /// An event without arguments that scene data wires to methods of other components or nodes
 /// ([{"target": "ref:Ball/Machine/Dead#State", "method": "MakeTransition", "arg": 0}]), plus listeners added in code.
@@ -18,7 +23,7 @@ class SceneEvent {
     Ref<Node> node;
     Ref<Component> component;
     std::string method;
-    json arg;
+    std::shared_ptr<const json> arg;  // null when the call has none
   };
 
   void AddListener(const void* owner, std::function<void()> fn) { listeners_.Add(owner, std::move(fn)); }

@@ -3,23 +3,17 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
 #include "engine/object/Component.h"
+#include "engine/object/LoadError.h"
 
 namespace engine {
 
 class Asset;
 class Object;
-
-/// Raised when scene data is wrong: names the file and field.
-class LoadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 /// Names of component and asset types, their factories, and the methods scene events may call.
 class TypeRegistry {

@@ -3,7 +3,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {

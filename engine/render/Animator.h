@@ -6,7 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 struct SDL_Surface;
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/WorldDrawable.h"
 

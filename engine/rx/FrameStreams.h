@@ -43,7 +43,7 @@ template <class Getter>
 auto EveryValueChanged(Getter getter) -> Observable<std::decay_t<std::invoke_result_t<Getter&>>> {
   using V = std::decay_t<std::invoke_result_t<Getter&>>;
   return Observable<V>([getter = std::move(getter)](Observer<V> down) {
-    struct State {
+    struct Shared {
       Observer<V> down;
       Getter getter;
       std::optional<V> last;
@@ -54,7 +54,7 @@ auto EveryValueChanged(Getter getter) -> Observable<std::decay_t<std::invoke_res
         down.Next(*last);
       }
     };
-    auto s = std::make_shared<State>(State{std::move(down), getter, std::nullopt});
+    auto s = std::make_shared<Shared>(Shared{std::move(down), getter, std::nullopt});
     s->Sample();
     const auto id = FrameScheduler::Instance().EveryFrame([s] { s->Sample(); });
     return Disposable([id] { FrameScheduler::Instance().Cancel(id); });

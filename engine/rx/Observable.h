@@ -85,11 +85,11 @@ class Observable {
   Observable<std::pair<T, T>> Pairwise() const {
     using P = std::pair<T, T>;
     return Observable<P>([src = *this](Observer<P> down) {
-      struct State {
+      struct Shared {
         Observer<P> down;
         std::optional<T> previous;
       };
-      auto s = std::make_shared<State>(State{std::move(down), std::nullopt});
+      auto s = std::make_shared<Shared>(Shared{std::move(down), std::nullopt});
       return src.Subscribe(Observer<T>{[s](const T& v) {
                                          if (s->previous) {
                                            P pair(*s->previous, v);
@@ -110,14 +110,14 @@ class Observable {
         down.Completed();
         return {};
       }
-      struct State {
+      struct Shared {
         Observer<T> down;
         int left;
         Disposable upstream;
         bool finished = false;  // no more values pass
         bool disposed = false;  // the subscriber left: not even the completion is sent
       };
-      auto s = std::make_shared<State>(State{std::move(down), n, {}});
+      auto s = std::make_shared<Shared>(Shared{std::move(down), n, {}});
       Disposable up = src.Subscribe(Observer<T>{[s](const T& v) {
                                                   if (s->finished) return;
                                                   const bool last = --s->left <= 0;
@@ -150,11 +150,11 @@ class Observable {
   /// Every value after the first `n`.
   Observable<T> Skip(int n) const {
     return Observable<T>([src = *this, n](Observer<T> down) {
-      struct State {
+      struct Shared {
         Observer<T> down;
         int left;
       };
-      auto s = std::make_shared<State>(State{std::move(down), n});
+      auto s = std::make_shared<Shared>(Shared{std::move(down), n});
       return src.Subscribe(Observer<T>{[s](const T& v) {
                                          if (s->left > 0) {
                                            --s->left;
@@ -169,11 +169,11 @@ class Observable {
   /// Drops a value equal (==) to the one before it.
   Observable<T> DistinctUntilChanged() const {
     return Observable<T>([src = *this](Observer<T> down) {
-      struct State {
+      struct Shared {
         Observer<T> down;
         std::optional<T> last;
       };
-      auto s = std::make_shared<State>(State{std::move(down), std::nullopt});
+      auto s = std::make_shared<Shared>(Shared{std::move(down), std::nullopt});
       return src.Subscribe(Observer<T>{[s](const T& v) {
                                          if (s->last && *s->last == v) return;
                                          s->last = v;
@@ -187,12 +187,12 @@ class Observable {
   /// subscription cancels what is still waiting.
   Observable<T> Delay(double seconds) const {
     return Observable<T>([src = *this, seconds](Observer<T> down) {
-      struct State {
+      struct Shared {
         Observer<T> down;
         double seconds;
         std::deque<FrameScheduler::TaskId> pending;  // in firing order: one delay for all, so first in, first out
         Disposable upstream;
-        static void Later(const std::shared_ptr<State>& self, std::function<void()> fire) {
+        static void Later(const std::shared_ptr<Shared>& self, std::function<void()> fire) {
           // The task keeps the state alive: the source may complete and drop its observer before the task runs.
           self->pending.push_back(FrameScheduler::Instance().After(self->seconds, [self, fire = std::move(fire)] {
             self->pending.pop_front();
@@ -200,10 +200,10 @@ class Observable {
           }));
         }
       };
-      auto s = std::make_shared<State>(State{std::move(down), seconds, {}, {}});
-      auto onNext = [s](const T& v) { State::Later(s, [st = s.get(), v] { st->down.Next(v); }); };
+      auto s = std::make_shared<Shared>(Shared{std::move(down), seconds, {}, {}});
+      auto onNext = [s](const T& v) { Shared::Later(s, [st = s.get(), v] { st->down.Next(v); }); };
       auto onCompleted = [s] {
-        State::Later(s, [st = s.get()] {
+        Shared::Later(s, [st = s.get()] {
           st->down.Completed();
           st->down = {};
         });
@@ -232,11 +232,11 @@ Observable<T> Merge(const Observable<T>& first, const More&... more) {
   static_assert((std::is_same_v<More, Observable<T>> && ...), "Merge takes streams of one value type");
   std::vector<Observable<T>> sources{first, more...};
   return Observable<T>([sources](Observer<T> down) {
-    struct State {
+    struct Shared {
       Observer<T> down;
       std::size_t running;
     };
-    auto s = std::make_shared<State>(State{std::move(down), sources.size()});
+    auto s = std::make_shared<Shared>(Shared{std::move(down), sources.size()});
     std::vector<Disposable> handles;
     handles.reserve(sources.size());
     for (const auto& src : sources)
@@ -256,7 +256,7 @@ auto CombineLatest(const Observable<A>& a, const Observable<B>& b, F f)
     -> Observable<std::decay_t<std::invoke_result_t<F&, const A&, const B&>>> {
   using R = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>;
   return Observable<R>([a, b, f = std::move(f)](Observer<R> down) {
-    struct State {
+    struct Shared {
       Observer<R> down;
       F f;
       std::optional<A> lastA;
@@ -269,7 +269,7 @@ auto CombineLatest(const Observable<A>& a, const Observable<B>& b, F f)
         if (++completed == 2) down.Completed();
       }
     };
-    auto s = std::make_shared<State>(State{std::move(down), f, std::nullopt, std::nullopt, 0});
+    auto s = std::make_shared<Shared>(Shared{std::move(down), f, std::nullopt, std::nullopt, 0});
     Disposable da = a.Subscribe(Observer<A>{[s](const A& v) {
                                               s->lastA = v;
                                               s->Emit();

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/object/Reflect.h"
 #include "engine/object/SceneEvent.h"
 #include "engine/ui/Selectable.h"
 

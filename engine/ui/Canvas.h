@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/UiBehaviour.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/object/Reflect.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {

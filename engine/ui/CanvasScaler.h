@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {

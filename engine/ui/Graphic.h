@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/math/Math.h"
 #include "engine/object/Object.h"
-#include "engine/object/Reflect.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiTree.h"

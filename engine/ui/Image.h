@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/Graphic.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/math/Math.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/UiBehaviour.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/math/Math.h"
 #include "engine/object/Object.h"
-#include "engine/object/Reflect.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/Graphic.h"
 

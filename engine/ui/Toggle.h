@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "engine/object/Reflect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 

@@ -1,14 +1,18 @@
 #include "engine/ui/UiEvent.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/Log.h"
 #include "engine/object/SceneManager.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace engine::detail {
 
-void InvokeWithValue(const SceneEvent& event, const json& value) {
+namespace {
+void InvokeWith(const SceneEvent& event, const json& value) {
   for (size_t i = 0; i < event.calls.size(); ++i) {
     const auto& c = event.calls[i];
-    const json& arg = c.arg.is_null() ? value : c.arg;
+    const json& arg = c.arg ? *c.arg : value;
     try {
       if (c.component) {
         if (auto* m = TypeRegistry::Instance().FindMethod(c.component->TypeName(), c.method)) (*m)(*c.component, arg);
@@ -24,5 +28,9 @@ void InvokeWithValue(const SceneEvent& event, const json& value) {
     }
   }
 }
+}  // namespace
+
+void InvokeWithValue(const SceneEvent& event, bool value) { InvokeWith(event, json(value)); }
+void InvokeWithValue(const SceneEvent& event, const std::string& value) { InvokeWith(event, json(value)); }
 
 }  // namespace engine::detail

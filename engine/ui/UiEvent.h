@@ -3,14 +3,16 @@
 #include <string>
 
 #include "engine/object/Event.h"
-#include "engine/object/Reflect.h"
 #include "engine/object/SceneEvent.h"
+#include "engine/object/Serializer.h"
 
 namespace engine {
 
 namespace detail {
-/// Runs the scene-wired calls of `event`, handing each call its own "arg" or, when it has none, `value`.
-void InvokeWithValue(const SceneEvent& event, const json& value);
+/// Runs the scene-wired calls of `event`, handing each call its own "arg" or, when it has none, `value`. One
+/// overload for each type a ValueEvent carries.
+void InvokeWithValue(const SceneEvent& event, bool value);
+void InvokeWithValue(const SceneEvent& event, const std::string& value);
 }  // namespace detail
 
 /// An event that carries a value (a toggle's new state, an input field's text), wired in scene data like a
@@ -23,7 +25,7 @@ class ValueEvent {
   void AddListener(const void* owner, std::function<void(const T&)> fn) { listeners_.Add(owner, std::move(fn)); }
   void RemoveListener(const void* owner) { listeners_.Remove(owner); }
   void Invoke(const T& value) {
-    if (!wired.calls.empty()) detail::InvokeWithValue(wired, json(value));
+    if (!wired.calls.empty()) detail::InvokeWithValue(wired, value);
     listeners_.Invoke(value);
   }
   size_t PersistentCount() const { return wired.calls.size(); }

@@ -3,7 +3,6 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 
 namespace engine {
 

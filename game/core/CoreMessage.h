@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 
 /// The kinds of message that travel over the bus. The value names are scene data (buttons send by name), so the
 /// order and spelling are fixed.

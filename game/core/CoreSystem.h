@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/object/Component.h"
 #include "engine/object/DeclaredRef.h"
-#include "engine/object/Reflect.h"
 #include "game/core/GameConfig.h"
 #include "game/server/AbstractNetworkManager.h"
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 #include "engine/rx/Subject.h"
 
 class State;

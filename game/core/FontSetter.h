@@ -2,7 +2,7 @@
 #include <array>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "game/core/FontSet.h"
 
 enum class FontType { NORMAL = 0, BOLD = 1 };

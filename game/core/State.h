@@ -4,7 +4,6 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Event.h"
-#include "engine/object/Reflect.h"
 
 class FiniteStateMachine;
 class Transition;

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "engine/object/Reflect.h"
 
 class AudioSetter;
 class FiniteStateMachine;

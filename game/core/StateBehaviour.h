@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 
 class FiniteStateMachine;
 class State;

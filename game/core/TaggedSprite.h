@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "engine/object/Reflect.h"
 #include "engine/render/Sprite.h"
 
 /// One entry of a SpriteSet: {"tag": "GOLD", "sprite": "sprite:tiers/gold"}.

@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 
 class FiniteStateMachine;
 class State;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/Collider2D.h"

@@ -1,12 +1,14 @@
 #pragma once
 #include <string>
 
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
 #include "engine/object/Event.h"
-#include "engine/object/Loader.h"
 #include "engine/object/SceneEvent.h"
 #include "engine/rx/Disposable.h"
 
 namespace engine {
+class Prefab;
 class Rigidbody2D;
 class Collider2D;
 class Sprite;

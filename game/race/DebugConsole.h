@@ -5,7 +5,6 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-#include "engine/object/Reflect.h"
 
 namespace engine {
 class InputField;

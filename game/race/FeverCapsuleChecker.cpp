@@ -1,5 +1,6 @@
 #include "game/race/FeverCapsuleChecker.h"
 
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "game/race/Ball.h"

@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "engine/object/Loader.h"
+
+namespace engine {
+class Prefab;
+}
 
 class Ball;
 class BallFeverHandler;

@@ -1,6 +1,7 @@
 #include "game/race/ObstacleChunkList.h"
 
 #include "engine/math/Random.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 
 YORLA_TYPE(ObstacleChunkList, engine::Asset, obstacleList);

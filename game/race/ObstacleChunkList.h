@@ -3,7 +3,11 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Asset.h"
-#include "engine/object/Loader.h"
+
+namespace engine {
+class Node;
+class Prefab;
+}
 
 /// The chunk templates of one difficulty level.
 class ObstacleChunkList : public engine::Asset {

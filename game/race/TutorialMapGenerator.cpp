@@ -1,5 +1,6 @@
 #include "game/race/TutorialMapGenerator.h"
 
+#include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
 #include "game/race/Ball.h"
 #include "game/race/MapChunk.h"

@@ -47,7 +47,8 @@ class FieldReader {
     return false;
   }
 
-  template <class Int, std::enable_if_t<std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>, int> = 0>
+  template <class Int>
+    requires std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>
   void operator()(std::string_view key, Int& out) {
     const json* v = Find(key);
     if (!v) return;
@@ -213,46 +214,49 @@ std::string User::ToString() const {
          ", Heart :: " + std::to_string(user_state ? user_state->heart : 0);
 }
 
-template <class T>
-std::shared_ptr<T> ParseRecord(std::string_view text) {
+namespace {
+// The outside text as JSON of the expected kind (an object, or an array for a list), or nothing with one Warning.
+std::optional<json> ParseOutside(std::string_view text, const std::string& what, bool list) {
   // No exceptions: a malformed text comes back as a discarded value.
   json j = json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    engine::Log::Warning(what + ": text is not valid JSON");
+    return std::nullopt;
+  }
+  if (list ? !j.is_array() : !j.is_object()) {
+    engine::Log::Warning(what + (list ? ": expected a list, got " : ": expected an object, got ") + Describe(j));
+    return std::nullopt;
+  }
+  return j;
+}
+}  // namespace
+
+template <class T>
+std::shared_ptr<T> ParseRecord(std::string_view text) {
   if constexpr (IsRecordList<T>::value) {
     using Row = typename IsRecordList<T>::Row;
     const std::string what = std::string(kRecordName<Row>) + " list";
-    if (j.is_discarded()) {
-      engine::Log::Warning(what + ": text is not valid JSON");
-      return nullptr;
-    }
-    if (!j.is_array()) {
-      engine::Log::Warning(what + ": expected a list, got " + Describe(j));
-      return nullptr;
-    }
+    auto j = ParseOutside(text, what, true);
+    if (!j) return nullptr;
     auto rows = std::make_shared<T>();
-    rows->reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_object()) {
-        engine::Log::Warning(what + ": row " + std::to_string(i) + " is not an object (" + Describe(j[i]) +
+    rows->reserve(j->size());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+      const json& row = (*j)[i];
+      if (!row.is_object()) {
+        engine::Log::Warning(what + ": row " + std::to_string(i) + " is not an object (" + Describe(row) +
                              "); skipped");
         continue;
       }
       auto r = std::make_shared<Row>();
-      from_json(j[i], *r);
+      from_json(row, *r);
       rows->push_back(std::move(r));
     }
     return rows;
   } else {
-    const std::string what(kRecordName<T>);
-    if (j.is_discarded()) {
-      engine::Log::Warning(what + ": text is not valid JSON");
-      return nullptr;
-    }
-    if (!j.is_object()) {
-      engine::Log::Warning(what + ": expected an object, got " + Describe(j));
-      return nullptr;
-    }
+    auto j = ParseOutside(text, std::string(kRecordName<T>), false);
+    if (!j) return nullptr;
     auto r = std::make_shared<T>();
-    from_json(j, *r);
+    from_json(*j, *r);
     return r;
   }
 }

@@ -3,7 +3,6 @@
 
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 #include "engine/tween/Tween.h"
 
 /// Carries its node round a closed path for as long as it is enabled: a curve from where the node stands through

@@ -1,6 +1,6 @@
 #pragma once
+#include "engine/math/Math.h"
 #include "engine/object/Component.h"
-#include "engine/object/Reflect.h"
 #include "engine/tween/Sequence.h"
 
 /// Pulses its node's scale for as long as it is enabled: up to `scale` times the node's own scale over half a

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/object/Asset.h"
+#include "engine/object/Loader.h"
+
 void EngineTest::SetUp() {
   engine::Log::SetStderr(false);
   engine::AssetDatabase::Instance().Clear();

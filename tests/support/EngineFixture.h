@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/log/Log.h"
-#include "engine/object/Loader.h"
 #include "engine/time/Engine.h"
 
 /// A fresh engine per test with the log captured (and muted on stderr) and the test data folder.

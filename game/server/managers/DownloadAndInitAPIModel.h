@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/object/Reflect.h"
 #include "engine/time/Routine.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"

@@ -9,6 +9,7 @@
 #include "engine/object/Reflect.h"
 #include "game/core/KoreaTime.h"
 #include "game/server/ServerConstants.h"
+#include "game/server/RecordSerializer.h"
 #include "game/server/TimeText.h"
 #include "game/tiers/Tier.h"
 

@@ -3,10 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/Reflect.h"
 #include "engine/rx/FrameScheduler.h"
 #include "game/server/AbstractNetworkManager.h"
-#include "game/server/RecordSerializer.h"
 #include "game/server/YorlaAPIModel.h"
 
 namespace YorlaAPI {

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/Reflect.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/managers/PlayerPrefsProxy.h"

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -161,7 +162,7 @@ TEST_P(AudioOutput, PitchAppliesToThePlayingSoundAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, AudioOutput, ::testing::Values(Output::Silent, Output::NullDevice),
-                         [](const auto& info) { return info.param == Output::Silent ? "Silent" : "NullDevice"; });
+                         [](const auto& test) { return test.param == Output::Silent ? "Silent" : "NullDevice"; });
 
 TEST_F(AudioTest, SilentSoundsLastTheirLengthOnTheAudioClockAtTheirPitch) {
   AudioSource* s = MakeSource("Beep", "beep");

@@ -148,6 +148,35 @@ TEST_F(LoaderTest, DerivedTypeReadsItsBaseAndAnswersToIt) {
   EXPECT_FALSE(TypeRegistry::Instance().IsA("TestBase", "TestLeaf"));
 }
 
+TEST_F(LoaderTest, PrefabInstancesInsideAPrefabTakeTheirOwnPlacesAndOverrides) {
+  engine_->scenes().CreateScene("Main");
+  Node* nest = Instantiate(Loader::GetPrefab("test/nest"), {10, 0, 0});
+  Node* left = nest->Find("Left");
+  Node* right = nest->Find("Right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(left->localPosition, Vec3(-1, 2, 0));
+  EXPECT_EQ(left->localScale, Vec3(2, 3, 1));  // a two-number scale keeps z at 1
+  EXPECT_EQ(left->tag, "Pair");                // what the instance does not set comes from the prefab
+  EXPECT_NEAR(right->localRotation, 90, 1e-5);
+
+  auto* l = left->GetComponent<TestHolder>();
+  auto* r = right->GetComponent<TestHolder>();
+  EXPECT_EQ(l->label, "prefab");
+  EXPECT_EQ(l->other.get(), left->Find("Child")->GetComponent<TestHolder>());  // each instance's own refs stay inside it
+  EXPECT_EQ(l->self.get(), left);
+  EXPECT_EQ(r->self.get(), right);
+  EXPECT_EQ(r->label, "right");
+  EXPECT_EQ(r->other.get(), l);  // an override's ref reads in the prefab that holds the instance
+  EXPECT_EQ(right->Find("Child")->GetComponent<TestHolder>()->label, "right child");
+  EXPECT_EQ(nest->GetComponent<TestHolder>()->other->label, "right child");  // a ref into an instance
+
+  // Overrides change the instance only: the prefab itself is as written.
+  Node* plain = Instantiate(Loader::GetPrefab("test/pair"));
+  EXPECT_EQ(plain->GetComponent<TestHolder>()->label, "prefab");
+  EXPECT_EQ(plain->Find("Child")->GetComponent<TestHolder>()->label, "child");
+}
+
 TEST_F(LoaderTest, BadDataNamesFileAndField) {
   struct Case {
     const char* scene;
@@ -160,6 +189,7 @@ TEST_F(LoaderTest, BadDataNamesFileAndField) {
       {"BadMethod", "has no method \"Nope\""},
       {"BadAsset", "test/missing.json: cannot be read"},
       {"BadJson", "malformed JSON"},
+      {"BadOverride", "unknown field \"lable\""},
       {"NoSuchScene", "NoSuchScene.json: cannot be read"},
   };
   for (auto& c : cases) {

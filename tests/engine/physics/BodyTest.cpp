@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A short one is carried over the step, so the contact shows one step later.
                       MoveCase{"BallNearByVelocity", true, FollowMode::Velocity, 2, 0.95f},
                       MoveCase{"ObstacleNearByVelocity", false, FollowMode::Velocity, 2, 0.95f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 /// The race's rule: x = 4.5 cos(angle) and y + 0.002 set on the node every frame, the climb by the body's speed.
 class RacePlacement : public PhysicsTest, public ::testing::WithParamInterface<FollowMode> {};
@@ -101,8 +101,8 @@ TEST_P(RacePlacement, CodePlacementAndBodySpeedAddUpExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RacePlacement, ::testing::Values(FollowMode::Teleport, FollowMode::Velocity),
-                         [](const auto& info) {
-                           return std::string(info.param == FollowMode::Teleport ? "Teleport" : "Velocity");
+                         [](const auto& test) {
+                           return std::string(test.param == FollowMode::Teleport ? "Teleport" : "Velocity");
                          });
 
 TEST_F(Bodies, KinematicBodiesIgnoreForcesAndGravityDynamicOnesFeelThem) {
@@ -162,7 +162,7 @@ TEST_P(ForceOverMass, AForceChangesTheVelocityByForceOverMassForOneStep) {
 INSTANTIATE_TEST_SUITE_P(Bodies, ForceOverMass,
                          ::testing::Values(ForceCase{"NoShape", 1, 0}, ForceCase{"SmallBox", 4, 0.9f},
                                            ForceCase{"LargeBox", 2, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Bodies, AFrameWithoutGameTimeDoesNotStep) {
   Node* n = Ball("Ball", {0, 0});

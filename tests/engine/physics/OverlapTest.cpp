@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"DiamondInside", {10.5f, 0.5f}, {0.2f, 0.2f}, 0, "Diamond"},
         BoxCase{"PolygonNotch", {21.5f, 1.5f}, {0.4f, 0.4f}, 0, ""},
         BoxCase{"PolygonArm", {20.5f, 1.5f}, {0.4f, 0.4f}, 0, "L"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Overlap, LayerMasksSelectAndFollowLayerChangesAtOnce) {
   Node* a = Make("A", {40, 0});

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     Triggers, SwitchedOff,
     ::testing::Values(SwitchCase{"ComponentSwitch", [](Node* n, bool on) { n->GetComponent<Collider2D>()->SetEnabled(on); }},
                       SwitchCase{"NodeActivation", [](Node* n, bool on) { n->SetActive(on); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Triggers, AColliderSwitchedOffByAnEarlierHandlerIsSkipped) {
   // Two obstacles meet the ball in the same step; the ball dies on the first and switches its trigger off.

@@ -220,8 +220,8 @@ TEST_P(DamagedPrefs, FileIsMovedAsideNeverDeletedAndAFreshStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPrefs, ::testing::Values("garbage", "truncated", "foreign table", "empty beside a journal"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& test) {
+                           std::string n = test.param;
                            for (char& c : n)
                              if (c == ' ') c = '_';
                            return n;

@@ -1,3 +1,4 @@
+#include "engine/object/TypeRegistry.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"

@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "engine/object/LoadError.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteMask.h"

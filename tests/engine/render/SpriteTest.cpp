@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/object/Reflect.h"
 #include "engine/render/Font.h"
 #include "RenderFixture.h"
 

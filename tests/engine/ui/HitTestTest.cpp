@@ -90,7 +90,7 @@ TEST_P(TapCase, LeftButtonClicksOnlyWhenItIsTheTopmostTargetAndAcceptsTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HitTest, TapCase, ::testing::ValuesIn(kTapSetups),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HitTest, AClickNeedsPressAndReleaseOnTheSameButton) {
   Node* canvas = MakeCanvas("Canvas");

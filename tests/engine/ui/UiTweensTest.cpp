@@ -81,7 +81,7 @@ TEST_P(UiTweenShortcut, MovesFromTheCurrentValueToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UiTweens, UiTweenShortcut, ::testing::ValuesIn(kShortcuts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(UiTweens, ATweenOnADestroyedElementEndsSilently) {
   tween::Tween fade = tween::FadeTo(*image_, 0, 1);

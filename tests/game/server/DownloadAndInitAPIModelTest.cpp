@@ -105,7 +105,7 @@ TEST_P(ModelDownloadFor, CreatesFreshPropertiesThenStartsTheConfiguredManagerOnl
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ModelDownloadFor, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "PseudoServer" : "HttpClient"; });
+                         [](const auto& test) { return test.param ? "PseudoServer" : "HttpClient"; });
 
 TEST_F(ModelDownload, TheLocatorChoosesOnEveryAccess) {
   config_->usePseudoNetwork = true;

@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Tags, TriggerLabelTest,
                                            DropCase{"TagOnTheBody", "Dropper", "Dropper", "Untagged", true},
                                            DropCase{"TagOnTheShape", "Dropper", "Untagged", "Dropper", true},
                                            DropCase{"OtherTag", "Dropper", "PlayerBall", "Untagged", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

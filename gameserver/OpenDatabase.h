@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "gameserver/Sql.h"
+
+namespace gameserver {
+
+/// "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is the path of a SQLite file.
+bool IsPostgresUrl(const std::string& db);
+
+/// Opens the store named by `db` (see IsPostgresUrl). Throws SqlError when it cannot be reached.
+std::unique_ptr<Database> OpenDatabase(const std::string& db, std::size_t connections, bool sqliteFullSync);
+
+/// The URL with any password replaced by "***", fit for a log line.
+std::string RedactUrl(const std::string& db);
+
+}  // namespace gameserver

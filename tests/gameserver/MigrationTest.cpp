@@ -1,0 +1,76 @@
+// The schema's migrations: the same steps on both stores, each applied once and whole, older stores brought up
+// to date with their data kept.
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+#include "gameserver/AccountStore.h"
+
+using namespace gameserver;
+
+namespace {
+
+class Migrations : public gameserver_test::BackendTest {
+ protected:
+  void SetUp() override {
+    store_ = std::make_unique<gameserver_test::FreshStore>(GetParam());
+    if (!store_->skip.empty()) GTEST_SKIP() << "PostgreSQL tests skipped: " << store_->skip;
+    ASSERT_TRUE(store_->failure.empty()) << store_->failure;
+    db_ = store_->Open();
+  }
+};
+
+TEST_P(Migrations, AnEmptyStoreGetsEveryStepOnceAndOnlyOnce) {
+  std::vector<int> all;
+  for (const auto& m : SchemaMigrations()) all.push_back(m.version);
+  EXPECT_EQ(Migrate(*db_), all);
+  EXPECT_EQ(SchemaVersion(*db_), all.back());
+  EXPECT_TRUE(Migrate(*db_).empty());
+  // A second server on the same store finds nothing left to do.
+  auto other = store_->Open();
+  EXPECT_TRUE(Migrate(*other).empty());
+}
+
+TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
+  ASSERT_EQ(Migrate(*db_, 2), (std::vector<int>{1, 2}));
+  db_->Write([](SqlConnection& c) {
+    for (int i = 0; i < 4; ++i)
+      c.Exec("INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
+             "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
+             "best_tier, last_use_at, race_pending) VALUES (?, ?, ?, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 0, ?, ?, 0, '', 0)",
+             {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i), std::int64_t{i < 2 ? 45 : 12},
+              std::int64_t{i == 0 ? 600 : 0}});
+  });
+  EXPECT_EQ(Migrate(*db_), (std::vector<int>{3}));
+  LeaderboardStore board(db_->CountShards());
+  db_->Read([&](SqlConnection& c) {
+    const auto top = board.Top(c, 10);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0].username, "p0");
+    EXPECT_EQ(top[1].username, "p1");
+    EXPECT_EQ(top[2].rank, 3);
+    EXPECT_EQ(top[3].rank, 3);
+    EXPECT_EQ(board.RankOf(c, StandingScore({12, 0})), 3);
+    EXPECT_EQ(board.RankOf(c, StandingScore({45, 600})), 1);
+  });
+}
+
+TEST_P(Migrations, AStoreNewerThanTheServerIsRefused) {
+  Migrate(*db_);
+  db_->Write([](SqlConnection& c) { c.Exec("INSERT INTO schema_migrations (version, description) VALUES (999, 'future')"); });
+  EXPECT_THROW(Migrate(*db_), SqlError);
+}
+
+TEST_P(Migrations, AFailedStepLeavesNoTrace) {
+  Migrate(*db_, 1);
+  // Something in the way of step 2: it fails as a whole and is not recorded.
+  db_->Write([](SqlConnection& c) { c.Exec("CREATE TABLE ad_purchases (x INTEGER)"); });
+  EXPECT_THROW(Migrate(*db_), SqlError);
+  EXPECT_EQ(SchemaVersion(*db_), 1);
+  db_->Read([](SqlConnection& c) {
+    EXPECT_TRUE(c.Query("SELECT * FROM schema_migrations WHERE version = 2").empty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Migrations, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);
+
+}  // namespace

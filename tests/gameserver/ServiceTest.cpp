@@ -1,0 +1,444 @@
+// Every operation and rule of the game's API through GameService and a real store, on SQLite and PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "StoreFixture.h"
+#include "gameserver/Catalogue.h"
+#include "game/tiers/TierData.h"
+#include "gameserver/NameRules.h"
+#include "gameserver/Secrets.h"
+
+using namespace gameserver;
+using gameserver_test::At;
+using nlohmann::json;
+
+namespace {
+
+class Service : public gameserver_test::BackendTest {
+ protected:
+  void SetUp() override {
+    YORLA_NEEDS_STORE();
+    service_ = std::make_unique<GameService>(*db_, clock_, Catalogue::Default(), ServiceOptions{});
+  }
+
+  static Form F(const std::string& encoded) {
+    std::string why;
+    auto f = Form::Parse(encoded, &why);
+    if (!f) throw std::invalid_argument(why);
+    return *f;
+  }
+  static json Body(const ApiReply& r) { return json::parse(r.body); }
+
+  std::int64_t SignIn(const std::string& token, const std::string& name = "Runner") {
+    const ApiReply r = service_->Login(token, name, "");
+    EXPECT_EQ(r.status, 200) << r.body;
+    return Body(r).at("id").get<std::int64_t>();
+  }
+  json State(std::int64_t id) { return Body(service_->Me(id)).at("user_state"); }
+  json Tier(std::int64_t id) { return Body(service_->Me(id)).at("user_tier"); }
+
+  /// Writes fields of the account straight into the store, for set-ups no sequence of requests reaches quickly.
+  void Set(std::int64_t id, const std::string& assignments, const std::vector<SqlValue>& values = {}) {
+    std::vector<SqlValue> params = values;
+    params.push_back(id);
+    db_->Write([&](SqlConnection& c) { c.Exec("UPDATE accounts SET " + assignments + " WHERE id = ?", params); });
+  }
+
+  ApiReply UseHeartAt(std::int64_t id, const std::string& at) { return service_->UseHeart(id, F("use_at=" + at)); }
+  ApiReply Race(std::int64_t id, const std::string& at, int tier, int rating, int ranking, int ad = 0) {
+    EXPECT_EQ(UseHeartAt(id, at).status, 200);
+    return service_->TierUpdate(id, F("target_tier=" + std::to_string(tier) + "&target_rating=" +
+                                      std::to_string(rating) + "&ranking=" + std::to_string(ranking) +
+                                      "&watched_ad=" + std::to_string(ad)));
+  }
+
+  ManualClock clock_{At("2024-05-01T12:00:00")};
+  std::unique_ptr<GameService> service_;
+};
+
+TEST_P(Service, FirstSignInCreatesTheAccountAndEverySignInOpensASession) {
+  const ApiReply first = service_->Login("tok-A", "Ann Lee", "");
+  ASSERT_EQ(first.status, 200) << first.body;
+  const json user = Body(first);
+  EXPECT_EQ(user["username"], "Ann Lee");
+  EXPECT_EQ(user["user_state"]["heart"], 5);
+  EXPECT_EQ(user["user_state"]["pearl"], 10);
+  EXPECT_EQ(user["user_state"]["done_tutorial"], false);
+  EXPECT_EQ(user["user_tier"], json({{"tier", 0}, {"rating", 0}}));
+  EXPECT_EQ(first.sessionCookie.size(), 32u);
+  EXPECT_EQ(service_->Session(first.sessionCookie), user["id"].get<std::int64_t>());
+
+  const ApiReply again = service_->Login("tok-A", "Other Name", first.sessionCookie);
+  EXPECT_EQ(Body(again)["id"], user["id"]);
+  EXPECT_EQ(Body(again)["username"], "Ann Lee") << "a later sign-in keeps the name";
+  EXPECT_NE(again.sessionCookie, first.sessionCookie);
+  EXPECT_FALSE(service_->Session(first.sessionCookie)) << "the session the client still held is closed";
+  EXPECT_TRUE(service_->Session(again.sessionCookie));
+  EXPECT_NE(Body(service_->Login("tok-B", "Bob", ""))["id"], user["id"]);
+  EXPECT_EQ(service_->Login("", "Nobody", "").status, 400);
+}
+
+TEST_P(Service, TokensAndSessionsAreStoredOnlyAsDigests) {
+  const ApiReply r = service_->Login("secret-token-123", "Ann", "");
+  SqlRows accounts, sessions;
+  db_->Read([&](SqlConnection& c) {
+    accounts = c.Query("SELECT token_hash FROM accounts");
+    sessions = c.Query("SELECT token_hash FROM sessions");
+  });
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].Text(0), Sha256Hex("secret-token-123"));
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].Text(0), Sha256Hex(r.sessionCookie));
+}
+
+TEST_P(Service, SessionsExpire) {
+  const ApiReply r = service_->Login("tok", "Ann", "");
+  clock_.Advance(std::chrono::hours(24 * 30) - std::chrono::seconds(1));
+  EXPECT_TRUE(service_->Session(r.sessionCookie));
+  clock_.Advance(std::chrono::seconds(1));
+  EXPECT_FALSE(service_->Session(r.sessionCookie));
+  EXPECT_FALSE(service_->Session("not-a-session"));
+}
+
+TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
+  struct Case {
+    std::string display, expected;
+  };
+  const std::vector<Case> cases = {
+      {"Ann & Co.", "Ann Co"},       {"  spaced   out  ", "spaced out"}, {"!!", "Player"},
+      {"열정적인레이서", "열정적인레이서"}, {"averyveryverylongname", "averyveryver"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const json user = Body(service_->Login("t" + std::to_string(n++), c.display, ""));
+    EXPECT_EQ(user["username"], c.expected) << c.display;
+  }
+  const std::string taken = Body(service_->Login("dup", "ann co", ""))["username"];
+  EXPECT_NE(NameRules::Key(taken), "ann co");
+  EXPECT_EQ(taken.rfind("ann co", 0), 0u) << taken;
+  EXPECT_FALSE(NameRules::Problem(taken)) << taken;
+}
+
+TEST_P(Service, UsingAHeartFollowsTheDeviceRules) {
+  const auto id = SignIn("tok");
+  // 5 hearts: one is spent and the refill clock starts at the use time.
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:59:00").status, 200);
+  EXPECT_EQ(State(id)["heart"], 4);
+  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:14:00");
+  // Fewer than 5: the clock already runs and is left alone.
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:59:30").status, 200);
+  EXPECT_EQ(State(id)["heart"], 3);
+  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:14:00");
+
+  Set(id, "heart = 0");
+  const ApiReply none = UseHeartAt(id, "2024-05-01T11:59:40");
+  EXPECT_EQ(none.status, 409);
+  EXPECT_EQ(none.error, "no_heart");
+  EXPECT_EQ(State(id)["heart"], 0);
+
+  // A free period covers the race: accepted, nothing spent.
+  Set(id, "heart_free_until = ?", {std::string("2024-05-01T12:30:00")});
+  EXPECT_EQ(UseHeartAt(id, "2024-05-01T11:59:50").status, 200);
+  EXPECT_EQ(State(id)["heart"], 0);
+}
+
+TEST_P(Service, RaceUploadsMustBeInThePastAndInOrderSoAReplayIsRefused) {
+  const auto id = SignIn("tok");
+  const struct {
+    std::string useAt;
+    int status;
+    std::string error;
+  } steps[] = {
+      {"2024-05-01T11:00:00", 200, ""},
+      {"2024-05-01T11:00:00", 409, "use_at_not_after_previous"},  // the same entry uploaded again
+      {"2024-05-01T10:59:59", 409, "use_at_not_after_previous"},
+      {"2024-05-01T12:05:00", 409, "use_at_in_future"},
+      {"2024-05-01T12:00:30", 200, ""},  // a device clock a little ahead is tolerated
+      {"2024-05-01 12:00:40", 400, "bad_form"},
+  };
+  int hearts = 5;
+  for (const auto& s : steps) {
+    const ApiReply r = UseHeartAt(id, s.useAt);
+    EXPECT_EQ(r.status, s.status) << s.useAt << " " << r.body;
+    EXPECT_EQ(r.error, s.error) << s.useAt;
+    if (r.status == 200) --hearts;
+    EXPECT_EQ(State(id)["heart"], hearts) << s.useAt;
+  }
+  EXPECT_EQ(service_->UseHeart(id, F("")).status, 400);
+}
+
+TEST_P(Service, AHeartArrivesWhenDueAndTheNextIsDueARefillLater) {
+  const auto id = SignIn("tok");
+  EXPECT_EQ(service_->AcquireHeart(id).error, "hearts_full");
+  Set(id, "heart = 2, heart_filled_at = ?", {std::string("2024-05-01T12:15:00")});
+  clock_.Set(At("2024-05-01T12:14:50"));
+  EXPECT_EQ(service_->AcquireHeart(id).error, "heart_not_due");
+  clock_.Set(At("2024-05-01T12:14:57"));  // 3 s early is accepted
+  ASSERT_EQ(service_->AcquireHeart(id).status, 200);
+  EXPECT_EQ(State(id)["heart"], 3);
+  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:30:00");
+  EXPECT_EQ(service_->AcquireHeart(id).error, "heart_not_due") << "asking again brings nothing";
+  // Long away: each request takes one heart that time has made due, never more.
+  clock_.Set(At("2024-05-01T14:00:00"));
+  EXPECT_EQ(service_->AcquireHeart(id).status, 200);
+  EXPECT_EQ(service_->AcquireHeart(id).status, 200);
+  EXPECT_EQ(service_->AcquireHeart(id).error, "hearts_full");
+  EXPECT_EQ(State(id)["heart"], 5);
+}
+
+TEST_P(Service, TheEndOfAFreePeriodFillsTheHeartsOnce) {
+  const auto id = SignIn("tok");
+  EXPECT_EQ(service_->HeartFreeExpired(id).error, "no_free_period");
+  Set(id, "heart = 1, heart_free_until = ?", {std::string("2024-05-01T12:20:00")});
+  EXPECT_EQ(service_->HeartFreeExpired(id).error, "free_period_running");
+  clock_.Set(At("2024-05-01T12:20:00"));
+  ASSERT_EQ(service_->HeartFreeExpired(id).status, 200);
+  EXPECT_EQ(State(id)["heart"], 5);
+  EXPECT_EQ(State(id)["heart_free_until"], "");
+  EXPECT_EQ(service_->HeartFreeExpired(id).error, "no_free_period");
+}
+
+TEST_P(Service, AdRefillsAreLimitedPerDay) {
+  const auto id = SignIn("tok");
+  Set(id, "heart = 0");
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_EQ(service_->RefillHeartsByAd(id).status, 200);
+    EXPECT_EQ(State(id)["today_heart_ad_count"], i);
+    Set(id, "heart = 0");
+  }
+  EXPECT_EQ(service_->RefillHeartsByAd(id).error, "ad_refill_limit");
+  EXPECT_EQ(State(id)["heart"], 0);
+  clock_.Set(At("2024-05-02T00:00:00"));  // midnight UTC+9
+  EXPECT_EQ(State(id)["today_heart_ad_count"], 0);
+  EXPECT_EQ(service_->RefillHeartsByAd(id).status, 200);
+  EXPECT_EQ(State(id)["heart"], 5);
+}
+
+TEST_P(Service, TierUpdatesApplyTheTierRulesToTheStoredStanding) {
+  struct Case {
+    int rawTier, rawRating, ranking, ad, tier, rating;
+  };
+  const std::vector<Case> cases = {
+      {12, 0, 0, 0, 14, 0}, {0, 0, 9, 0, 0, 0},       {9, 0, 9, 0, 7, 0},          {44, 0, 0, 0, 45, 0},
+      {40, 0, 0, 1, 44, 0}, {45, 0, 9, 1, 45, 0},     {45, 490, 0, 0, 45, 570},    {45, 3000, 0, 1, 45, 3080},
+      {3, 0, 4, 0, 12, 0},  {45, 100, 9, 0, 45, 60},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const auto id = SignIn("tok" + std::to_string(n++));
+    Set(id, "tier = ?, rating = ?, score = ?",
+        {std::int64_t{c.rawTier}, std::int64_t{c.rawRating}, StandingScore({c.rawTier, c.rawRating})});
+    const ApiReply r = Race(id, "2024-05-01T11:00:00", c.tier, c.rating, c.ranking, c.ad);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(Body(r), json({{"tier", c.tier}, {"rating", c.rating}})) << c.rawTier << "/" << c.rawRating;
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(Tier(id), Body(r));
+  }
+}
+
+TEST_P(Service, ARaisedTargetIsIgnoredAndTheServersResultStoredAndAnswered) {
+  const auto id = SignIn("tok");
+  const ApiReply r = Race(id, "2024-05-01T11:00:00", 45, 3000, 5);  // sixth place, claims the ranked ladder
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.error, "target_mismatch");
+  EXPECT_EQ(Body(r), json({{"tier", 0}, {"rating", 0}}));
+  EXPECT_EQ(Tier(id), json({{"tier", 0}, {"rating", 0}}));
+}
+
+TEST_P(Service, ATierUpdateNeedsARaceSinceTheLastOneAndAPlaceFromZeroToNine) {
+  const auto id = SignIn("tok");
+  const auto update = [&](const std::string& form) { return service_->TierUpdate(id, F(form)); };
+  EXPECT_EQ(update("target_tier=9&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:00:00").status, 200);
+  for (const char* bad : {"target_tier=9&target_rating=0&ranking=10&watched_ad=0",
+                          "target_tier=9&target_rating=0&ranking=-1&watched_ad=0",
+                          "target_tier=9&target_rating=0&ranking=0&watched_ad=2",
+                          "target_tier=9&target_rating=0&ranking=one&watched_ad=0", "target_tier=9&ranking=0"})
+    EXPECT_EQ(update(bad).status, 400) << bad;
+  EXPECT_EQ(update("target_tier=9&target_rating=0&ranking=0&watched_ad=0").status, 200);
+  EXPECT_EQ(update("target_tier=18&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
+  EXPECT_EQ(Tier(id)["tier"], 9);
+  // A race inside a free period costs nothing but still counts as one race.
+  Set(id, "heart_free_until = ?", {std::string("2024-05-01T13:00:00")});
+  EXPECT_EQ(Race(id, "2024-05-01T11:10:00", 11, 0, 0).status, 200);
+  EXPECT_EQ(update("target_tier=13&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
+}
+
+TEST_P(Service, TierRewardsAreGivenOnceForATierReached) {
+  const auto id = SignIn("tok");
+  const auto claim = [&](const std::string& tier) { return service_->ClaimTierReward(id, F("reward_type=" + tier)); };
+  EXPECT_EQ(claim("stone").error, "tier_not_reached");
+  EXPECT_EQ(claim("wood").error, "no_reward");
+  EXPECT_EQ(claim("diamond").status, 400);
+  ASSERT_EQ(Race(id, "2024-05-01T11:00:00", 9, 0, 0).status, 200);  // WOOD to STONE
+  Set(id, "heart = 2");
+  ASSERT_EQ(claim("stone").status, 200);
+  EXPECT_EQ(State(id)["heart"], 5);
+  Set(id, "heart = 2");
+  EXPECT_EQ(claim("stone").error, "reward_claimed");
+  EXPECT_EQ(State(id)["heart"], 2);
+
+  Set(id, "tier = 45, rating = 2100, best_tier = 9, score = ?", {StandingScore({45, 2100})});
+  ASSERT_EQ(claim("PRO").status, 200);
+  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:15:00");
+  ASSERT_EQ(claim("challenger").status, 200);  // added to the free period that still runs
+  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:45:00");
+  EXPECT_EQ(claim("champion").error, "tier_not_reached");
+}
+
+TEST_P(Service, TheTutorialRewardIsGivenOnce) {
+  const auto id = SignIn("tok");
+  ASSERT_EQ(service_->ClaimTutorialReward(id).status, 200);
+  const json s = State(id);
+  EXPECT_EQ(s["done_tutorial"], true);
+  EXPECT_EQ(s["pearl"], 40);
+  EXPECT_EQ(s["shield"], 1);
+  EXPECT_EQ(s["booster"], 1);
+  EXPECT_EQ(service_->ClaimTutorialReward(id).error, "tutorial_reward_claimed");
+  EXPECT_EQ(State(id), s);
+}
+
+TEST_P(Service, PurchasesComeFromTheServersCatalogueAndNeverGoBelowZero) {
+  const auto id = SignIn("tok");
+  const auto buy = [&](int item) { return service_->PurchaseItem(id, F("id=" + std::to_string(item))); };
+  Set(id, "pearl = 40, heart = 1");
+  ASSERT_EQ(buy(1).status, 200);  // hearts x 5 for 10
+  EXPECT_EQ(State(id)["heart"], 6);
+  EXPECT_EQ(State(id)["pearl"], 30);
+  ASSERT_EQ(buy(3).status, 200);  // one free hour for 30
+  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T13:00:00");
+  EXPECT_EQ(State(id)["pearl"], 0);
+  const json before = State(id);
+  EXPECT_EQ(buy(5).error, "not_enough_pearl");
+  EXPECT_EQ(buy(99).error, "not_enough_pearl");
+  EXPECT_EQ(buy(42).status, 404);
+  EXPECT_EQ(service_->PurchaseItem(id, F("id=x")).status, 400);
+  EXPECT_EQ(State(id), before);
+
+  Set(id, "pearl = 7");
+  ASSERT_EQ(buy(99).status, 200);  // the random character: the game draws it, the server takes 5 pearls
+  EXPECT_EQ(State(id)["pearl"], 2);
+
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(buy(7).status, 200);  // a shield for an ad, 5 a day
+  EXPECT_EQ(buy(7).error, "ad_limit");
+  EXPECT_EQ(State(id)["shield"], 5);
+  clock_.Set(At("2024-05-02T09:00:00"));
+  EXPECT_EQ(buy(7).status, 200);
+}
+
+TEST_P(Service, ItemsAreSpentOnlyWhenHeld) {
+  const auto id = SignIn("tok");
+  const auto use = [&](const std::string& form) { return service_->UseItem(id, F(form)); };
+  Set(id, "booster = 1, shield = 0");
+  EXPECT_EQ(use("shield=True&booster=True").error, "no_item");
+  EXPECT_EQ(State(id)["booster"], 1) << "neither is spent";
+  EXPECT_EQ(use("shield=False&booster=True").status, 200);
+  EXPECT_EQ(State(id)["booster"], 0);
+  EXPECT_EQ(use("shield=False&booster=True").error, "no_item");
+  EXPECT_EQ(use("shield=maybe").status, 400);
+}
+
+TEST_P(Service, NamesAreCheckedAndUnique) {
+  const auto ann = SignIn("a", "Ann");
+  SignIn("b", "Bob");
+  const auto rename = [&](const std::string& name) {
+    return service_->ChangeName(ann, F("name_to_change=" + name));
+  };
+  struct Case {
+    std::string form;
+    int status;
+    bool changed;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"Annie", 200, true, "Annie"}, {"BOB", 409, false, "Annie"}, {"x", 200, false, "Annie"},
+      {"bad%21name", 200, false, "Annie"}, {"Annie", 200, false, "Annie"}, {"ANNIE", 200, true, "ANNIE"},
+      {"%ED%95%9C%EA%B8%80", 200, true, "한글"},
+  };
+  for (const auto& c : cases) {
+    const ApiReply r = rename(c.form);
+    EXPECT_EQ(r.status, c.status) << c.form << " " << r.body;
+    EXPECT_EQ(Body(r)["changed"], c.changed) << c.form;
+    EXPECT_EQ(Body(r)["username"], c.name) << c.form;
+    EXPECT_EQ(Body(service_->Me(ann))["username"], c.name) << c.form;
+  }
+}
+
+TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
+  // 130 players on 26 standings, five on each: ties share a rank.
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 130; ++i) {
+    const auto id = SignIn("p" + std::to_string(i), "P" + std::to_string(i));
+    const int rating = (i / 5) * 10;
+    Set(id, "tier = 45, rating = ?, score = ?", {std::int64_t{rating}, StandingScore({45, rating})});
+    ids.push_back(id);
+  }
+  // The counts follow every standing change made through the rules; rewrite them as a migration would.
+  db_->Write([](SqlConnection& c) {
+    c.Exec("DELETE FROM standing_counts");
+    c.Exec("INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
+  });
+  const auto lowest = ids.front();  // rating 0: 125 players ahead
+  json board = Body(service_->TopHundred(lowest));
+  ASSERT_EQ(board["top_100"].size(), 100u);
+  EXPECT_EQ(board["top_100"][0]["rating"], 250);
+  EXPECT_EQ(board["top_100"][0]["rank"], 1);
+  EXPECT_EQ(board["top_100"][4]["rank"], 1);
+  EXPECT_EQ(board["top_100"][5]["rank"], 6);
+  EXPECT_EQ(board["top_100"][99]["rank"], 96);
+  EXPECT_EQ(board["current_user"]["rank"], 126);
+  EXPECT_EQ(board["current_user"]["user"]["username"], "P0");
+  EXPECT_FALSE(board["top_100"][0]["user"].contains("user_state")) << "others' resources are not shown";
+
+  // A race moves the player and the ranks with it.
+  ASSERT_EQ(Race(lowest, "2024-05-01T11:00:00", 45, 80, 0).status, 200);  // 0 -> 80
+  board = Body(service_->TopHundred(lowest));
+  EXPECT_EQ(board["current_user"]["rank"], 86);
+  EXPECT_EQ(board["current_user"]["rating"], 80);
+}
+
+TEST_P(Service, RankCountsStayExactThroughManyRaces) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(SignIn("r" + std::to_string(i), "R" + std::to_string(i)));
+  for (const auto id : ids) Set(id, "heart = 50");
+  for (int round = 0; round < 6; ++round) {
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const json t = Tier(ids[k]);
+      const TierData next = TierData(t["tier"].get<int>(), t["rating"].get<int>()).GetUpdatedTier(static_cast<int>((k + round) % 10), k % 3 == 0);
+      char at[32];
+      std::snprintf(at, sizeof at, "2024-05-01T11:%02d:00", round);
+      ASSERT_EQ(Race(ids[k], at, next.rawTier, next.rawRating, static_cast<int>((k + round) % 10), k % 3 == 0).error, "");
+    }
+  }
+  for (const auto id : ids) {
+    const json me = Body(service_->TopHundred(id))["current_user"];
+    std::int64_t better = 0;
+    db_->Read([&](SqlConnection& c) {
+      better = c.QueryOne("SELECT COUNT(*) FROM accounts WHERE score > (SELECT score FROM accounts WHERE id = ?)", {id})->Int(0);
+    });
+    EXPECT_EQ(me["rank"], better + 1);
+  }
+}
+
+TEST_P(Service, ConcurrentPurchasesOfOneAccountNeverOverspend) {
+  const auto id = SignIn("tok");
+  Set(id, "pearl = 100");
+  std::atomic<int> bought{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i)
+        if (service_->PurchaseItem(id, F("id=5")).status == 200) ++bought;  // 15 pearls each
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(bought, 6);
+  EXPECT_EQ(State(id)["pearl"], 100 - 15 * 6);
+  EXPECT_EQ(State(id)["shield"], 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Service, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);
+
+}  // namespace
