@@ -36,7 +36,7 @@ void PlaceAtJoint(engine::SpriteRenderer& part) {
   const engine::Vec2 size = s->worldSize(), pivot = s->pivot();
   const engine::Vec2 joint = s->offset() + engine::Vec2{(pivot.x - 0.5f) * size.x, (pivot.y - 0.5f) * size.y};
   engine::Node& n = part.node();
-  n.localPosition = {joint.x * n.localScale.x, joint.y * n.localScale.y, n.localPosition.z};
+  n.SetLocalPosition({joint.x * n.localScale().x, joint.y * n.localScale().y, n.localPosition().z});
 }
 }  // namespace
 

@@ -212,17 +212,17 @@ TEST_F(CharacterLook, PartsSitAtTheJointsTheyWereDrawnFor) {
     const float hx = (45 - j.hipX) / 100, hy = (45 - j.hipY) / 100;
     const std::array<Vec2, 5> expected = {Vec2{0, 0}, Vec2{-sx, sy}, Vec2{sx, sy}, Vec2{-hx, hy}, Vec2{hx, hy}};
     for (size_t i = 0; i < 5; ++i) {
-      EXPECT_NEAR(b.parts[i]->node().localPosition.x, expected[i].x, 0.006f) << i;
-      EXPECT_NEAR(b.parts[i]->node().localPosition.y, expected[i].y, 0.006f) << i;
+      EXPECT_NEAR(b.parts[i]->node().localPosition().x, expected[i].x, 0.006f) << i;
+      EXPECT_NEAR(b.parts[i]->node().localPosition().y, expected[i].y, 0.006f) << i;
     }
   }
   // A picture that records no joint leaves its part where the scene put it.
   CharacterSpriteSet plain;
   Fill(plain, 0);
   plain.leftArm = Sprite::White();
-  b.parts[1]->node().localPosition = {0.3f, 0.4f, 0};
+  b.parts[1]->node().SetLocalPosition({0.3f, 0.4f, 0});
   b.renderer->ApplySpriteSet(&plain);
-  EXPECT_EQ(b.parts[1]->node().localPosition, (Vec3{0.3f, 0.4f, 0}));
+  EXPECT_EQ(b.parts[1]->node().localPosition(), (Vec3{0.3f, 0.4f, 0}));
 }
 
 TEST_F(CharacterLook, TheLookFollowsTheBallsStates) {
