@@ -79,6 +79,11 @@ bool Ball::PassLine(engine::Collider2D& line) {
   return true;
 }
 
+void Ball::PlaceOnSwing() {
+  const engine::Vec3 p = node().position();
+  node().SetPosition({kSwing * std::cos(angle), p.y, p.z});
+}
+
 void Ball::Move() {
   engine::Node& n = node();
   engine::Vec3 p = n.position();
@@ -87,7 +92,8 @@ void Ball::Move() {
   if (!rb) return;
   engine::Vec2 v = rb->velocity();
   float cap = computedYSpeedMax();
-  if (receivingInput) {
+  // Fever and the booster climb at their raised cap whatever the finger does: only the normal state asks the brain.
+  if (receivingInput || inFeverState()) {
     if (v.y < cap)
       rb->AddForce({0, YaccelerationForce});
     else if (v.y > cap)
