@@ -99,7 +99,7 @@ void GameLoader::SlideAway() {
     done();
     return;
   }
-  engine::tween::LocalMoveYTo(*canvasObject, 3000, 0.5f).SetEase(engine::Ease::InQuart).OnComplete(done);
+  engine::tween::LocalMoveYTo(*canvasObject, 3000, 0.5f).SetEase(engine::tween::Ease::InQuart).OnComplete(done);
 }
 
 void GameLoader::SetupPlayerBall() {

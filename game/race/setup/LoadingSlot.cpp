@@ -28,7 +28,7 @@ void LoadingSlot::Connect(const YorlaAPI::User& user, const YorlaAPI::UserTier& 
   if (tier) tier->sprite = const_cast<engine::Sprite*>(GetTierSprite(usertier));
   if (whiteImage) {
     whiteImage->color = {1, 1, 1, 1};
-    engine::tween::ColorTo(*whiteImage, {1, 1, 1, 0}, 0.5f).SetEase(engine::Ease::InCubic);
+    engine::tween::ColorTo(*whiteImage, {1, 1, 1, 0}, 0.5f).SetEase(engine::tween::Ease::InCubic);
   }
 }
 
