@@ -71,6 +71,7 @@ engine::Routine GameLoader::Load() {
     co_await engine::WaitSeconds(engine::Random::Range(0.05f, 0.5f));
     ConnectOpponent(i);
   }
+  engine::Log::Info("Racers connected: " + std::to_string(numberOfMultiPlayer + 1));
   co_await engine::WaitSeconds(1.5);
   SlideAway();
 }
