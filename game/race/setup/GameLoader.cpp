@@ -78,11 +78,13 @@ engine::Routine GameLoader::Load() {
 
 void GameLoader::ConnectOpponent(int i) {
   auto user = std::make_shared<YorlaAPI::User>();
-  user->username = userNamesSelected.at(i);
+  user->username = userNamesSelected.at(static_cast<size_t>(i));
   user->user_tier = RandomTier(*PlayerRawTier());
   const CharacterSpriteSet* look = RandomSpriteSet(*user->user_tier);
-  loadingSlotList.at(randomArray.at(i))->Connect(*user, *user->user_tier, *look);
-  AIBallConnector* connector = connectors_.at(i).get();
+  LoadingSlot* slot = loadingSlotList.at(static_cast<size_t>(randomArray.at(i))).get();
+  if (!slot) throw std::out_of_range("GameLoader: loadingSlotList[" + std::to_string(randomArray.at(i)) + "] is not set");
+  slot->Connect(*user, *user->user_tier, *look);
+  AIBallConnector* connector = connectors_.at(static_cast<size_t>(i)).get();
   if (!connector) return;  // the race scene went while the screen was filling
   connector->ConnectUser(user)
       .ConnectCharacterSpriteSet(look)
