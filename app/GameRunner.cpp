@@ -25,6 +25,7 @@
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConfig.h"
+#include "game/race/BalanceTrainer.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/Tier.h"
@@ -50,25 +51,6 @@ bool InstallPlatform(const GameLaunch& l) {
   if (!l.lang.empty()) device->SetLanguageOverride(engine::ParseLanguageOption(l.lang));
   engine::Platform::SetDevice(std::move(device));
   return true;
-}
-
-/// Until sign-in exists, a race at a chosen tier stands on a local account of that standing.
-void ApplyTier(const std::string& name) {
-  auto tier = TryParseTier(name);
-  auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
-  if (!tier || !model) return;
-  auto user = std::make_shared<YorlaAPI::User>();
-  user->username = "Player";
-  user->user_state = std::make_shared<YorlaAPI::UserState>();
-  user->user_tier = std::make_shared<YorlaAPI::UserTier>();
-  int t = static_cast<int>(*tier);
-  if (t < 5) {
-    user->user_tier->tier = t * 9;
-  } else {
-    user->user_tier->tier = 45;
-    user->user_tier->rating = (t - 5) * 500;
-  }
-  model->SetUser(user);
 }
 
 /// A scripted race that writes screenshots of every phase into `dir`.
@@ -125,7 +107,7 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
         std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
         return 2;
       }
-      ApplyTier(l.tier);
+      StandAtTier(*TryParseTier(l.tier));
     }
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
     eng.scenes().LoadScene(scene.empty() ? "InGame" : scene);
