@@ -26,6 +26,7 @@
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
+#include "game/race/BalanceTrainer.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/Tier.h"
@@ -51,25 +52,6 @@ bool InstallPlatform(const GameLaunch& l) {
   if (!l.lang.empty()) device->SetLanguageOverride(engine::ParseLanguageOption(l.lang));
   engine::Platform::SetDevice(std::move(device));
   return true;
-}
-
-/// Until sign-in exists, races stand on a local account: a new account's standing, or the chosen tier's.
-void ApplyTier(const std::string& name) {
-  auto tier = name.empty() ? std::optional<Tier>(Tier::WOOD) : TryParseTier(name);
-  auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
-  if (!tier || !model) return;
-  auto user = std::make_shared<YorlaAPI::User>();
-  user->username = "Player";
-  user->user_state = std::make_shared<YorlaAPI::UserState>();
-  user->user_tier = std::make_shared<YorlaAPI::UserTier>();
-  int t = static_cast<int>(*tier);
-  if (t < 5) {
-    user->user_tier->tier = t * 9;
-  } else {
-    user->user_tier->tier = 45;
-    user->user_tier->rating = (t - 5) * 500;
-  }
-  model->SetUser(user);
 }
 
 /// Enters the core scene's game machine (its first state, the lobby).
@@ -143,7 +125,8 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
       return 2;
     }
-    ApplyTier(l.tier);
+    // Until sign-in exists, races stand on a local account: a new account's standing, or the chosen tier's.
+    StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
     if (scene.empty() || scene == "InGame" || scene == "Loading") {
       // A race, asked for or by default, goes through the game machine: its lobby starts the set-up behind the

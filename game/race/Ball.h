@@ -99,8 +99,5 @@ class Ball : public engine::Component {
   void HandleObstacle(engine::Node& obstacle);
   void SpawnFx(engine::Prefab* fx, engine::Vec3 at);
   void Send(int message);
-  /// True when `line` is a new checkpoint or end line: a ball respawned on its line touches it again.
-  bool PassLine(engine::Collider2D& line);
   engine::rx::Disposable graceTimer_;
-  engine::Ref<engine::Collider2D> lastLine_;
 };
