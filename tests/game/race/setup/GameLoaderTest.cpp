@@ -300,9 +300,10 @@ TEST_F(RaceLoad, TheRaceStartsOnlyWhenTheLoadIsDoneAndItsResultsCarryEveryRacers
   EXPECT_EQ(got, expected);
 }
 
-TEST_F(RaceLoad, AnEarlierRaceSceneIsUnloadedBeforeTheNextLoads) {
+TEST_F(RaceLoad, ABareRaceSceneStartsAtOnceAndIsUnloadedBeforeTheNextLoads) {
   engine_->scenes().LoadScene("InGame");
   engine_->Step(kManualFrame);
+  EXPECT_TRUE(RaceMachine()->isInitialized()) << "a bare race scene, with no loading screen, starts at once";
   Ref<PlayerInfo> oldPlayer = engine_->scenes().FindWithTag("PlayerBall")->GetComponent<PlayerInfo>();
   ASSERT_TRUE(oldPlayer);
   LoadRace();  // fails on any frame with two race scenes
