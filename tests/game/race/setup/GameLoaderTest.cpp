@@ -13,6 +13,7 @@
 #include "engine/object/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
@@ -334,6 +335,14 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndTheLobbyStar
     LoadRace();
     EXPECT_EQ(ScenesNamed("Loading"), 1);
     for (const auto& c : Loader()->connectors()) EXPECT_TRUE(c->isConnected());
+    // However many opponents were dressed before, the player's own look is drawn above every one of them.
+    int lowestOfPlayer = 1 << 30, highestOfOpponents = -(1 << 30);
+    for (SpriteRenderer* r : engine_->scenes().FindWithTag("PlayerBall")->GetComponentsInChildren<SpriteRenderer>(true))
+      lowestOfPlayer = std::min(lowestOfPlayer, r->sortingOrder);
+    for (const auto& c : Loader()->connectors())
+      for (SpriteRenderer* r : c->node().GetComponentsInChildren<SpriteRenderer>(true))
+        highestOfOpponents = std::max(highestOfOpponents, r->sortingOrder);
+    EXPECT_GT(lowestOfPlayer, highestOfOpponents) << "race " << race;
     // The finish panel's button.
     engine_->scenes().FindNode("InGame/InGameManager")->GetComponent<CoreMessageSender>()->SendCoreMessage(
         CoreMessage::RETURN_TO_LOBBY);
