@@ -5,10 +5,12 @@
 
 #include "engine/object/Scene.h"
 #include "engine/time/Time.h"
+#include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/SceneDispatcher.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
+#include "game/core/StateEnterMessage.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -76,6 +78,30 @@ TEST_F(Dispatcher, EnteringLoadsWhatIsMissingAtOnceAndLeavingUnloadsWhatIsLoaded
 
   lobby_->MakeTransition(0);  // the next visit opens both again
   EXPECT_EQ(loads_, (std::vector<std::string>{"Loading", "Loading", "Course"}));
+}
+
+TEST_F(Dispatcher, TheLobbySendsItsMessageAWhileAfterItIsEnteredUnlessItWasLeftFirst) {
+  Node* hubNode = engine_->scenes().GetScene("Core")->CreateRoot("Hub");
+  auto* hub = hubNode->AddComponent<CoreMessageBroadcaster>();
+  std::vector<double> sentAt;
+  hub->OnMessageReceived.Add(this, [&](CoreMessage m, const auto&) {
+    if (m == CoreMessage::START_GAME_LOADING) sentAt.push_back(Time::time());
+  });
+  auto* starter = lobby_->node().AddComponent<StateEnterMessage>();
+  starter->connectedFSM = fsm_;
+  starter->connectedState = lobby_;
+  starter->delay = 0.25f;
+  starter->SetEnabled(false);
+  starter->SetEnabled(true);  // the lobby is current: enabling it counts as the enter
+  engine_->RunFrames(10);
+  lobby_->MakeTransition(0);  // left after 1/6 s: nothing is sent
+  engine_->RunFrames(30);
+  EXPECT_TRUE(sentAt.empty());
+  race_->MakeTransition(0);
+  const double backAt = Time::time();
+  engine_->RunFrames(30);
+  ASSERT_EQ(sentAt.size(), 1u);
+  EXPECT_NEAR(sentAt[0] - backAt, 0.25, 1.0 / 60 + 1e-6);
 }
 
 }  // namespace
