@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <typeinfo>
 
+#include "engine/object/Asset.h"
 #include "engine/object/SceneManager.h"
+#include "game/race/BallControllerBrain.h"
 #include "game/race/AIBallConnector.h"
 #include "game/race/BallController.h"
 #include "game/race/DirectRaceSetup.h"
@@ -49,12 +50,13 @@ TEST_F(RaceTest, ARaceOpenedDirectlyConnectsNineOpponentsBeforeTheCountdownColle
   engine_->RunFrames(2);
   auto connectors = engine::SceneManager::Instance().FindObjectsOfType<AIBallConnector>(true);
   ASSERT_EQ(connectors.size(), 9u);
+  auto* dumb = engine::AssetDatabase::Instance().Load<BallControllerBrain>("race/brains/dumb");
   std::set<float> xs;
   for (AIBallConnector* c : connectors) {
     EXPECT_TRUE(c->isConnected());
     ASSERT_TRUE(c->ballController && c->ballController->brainInstance);
     // Below PRO every opponent is dumb.
-    EXPECT_EQ(typeid(*c->ballController->brainInstance), typeid(PeriodicInputBrain));
+    EXPECT_EQ(c->ballController->brain, dumb);
     ASSERT_TRUE(c->playerInfo && c->playerInfo->user);
     EXPECT_FALSE(c->playerInfo->user->username.empty());
     xs.insert(c->node().position().x);
