@@ -24,9 +24,7 @@
 #include "game/race/AIBallConnector.h"
 #include "game/race/BallController.h"
 #include "game/race/GameResultData.h"
-#include "game/race/PeriodicInputBrain.h"
 #include "game/race/PlayerInfo.h"
-#include "game/race/SensingBrain.h"
 #include "game/race/setup/GameLoader.h"
 #include "game/race/setup/LoadingSlot.h"
 #include "game/server/YorlaAPIModel.h"
@@ -248,9 +246,10 @@ TEST_F(RaceLoad, EveryOpponentIsConnectedInTurnThenTheScreenWaitsAndSlidesAway) 
               loader->randomUserNames.end());
     EXPECT_EQ(user->user_tier->tier, 45);
     EXPECT_LT(user->user_tier->rating, 500);
-    const bool isSmart = dynamic_cast<SensingBrain*>(c->ballController->brainInstance.get()) != nullptr;
+    ASSERT_NE(c->ballController->brainInstance, nullptr) << i;
+    const bool isSmart = c->ballController->brain == loader->smartControllerBrain;
     EXPECT_EQ(isSmart, i < 5) << i;
-    EXPECT_TRUE(isSmart || dynamic_cast<PeriodicInputBrain*>(c->ballController->brainInstance.get())) << i;
+    EXPECT_TRUE(isSmart || c->ballController->brain == loader->dumbControllerBrain) << i;
     smart += isSmart;
   }
   EXPECT_EQ(names.size(), 9u);
