@@ -25,6 +25,7 @@ void LoadingSlot::Connect(const YorlaAPI::User& user, const YorlaAPI::UserTier& 
   ShowCards();
   if (playerName) playerName->text = user.username;
   if (character) character->sprite = look.loading;
+  // Images hold their sprite mutable but never change it; sprites live for the whole run.
   if (tier) tier->sprite = const_cast<engine::Sprite*>(GetTierSprite(usertier));
   if (whiteImage) {
     whiteImage->color = {1, 1, 1, 1};
