@@ -266,7 +266,9 @@ TEST_F(RaceLoad, EveryOpponentIsConnectedInTurnThenTheScreenWaitsAndSlidesAway) 
   const double last = times.back();
   EXPECT_NEAR(doneAt_ - last, 2.0, 1.0 / 60 + 1e-6);
   for (auto [t, y] : canvasY_) {
-    if (t < last + 1.5 - 1e-6) EXPECT_FLOAT_EQ(y, 0) << t;
+    if (t < last + 1.5 - 1e-6) {
+      EXPECT_FLOAT_EQ(y, 0) << t;
+    }
   }
   EXPECT_FLOAT_EQ(loader->canvasObject->localPosition().y, 3000);
 }
