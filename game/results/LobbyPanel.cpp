@@ -8,14 +8,22 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
+#include "engine/rx/FrameStreams.h"
+#include "game/race/GameResultData.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/tiers/TierManager.h"
 #include "game/tiers/TierPictures.h"
 
-YORLA_TYPE(LobbyPanel, engine::Component, tierText, tierImage, tierSpriteSet)
+YORLA_TYPE(LobbyPanel, engine::Component, tierText, tierImage, tierSpriteSet, resultData)
     .Method("RaceAgain", &LobbyPanel::RaceAgain);
 
 void LobbyPanel::Start() {
+  if (resultData && resultData->result.empty()) {
+    engine::Ref<LobbyPanel> self(this);
+    AddDisposable(engine::rx::Timer(kFirstRaceDelay).Subscribe([self](const engine::rx::Unit&) {
+      if (LobbyPanel* p = self.get()) p->StartRace();
+    }));
+  }
   CoreSystem* core = CoreSystem::GetInstance();
   TierManager* tiers = core ? core->tierManager.get() : nullptr;
   if (!tiers) {
@@ -33,8 +41,13 @@ void LobbyPanel::Start() {
 
 void LobbyPanel::RaceAgain() {
   if (leaving_) return;
-  leaving_ = true;
   engine::Log::Info("Race again");
+  StartRace();
+}
+
+void LobbyPanel::StartRace() {
+  if (leaving_) return;
+  leaving_ = true;
   auto* sender = GetComponent<CoreMessageSender>();
   if (!sender) sender = node().AddComponent<CoreMessageSender>();
   sender->SendCoreMessage(CoreMessage::START_GAME_LOADING);

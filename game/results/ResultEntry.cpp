@@ -9,10 +9,14 @@
 #include "game/tiers/TierData.h"
 #include "game/tiers/TierPictures.h"
 
-YORLA_TYPE(ResultEntry, engine::Component, username, rankText, incrementText, tierBadge, arrow, bar, tierSpriteSet,
-           arrowSpriteSet);
+YORLA_TYPE(ResultEntry, engine::Component, username, rankText, incrementText, tierBadge, arrow, bar, look,
+           tierSpriteSet, arrowSpriteSet);
 
 const engine::Sprite* ResultEntry::GetTierImage(const TierData& tier) const { return TierPicture(tierSpriteSet, tier); }
+
+void ResultEntry::ShowLook(const engine::Sprite* body) {
+  if (engine::Image* l = look.get()) SetPicture(*l, body);
+}
 
 void ResultEntry::ShowResult(const std::shared_ptr<YorlaAPI::User>& user, int rank, bool isPlayer) {
   const TierData t = user && user->user_tier ? TierData(*user->user_tier) : TierData();

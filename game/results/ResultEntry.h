@@ -20,6 +20,8 @@ class ResultEntry : public engine::Component {
   void ShowResult(const std::shared_ptr<YorlaAPI::User>& user, int rank, bool isPlayer);
   /// The picture of `tier` in tierSpriteSet, tagged by TierData::PictureTag; null when there is none.
   const engine::Sprite* GetTierImage(const TierData& tier) const;
+  /// Shows the racer's look (its character's body); nothing drawn without one.
+  void ShowLook(const engine::Sprite* body);
   void Reflect(engine::Reflector& r) override;
 
   /// Scene settings.
@@ -29,6 +31,8 @@ class ResultEntry : public engine::Component {
   engine::Ref<engine::Image> tierBadge;
   engine::Ref<engine::Image> arrow;
   engine::Ref<engine::Image> bar;
+  /// The racer's character; may be unset.
+  engine::Ref<engine::Image> look;
   SpriteSet* tierSpriteSet = nullptr;
   /// "up", "down", "bar_me", "up_me", "down_me".
   SpriteSet* arrowSpriteSet = nullptr;

@@ -12,16 +12,35 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/home/Popup.h"
+#include "engine/object/SceneManager.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
+#include "game/race/PlayerInfo.h"
 #include "game/results/ResultEntry.h"
+#include "game/server/YorlaAPIModel.h"
 
-YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, resultData);
+YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, resultData, aPIModel);
 
 void ResultViewer::Send(CoreMessage message) {
   auto* sender = GetComponent<CoreMessageSender>();
   if (!sender) sender = node().AddComponent<CoreMessageSender>();
   sender->SendCoreMessage(message);
 }
+
+namespace {
+/// The look of the ball that raced for `user`: its character's body; null when no ball of the loaded scenes did.
+const engine::Sprite* LookOf(const std::shared_ptr<YorlaAPI::User>& user) {
+  if (!user) return nullptr;
+  for (PlayerInfo* info : engine::SceneManager::Instance().FindObjectsOfType<PlayerInfo>(true)) {
+    if (info->user != user) continue;
+    auto* renderer = info->node().GetComponentInChildren<CharacterRenderer>(true);
+    engine::SpriteRenderer* body = renderer ? renderer->spriteRenderers[0].get() : nullptr;
+    return body ? body->sprite : nullptr;
+  }
+  return nullptr;
+}
+}  // namespace
 
 void ResultViewer::Start() {
   timer = 0;
@@ -43,7 +62,11 @@ void ResultViewer::Start() {
     entry->node().SetActive(r < racers);
     if (r >= racers) continue;
     entry->node().SetLocalPosition({0, -h * 1.15f * static_cast<float>(r), 0});
-    entry->ShowResult(resultData->result[r], static_cast<int>(r), static_cast<int>(r) == resultData->playerRank);
+    const bool isPlayer = static_cast<int>(r) == resultData->playerRank;
+    std::shared_ptr<YorlaAPI::User> user = resultData->result[r];
+    if (!user && isPlayer && aPIModel && aPIModel->user) user = aPIModel->user->Value();
+    entry->ShowResult(user, static_cast<int>(r), isPlayer);
+    entry->ShowLook(LookOf(resultData->result[r]));
   }
   if (engine::Text* t = playerRank.get()) t->text = std::to_string(resultData->playerRank + 1);
   if (resultData->playerRank == 0) Send(CoreMessage::FIRST_PLACE);

@@ -7,6 +7,9 @@
 namespace engine {
 class Text;
 }
+namespace YorlaAPI {
+class YorlaAPIModel;
+}
 class GameResultData;
 class Popup;
 class ResultEntry;
@@ -30,6 +33,9 @@ class ResultViewer : public engine::Component {
   std::vector<engine::Ref<ResultEntry>> resultEntries;
   engine::Ref<engine::Text> playerRank;
   GameResultData* resultData = nullptr;
+  /// The signed-in player, shown on the player's row when the race left that record empty. Scene setting; may be
+  /// unset.
+  YorlaAPI::YorlaAPIModel* aPIModel = nullptr;
 
  private:
   void Send(CoreMessage message);

@@ -19,7 +19,10 @@
 #include "game/core/SpriteSet.h"
 #include "game/home/EventPopupQueue.h"
 #include "game/home/Popup.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
+#include "game/race/PlayerInfo.h"
 #include "game/results/GameOverPopup.h"
 #include "game/results/ResultEntry.h"
 #include "game/results/ResultViewer.h"
@@ -245,13 +248,16 @@ TEST_F(ResultsTest, ARiseFlashesWhiteAndAFallBlack) {
 /// The results list with ten rows over a race of four.
 class ResultViewerTest : public ResultsTest {
  protected:
-  ResultViewer* Viewer(int playerRank) {
-    result_->result = {Racer("Ann", 12, 0), Racer("Bo", 0, 0), Racer("Cy", 45, 100), nullptr, Racer("Dee", 12, 0)};
+  ResultViewer* Viewer(int playerRank, std::vector<std::shared_ptr<YorlaAPI::User>> records = {}) {
+    if (records.empty())
+      records = {Racer("Ann", 12, 0), Racer("Bo", 0, 0), Racer("Cy", 45, 100), nullptr, Racer("Dee", 12, 0)};
+    result_->result = records;
     result_->playerRank = playerRank;
     Node* root = screen_->CreateRoot("Results");
     root->SetActive(false);
     auto* v = root->AddComponent<ResultViewer>();
     v->resultData = result_;
+    v->aPIModel = model_;
     v->resultPopup = MakePopup(root, "Popup");
     v->playerRank = root->CreateChild("Place")->AddComponent<Text>();
     for (int i = 0; i < 10; ++i) {
@@ -262,6 +268,7 @@ class ResultViewerTest : public ResultsTest {
       e->rankText = row->CreateChild("Rank")->AddComponent<Text>();
       e->incrementText = row->CreateChild("Inc")->AddComponent<Text>();
       e->arrow = row->CreateChild("Arrow")->AddComponent<Image>();
+      e->look = row->CreateChild("Look")->AddComponent<Image>();
       v->resultEntries.emplace_back(e);
     }
     root->SetActive(true);
@@ -288,6 +295,25 @@ TEST_F(ResultViewerTest, RowsShowEachRacerAndTheLeftOverRowsHide) {
   EXPECT_FALSE(row(5)->node().activeSelf());
   EXPECT_EQ(v->playerRank->text, "2");
   EXPECT_EQ(Count(CoreMessage::FIRST_PLACE), 0);
+}
+
+TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
+  model_->SetUser(Racer("Me", 45, 100));
+  ResultViewer* v = Viewer(3);
+  EXPECT_EQ(v->resultEntries[3]->username->text, "Me");
+  EXPECT_EQ(v->resultEntries[3]->incrementText->text, "40");  // PRO fourth
+}
+
+TEST_F(ResultViewerTest, EachRowShowsTheLookOfTheBallThatRacedForItsRecord) {
+  auto bo = Racer("Bo", 0, 0);
+  Node* ball = screen_->CreateRoot("AIBall1");
+  ball->AddComponent<PlayerInfo>()->user = bo;
+  auto* renderer = ball->CreateChild("Look")->AddComponent<CharacterRenderer>();
+  renderer->spriteRenderers[0] = ball->CreateChild("Body")->AddComponent<SpriteRenderer>();
+  renderer->spriteRenderers[0]->sprite = Sprite::White();
+  ResultViewer* v = Viewer(0, {Racer("Ann", 12, 0), bo});
+  EXPECT_EQ(v->resultEntries[1]->look->sprite, Sprite::White());
+  EXPECT_EQ(v->resultEntries[0]->look->color.a, 0.f) << "no ball raced for Ann: no look drawn";
 }
 
 TEST_F(ResultViewerTest, TapsCountFromTwoSecondsAndOnlyOneGameOverIsSent) {
