@@ -16,8 +16,9 @@ void LeaderBoardPanel::Start() {
           if (userNameText) userNameText->text = name;
         })
         .AddTo(this);
-  if (!tierManager) return;
-  tierManager->userTier
+  TierManager* tiers = leaderboard::TiersOf(tierManager);
+  if (!tiers) return;
+  tiers->userTier
       .Subscribe([this](const TierManager::TierPtr& t) {
         if (!t) return;
         if (userTierText) userTierText->text = leaderboard::TierCaption(t->tier);

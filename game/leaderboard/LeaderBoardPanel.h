@@ -12,7 +12,7 @@ class TierManager;
 /// The player strip above both tabs: name, tier, rating and tier picture. Every element is optional.
 class LeaderBoardPanel : public engine::Component {
  public:
-  /// Scene settings.
+  /// Scene settings; an unset tier manager is the one CoreSystem holds.
   YorlaAPI::YorlaAPIModel* aPIModel = nullptr;
   /// One picture per tier, by tier value.
   SpriteSet* tierSpriteSet = nullptr;

@@ -2,13 +2,15 @@
 
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
+#include "game/leaderboard/LeaderboardShow.h"
 #include "game/tiers/TierManager.h"
 
 YORLA_TYPE(MyRankingPanel, engine::Component, tierManager, ranked, unranked);
 
 void MyRankingPanel::Start() {
-  if (!tierManager) return;
-  tierManager->userTier
+  TierManager* tiers = leaderboard::TiersOf(tierManager);
+  if (!tiers) return;
+  tiers->userTier
       .Subscribe([this](const TierManager::TierPtr& t) {
         if (!t) return;
         const bool isRanked = static_cast<int>(t->tier) > 4;

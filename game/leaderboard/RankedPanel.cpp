@@ -38,8 +38,9 @@ void RankedPanel::Start() {
   if (auto* top = LabelOf(tierChartImages[n - 1])) top->text = "+3000";
   if (rankingChart) rankingChart->SetHeight((h + gap) * static_cast<float>(n));
 
-  if (!tierManager) return;
-  tierManager->userTier
+  TierManager* tiers = leaderboard::TiersOf(tierManager);
+  if (!tiers) return;
+  tiers->userTier
       .Subscribe([this](const TierManager::TierPtr& t) {
         if (t) Light(static_cast<int>(t->tier));
       })

@@ -14,7 +14,7 @@ class TierManager;
 /// player's row is lit.
 class RankedPanel : public engine::Component {
  public:
-  /// Scene settings.
+  /// Scene settings; an unset tier manager is the one CoreSystem holds.
   engine::Ref<TierManager> tierManager;
   /// The rectangle holding the rows; its height is made to fit them.
   engine::Ref<engine::RectTransform> rankingChart;

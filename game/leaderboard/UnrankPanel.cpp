@@ -12,8 +12,9 @@ YORLA_TYPE(UnrankPanel, engine::Component, tierManager, tierText, tierGaugeBackg
            tierSpriteSet, unrankedChart);
 
 void UnrankPanel::Start() {
-  if (!tierManager) return;
-  tierManager->userTier
+  TierManager* tiers = leaderboard::TiersOf(tierManager);
+  if (!tiers) return;
+  tiers->userTier
       .Subscribe([this](const TierManager::TierPtr& t) {
         if (t) Show(static_cast<int>(t->tier), t->rating);
       })

@@ -14,7 +14,7 @@ class TierManager;
 /// tier's name.
 class UnrankPanel : public engine::Component {
  public:
-  /// Scene settings.
+  /// Scene settings; an unset tier manager is the one CoreSystem holds.
   engine::Ref<TierManager> tierManager;
   engine::Ref<engine::Text> tierText;
   engine::Ref<engine::Image> tierGaugeBackground;
