@@ -1,0 +1,5 @@
+#include "game/shop/RewardedAdGateway.h"
+
+#include "engine/object/Reflect.h"
+
+YORLA_TYPE(RewardedAdGateway, engine::Component);
