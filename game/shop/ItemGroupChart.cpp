@@ -36,7 +36,9 @@ void ItemGroupChart::ReflectItemGroup(ShopMain& shop, const YorlaAPI::ItemGroup&
     const int k = shown_++;
     if (static_cast<std::size_t>(k) >= itemEntries.size()) {
       if (!entryTemplate) throw std::out_of_range(ToString() + ": no entryTemplate for a further tile");
-      auto* made = engine::Instantiate(entryTemplate, {}, 0, tileParent)->GetComponent<ItemEntry>();
+      engine::Node* copy = engine::Instantiate(entryTemplate, {}, 0, tileParent);
+      copy->name += std::to_string(k + 1);  // tiles stay apart by name ("ItemEntry2")
+      auto* made = copy->GetComponent<ItemEntry>();
       if (!made) throw std::out_of_range(ToString() + ": entryTemplate has no ItemEntry");
       itemEntries.emplace_back(made);
     }

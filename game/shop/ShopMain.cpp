@@ -151,6 +151,7 @@ void ShopMain::FetchShopItems(const ItemGroupList& itemGroupList) {
     engine::Node* chartParent = itemGroupCharts.front()->node().parent();
     if (!chartTemplate) throw std::out_of_range(ToString() + ": no chartTemplate for a further group");
     engine::Node* copy = engine::Instantiate(chartTemplate, {}, 0, chartParent);
+    copy->name += std::to_string(itemGroupCharts.size() + 1);  // charts stay apart by name ("ItemGroupChart2")
     auto* chart = copy->GetComponent<ItemGroupChart>();
     if (!chart) throw std::out_of_range(ToString() + ": chartTemplate has no ItemGroupChart");
     itemGroupCharts.emplace_back(chart);
