@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/home/Popup.h"
+#include "game/review/requests/StarRow.h"
 
 YORLA_TYPE(DesktopRatingPrompt, StoreReviewPrompt, title, message, rateLabel, postponeLabel, starImages, starOff,
            starOn, storeAddress)
@@ -44,10 +45,7 @@ RatingPromptTexts DesktopRatingPrompt::DefaultTexts() {
 
 void DesktopRatingPrompt::Start() {
   rating
-      .Subscribe([this](int r) {
-        for (std::size_t i = 0; i < starImages.size(); ++i)
-          if (engine::Image* img = starImages[i].get()) img->sprite = static_cast<int>(i) < r ? starOn : starOff;
-      })
+      .Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); })
       .AddTo(this);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/home/Popup.h"
+#include "game/review/requests/StarRow.h"
 #include "game/review/requests/ReviewConfig.h"
 #include "game/review/requests/ReviewUseCases.h"
 
@@ -17,10 +18,7 @@ YORLA_TYPE(RequestReviewPopup, engine::Component, reviewUtility, starImages, sta
 
 void RequestReviewPopup::Start() {
   rating
-      .Subscribe([this](int r) {
-        for (std::size_t i = 0; i < starImages.size(); ++i)
-          if (engine::Image* img = starImages[i].get()) img->sprite = static_cast<int>(i) < r ? starOn : starOff;
-      })
+      .Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); })
       .AddTo(this);
 }
 
