@@ -17,6 +17,12 @@ struct Options {
   std::string demoDir;
   std::string tier;
   bool checkData = false;
+  // The batch trainer: --train [--tier TIER|all] [--races N] [--brain smart|dumb|both] [--player hold|rhythm] [--json]
+  bool train = false;
+  int races = 10;
+  std::string brain = "both";
+  std::string player;
+  bool json = false;
   bool pseudo = false;
   std::vector<std::string> apiArgs;  // "yorla api OPERATION ARGS..."
   std::string error;
@@ -54,6 +60,21 @@ inline Options ParseOptions(int argc, char** argv) {
     if (f == "--headless") o.headless = true;
     else if (f == "--check-data") o.checkData = true;
     else if (f == "--pseudo") o.pseudo = true;
+    else if (f == "--train") o.train = true;
+    else if (f == "--json") o.json = true;
+    else if (f == "--races") { if (auto n = number(f, 1)) o.races = static_cast<int>(*n); }
+    else if (f == "--brain") {
+      if (auto v = value(f)) {
+        o.brain = *v;
+        if (o.brain != "smart" && o.brain != "dumb" && o.brain != "both") o.error = "--brain is smart, dumb or both";
+      }
+    }
+    else if (f == "--player") {
+      if (auto v = value(f)) {
+        o.player = *v;
+        if (o.player != "hold" && o.player != "rhythm") o.error = "--player is hold or rhythm";
+      }
+    }
     else if (f == "--frames") { if (auto n = number(f, 0)) o.frames = static_cast<int>(*n); }
     else if (f == "--seed") { if (auto n = number(f, 0)) o.seed = static_cast<unsigned>(*n); }
     else if (f == "--prefs") { if (auto v = value(f)) o.prefsDir = *v; }
@@ -68,5 +89,6 @@ inline Options ParseOptions(int argc, char** argv) {
     else o.error = "unknown argument \"" + f + "\" (see README.md for the command line)";
   }
   if (o.error.empty() && !a.empty() && a[0] == "api" && o.apiArgs.empty()) o.error = "api needs an operation";
+  if (o.error.empty() && o.train && !o.headless) o.error = "--train runs headless: add --headless";
   return o;
 }

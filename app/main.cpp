@@ -7,6 +7,7 @@
 #include "engine/object/DataCheck.h"
 #include "app/GameRunner.h"
 #include "app/ApiConsole.h"
+#include "app/TrainerCommand.h"
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     console.prefsDir = opt.prefsDir;
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
+  if (opt.train) return RunTrainerCommand(opt.tier, opt.races, opt.seed, opt.brain, opt.player, opt.json);
   GameLaunch launch;
   launch.headless = opt.headless;
   launch.frames = opt.frames;

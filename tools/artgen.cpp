@@ -613,43 +613,62 @@ std::vector<Creature> Creatures() {
                 },
                 {23, 48}, {42, 66}});
 
-  // 4: seal
-  cs.push_back({"seal", Hex(0x8FA8C8),
+  // 4: sea otter, floating on its back with a shell on its tummy
+  cs.push_back({"otter", Hex(0xB0774A),
                 [](Svg& s, const Palette& p) {
-                  s.Circle(45, 46, 23, Outlined(p.main, p.dark, kOw));
-                  s.OpenClip(s.ClipCircle(45, 46, 23));
-                  s.Ellipse(45, 62, 17, 10, Fill(Lighten(p.main, 0.5)));
+                  Color cream = Hex(0xF6E3C6);
+                  Color line = Darken(p.main, 0.55);
+                  for (int side : {-1, 1}) {  // small ears set low and wide: an otter, not a bear
+                    s.Circle(45 + side * 19.5, 33, 3.9, Outlined(p.main, line, kOw));
+                    s.Circle(45 + side * 19.5, 33, 1.8, Fill(Darken(p.main, 0.3)));
+                  }
+                  s.Circle(45, 47, 22.5, Outlined(p.main, line, kOw));
+                  s.OpenClip(s.ClipCircle(45, 47, 22.5));
+                  s.Ellipse(45, 68, 16, 11, Fill(cream));
                   s.Close();
-                  s.Circle(45, 46, 23, Line(p.dark, kOw));
-                  Color muzzle = Lighten(p.main, 0.75);
-                  s.Ellipse(41.3, 52.5, 5.4, 4.2, Fill(muzzle));
-                  s.Ellipse(48.7, 52.5, 5.4, 4.2, Fill(muzzle));
+                  s.Circle(45, 47, 22.5, Line(line, kOw));
+                  Path tuft;
+                  tuft.M(41, 25.5).Q(43.5, 21.5, 45, 25).Q(46.5, 21, 49.5, 25.5);
+                  s.Draw(tuft, Line(line, 1.3));
+                  // The pale whiskered muzzle and brows read as "otter" even at a glance.
+                  s.Ellipse(45, 53.5, 11.5, 7, Fill(cream));
+                  s.Ellipse(40.6, 51.5, 5.8, 4.6, Fill(cream));
+                  s.Ellipse(49.4, 51.5, 5.8, 4.6, Fill(cream));
+                  for (int side : {-1, 1}) s.Ellipse(45 + side * 8, 38.6, 3.2, 1.5, Fill(cream), side * 12);
                   for (int side : {-1, 1}) {
                     Path w1, w2;
-                    w1.M(45 + side * 7, 51.5).L(45 + side * 13, 50);
-                    w2.M(45 + side * 7, 54).L(45 + side * 13, 55.5);
-                    s.Draw(w1, Line(p.dark, 0.7));
-                    s.Draw(w2, Line(p.dark, 0.7));
+                    w1.M(45 + side * 6.5, 51.5).L(45 + side * 13.5, 50);
+                    w2.M(45 + side * 6.5, 53.5).L(45 + side * 13.5, 55);
+                    s.Draw(w1, Line(Darken(cream, 0.45), 0.7));
+                    s.Draw(w2, Line(Darken(cream, 0.45), 0.7));
                   }
-                  s.Ellipse(45, 49.8, 3, 2.1, Fill(kInk));
-                  s.Circle(44.2, 49.2, 0.7, Fill(kWhite));
-                  Gloss(s, 35, 32, 6, 3.4);
-                  Face(s, {.eyeY = 42, .gap = 9, .mouth = 'w', .mouthY = 53.2, .blushY = 47, .blushDx = 14});
+                  Path nose;
+                  nose.M(41.8, 48.6).Q(45, 47.2, 48.2, 48.6).Q(47.6, 51.6, 45, 52.2).Q(42.4, 51.6, 41.8, 48.6).Z();
+                  s.Draw(nose, Fill(kInk));
+                  s.Circle(44, 48.9, 0.7, Fill(kWhite));
+                  // A little pink scallop held on the tummy.
+                  Color shell = Hex(0xFF9BB3);
+                  s.Draw(Path().M(38.5, 66).Q(45, 57, 51.5, 66).Q(45, 69, 38.5, 66).Z(), Outlined(shell, Hex(0xB0475F), 1.0));
+                  for (double x : {42.0, 45.0, 48.0}) s.Draw(Path().M(45, 67.2).L(x, 61.6), Line(Hex(0xB0475F), 0.6));
+                  Gloss(s, 35, 33, 5.5, 3);
+                  Face(s, {.eyeY = 43, .gap = 8, .mouth = 'w', .mouthY = 53, .blushY = 51, .blushDx = 12});
+                },
+                [](Svg& s, const Palette& p, bool r) {
+                  Path a(r);
+                  a.M(26, 53).C(20, 55, 16, 59, 17, 63).C(19, 66, 24, 65, 28, 60).Z();
+                  s.Draw(a, Outlined(p.main, Darken(p.main, 0.55), kOw));
+                  for (Pt c : {Pt{18.6, 62.6}, Pt{21.2, 64.2}})
+                    s.Circle(r ? 90 - c.x : c.x, c.y, 0.9, Fill(Darken(p.main, 0.35)));
                 },
                 [](Svg& s, const Palette& p, bool r) {
                   Path f(r);
-                  f.M(25, 50).C(15, 51, 10, 58, 12, 63).C(16, 65, 23, 60, 27, 56).Z();
-                  s.Draw(f, Outlined(p.main, p.dark, kOw));
+                  f.M(40, 66).C(35, 70, 29, 72, 28, 77).C(31, 80, 35, 78, 37, 79.5).C(40, 79, 43, 75, 44, 68).Z();
+                  s.Draw(f, Outlined(Darken(p.main, 0.2), Darken(p.main, 0.55), kOw));
+                  Path t(r);
+                  t.M(32, 77.5).L(36, 73.5);
+                  s.Draw(t, Line(Darken(p.main, 0.5), 0.8));
                 },
-                [](Svg& s, const Palette& p, bool r) {
-                  Path f(r);
-                  f.M(40, 67).C(35, 71, 29, 73, 28, 78).C(34, 80, 40, 77, 44, 69).Z();
-                  s.Draw(f, Outlined(p.main, p.dark, kOw));
-                  Path l(r);
-                  l.M(32, 77).L(38, 72.5);
-                  s.Draw(l, Line(p.dark, 0.8));
-                },
-                {25, 53}, {42, 67}});
+                {26, 55}, {42, 67}});
 
   // 5: turtle
   cs.push_back({"turtle", Hex(0x5BC763),
@@ -796,6 +815,35 @@ void MakeCharacters(const std::vector<Creature>& cs) {
       s.Close();
       DrawBubble(s, 128, 128, 119, Hex(0xBFEFFF));
       AddUi("characters", prefix + "loading", s, 256, 256);
+    }
+    // The collection's slot pictures: the character on a card of its colour, the same card framed in gold when it
+    // is the one the player races with, and dimmed behind a padlock while it is still locked.
+    for (const char* kind : {"slot", "slotSelected", "slotLocked"}) {
+      const std::string k = kind;
+      Svg s;
+      std::string bg = s.Radial(90, 80, 110, {{0, Lighten(c.color, 0.78)}, {1, Lighten(c.color, 0.3)}});
+      s.Rect(8, 8, 164, 164, 30, Outlined(Url(bg), Darken(c.color, 0.4), 5));
+      s.Open("transform=\"translate(90 95) scale(1.9) translate(-45 -47)\"", false);
+      DrawCreature(s, c, p);
+      s.Close();
+      if (k == "slotSelected") {
+        s.Rect(6, 6, 168, 168, 32, Line(Hex(0x7A4B00), 12));
+        s.Rect(6, 6, 168, 168, 32, Line(Hex(0xFFD23F), 7));
+        s.Circle(150, 30, 19, Outlined(Hex(0x3DBE5A), Hex(0x1D6B30), 4));
+        Path tick;
+        tick.M(140, 30).L(147.5, 37.5).L(160, 23);
+        s.Draw(tick, Line(kWhite, 5));
+      } else if (k == "slotLocked") {
+        s.Rect(8, 8, 164, 164, 30, Fill(Alpha(Hex(0x2A2D40), 0.62)));
+        Path shackle;
+        shackle.M(76, 92).L(76, 78).C(76, 60, 104, 60, 104, 78).L(104, 92);
+        s.Draw(shackle, Line(Hex(0x3A3A4A), 13));
+        s.Draw(shackle, Line(Hex(0xC9CCD8), 7));
+        s.Rect(64, 88, 52, 42, 9, Outlined(Hex(0xFFC83D), Hex(0x6B4A00), 4));
+        s.Circle(90, 106, 5, Fill(Hex(0x6B4A00)));
+        s.Rect(87.5, 107, 5, 12, 2, Fill(Hex(0x6B4A00)));
+      }
+      AddUi("characters", prefix + k, s, 180, 180);
     }
   }
 }
@@ -1858,7 +1906,7 @@ std::string Manifest(const std::vector<Creature>& cs) {
     const Sprite& s = g_sprites[i];
     m += "    {\"name\": \"" + s.group + "/" + s.name + "\", \"width\": " + std::to_string(s.width) +
          ", \"height\": " + std::to_string(s.height) + ", \"pixelsPerUnit\": " + Num(s.ppu, 3) + ", \"space\": \"" +
-         (kUiGroups.count(s.group) || s.name.ends_with("_loading") ? "ui" : "world") + "\"";
+         (kUiGroups.count(s.group) || (s.group == "characters" && s.ppu == 1) ? "ui" : "world") + "\"";
     if (!s.extra.empty()) m += ", " + s.extra;
     m += i + 1 < g_sprites.size() ? "},\n" : "}\n";
   }

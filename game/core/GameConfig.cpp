@@ -9,11 +9,11 @@
 YORLA_TYPE(GameConfig, engine::Asset, testMode, playerID, playerUsingBooster, playerUsingShield, usePseudoNetwork);
 
 namespace {
-// A stored switch: 1 is on, a missing key is on, anything else is off.
+// A stored switch: the integer 1 is on, a missing key is on, anything else (another number, a text) is off.
 bool ReadSwitch(const engine::PreferenceStore& prefs, const char* key) {
   if (prefs.HasKey(key) && prefs.GetInt(key, 0) != prefs.GetInt(key, 1)) {
-    engine::Log::Info(std::string("GameConfig :: \"") + key + "\" is not stored as a number; reading it as on");
-    return true;
+    engine::Log::Info(std::string("GameConfig :: \"") + key + "\" is not stored as an integer; reading it as off");
+    return false;
   }
   const int stored = prefs.GetInt(key, 1);
   if (stored != 0 && stored != 1)

@@ -4,22 +4,34 @@
 #include <memory>
 
 #include "engine/rx/FrameScheduler.h"
+#include "engine/time/WallClock.h"
 #include "game/core/KoreaTime.h"
 
 Timer::~Timer() {
   for (auto& t : ticks_) t.Dispose();
 }
 
-std::chrono::seconds Timer::timeLeft() const { return destinationTime_ - KoreaTime::Now(); }
+namespace {
+using Clock = std::chrono::system_clock;
+constexpr std::chrono::hours kKoreaOffset{9};
+}  // namespace
 
-Timer* Timer::StartTimer(engine::Component& container, YorlaAPI::DateTime dstTime, bool overrideCurrent) {
-  return StartTimer(container, dstTime - KoreaTime::Now(), overrideCurrent);
+std::chrono::seconds Timer::timeLeft() const {
+  if (end_ == Clock::time_point{}) return destinationTime_ - KoreaTime::Now();
+  return std::chrono::ceil<std::chrono::seconds>(end_ - engine::WallClock::Now());
 }
 
-Timer* Timer::StartTimer(engine::Component& container, std::chrono::seconds length, bool overrideCurrent) {
+Timer* Timer::StartTimer(engine::Component& container, YorlaAPI::DateTime dstTime, bool overrideCurrent) {
+  const Clock::time_point koreaNow = engine::WallClock::Now() + kKoreaOffset;
+  return StartTimer(container, Clock::time_point{dstTime.time_since_epoch()} - koreaNow, overrideCurrent);
+}
+
+Timer* Timer::StartTimer(engine::Component& container, Clock::duration length, bool overrideCurrent) {
   if (counting_ && !overrideCurrent) return nullptr;
+  end_ = engine::WallClock::Now() + length;
   sourceTime_ = KoreaTime::Now();
-  destinationTime_ = sourceTime_ + length;
+  destinationTime_ = std::chrono::floor<std::chrono::seconds>(YorlaAPI::DateTime{} +
+                                                              (end_ + kKoreaOffset).time_since_epoch());
   counting_ = true;
 
   std::erase_if(ticks_, [](const engine::rx::Disposable& d) { return d.IsDisposed(); });
@@ -38,7 +50,7 @@ Timer* Timer::StartTimer(engine::Component& container, std::chrono::seconds leng
       tick.Dispose();
       return;
     }
-    if (timeLeft() > std::chrono::seconds::zero()) return;
+    if (engine::WallClock::Now() < end_) return;
     counting_ = false;
     SubjectElapsed.OnNext();
   });

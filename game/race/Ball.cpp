@@ -73,10 +73,9 @@ void Ball::Update() {
 
 void Ball::OnDestroy() { graceTimer_.Dispose(); }
 
-bool Ball::PassLine(engine::Collider2D& line) {
-  if (lastLine_.get() == &line) return false;
-  lastLine_.Reset(&line);
-  return true;
+void Ball::PlaceOnSwing() {
+  const engine::Vec3 p = node().position();
+  node().SetPosition({kSwing * std::cos(angle), p.y, p.z});
 }
 
 void Ball::Move() {
@@ -87,7 +86,8 @@ void Ball::Move() {
   if (!rb) return;
   engine::Vec2 v = rb->velocity();
   float cap = computedYSpeedMax();
-  if (receivingInput) {
+  // Fever and the booster climb at their raised cap whatever the finger does: only the normal state asks the brain.
+  if (receivingInput || inFeverState()) {
     if (v.y < cap)
       rb->AddForce({0, YaccelerationForce});
     else if (v.y > cap)
@@ -154,11 +154,9 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
   } else if (o.CompareTag("Obstacle")) {
     HandleObstacle(o);
   } else if (o.CompareTag("CheckPoint")) {
-    if (!PassLine(other)) return;
     checkPointY = node().position().y;
     OnBallPassCheckpoint.Invoke();
   } else if (o.CompareTag("EndLine")) {
-    if (!PassLine(other)) return;
     checkPointY = node().position().y;
     OnBallPassEndLine.Invoke();
   }

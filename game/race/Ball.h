@@ -48,6 +48,8 @@ class Ball : public engine::Component {
   /// Back to the height of the last checkpoint, keeping x and z.
   void ReturnToCheckpoint();
   void SetAngle(float a) { angle = a; }
+  /// Puts the ball at the x its swing angle gives (before the race, so that balls stand apart).
+  void PlaceOnSwing();
   /// -1 when this ball is higher on the course than `other`, +1 otherwise (never 0).
   int CompareTo(const Ball& other) const;
 
@@ -97,8 +99,5 @@ class Ball : public engine::Component {
   void HandleObstacle(engine::Node& obstacle);
   void SpawnFx(engine::Prefab* fx, engine::Vec3 at);
   void Send(int message);
-  /// True when `line` is a new checkpoint or end line: a ball respawned on its line touches it again.
-  bool PassLine(engine::Collider2D& line);
   engine::rx::Disposable graceTimer_;
-  engine::Ref<engine::Collider2D> lastLine_;
 };

@@ -39,6 +39,8 @@ void InGameRankManager::OnStateUpdate() {
 }
 
 void InGameRankManager::GameOverAfter3sec() {
+  // A second call (the time-out after the player's finish) keeps the order and the end it already has.
+  if (allPlayerIn) return;
   allPlayerIn = true;
   timer = -2.5f;
 }

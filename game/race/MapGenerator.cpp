@@ -33,9 +33,11 @@ void MapGenerator::Start() {
 void MapGenerator::GenerateMap(const std::vector<int>& level) {
   const int n = static_cast<int>(level.size());
   const float s = static_cast<float>(distanceToNext + safeDistance);
+  chunkNames.clear();
   for (int i = 0; i < n; ++i) {
     ObstacleChunkList* pool = chunkLists.at(static_cast<size_t>(level[static_cast<size_t>(i)]));
     engine::Node* chunk = pool->GenerateRandomChunk({0, i * s, 0}, 0, &node());
+    chunkNames.push_back(chunk->name);
     if (auto* mc = chunk->GetComponent<MapChunk>()) {
       mc->SetPlayerBall(playerBall.get());
       mc->SetTier(builtForTier);
@@ -59,6 +61,15 @@ void MapGenerator::GenerateMap(const std::vector<int>& level) {
       if (auto* sr = sky->GetComponentInChildren<engine::SpriteRenderer>(true)) sr->color = backgroundColors->GetSkyColor();
     backgroundColors->IncreaseIdx();
   }
+}
+
+int MapGenerator::ChunkIndexAt(float y) const {
+  const float s = static_cast<float>(distanceToNext + safeDistance);
+  const float from = y + static_cast<float>(safeDistance);
+  if (from < 0) return -1;
+  const int i = static_cast<int>(from / s);
+  const int n = static_cast<int>(chunkNames.size());
+  return i < n ? i : n;
 }
 
 void SetNodeLabel(engine::Node& node, const std::string& text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -19,6 +20,9 @@ class MapGenerator : public engine::Component {
 
   MapGenerateData* SelectGenerateData(const TierData& tier) const;
   void GenerateMap(const std::vector<int>& level);
+  /// The index of the chunk whose stretch (from its checkpoint up to the next one) holds height `y`: -1 below the
+  /// first checkpoint, the number of chunks from the end line on.
+  int ChunkIndexAt(float y) const;
 
   int distanceToNext = 50;
   int safeDistance = 10;
@@ -33,6 +37,8 @@ class MapGenerator : public engine::Component {
   engine::Ref<TierManager> tierManager;
   /// The tier value the course was built for (WOOD when nobody is signed in yet).
   int builtForTier = 0;
+  /// The template name of every chunk laid, bottom up.
+  std::vector<std::string> chunkNames;
 };
 
 /// Writes a label's text on a checkpoint (the first text component among its children).

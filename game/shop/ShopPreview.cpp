@@ -27,7 +27,7 @@ void ShopPreview::Start() {
     CoreSystem* c = CoreSystem::GetInstance();
     if (ShopManager* shop = c ? c->shopManager.get() : nullptr) shop->node().SetActive(true);
   };
-  if (aPIModel->user->Value()) return openShop();
+  // Signs in even when the launch left a local account in the model: the shop plays on the server client's account.
   YorlaAPI::YorlaAPIModel* model = aPIModel;
   core->networkManager()->GetUserInfo([model, openShop](bool success, std::shared_ptr<YorlaAPI::User> user) {
     if (!success || !user) {

@@ -52,7 +52,7 @@ TEST_F(GameConfigSwitches, StoredValuesReadAsOnOnlyWhenOneAndAreRewritten) {
   };
   const std::vector<Case> cases = {
       {1, true, 1, false}, {0, false, 0, false}, {2, false, 0, true}, {-1, false, 0, true},
-      {std::string("0"), true, 1, true},  // not a number: the default applies
+      {std::string("0"), false, 0, true}, {std::string("1"), false, 0, true},  // not an integer: anything but 1
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];

@@ -79,6 +79,27 @@ TEST_F(TimerTicks, CountdownEndsOnceInTheFirstTickAtOrAfterTheEnd) {
   EXPECT_EQ(timer_.timeLeft(), -60s);
 }
 
+TEST_F(TimerTicks, EndsAtTheExactInstantForLengthsAndStartsOffTheWholeSecond) {
+  struct Case {
+    std::chrono::milliseconds startOffset, length, stillRunningAt, endedAt;
+  };
+  // Elapsed times measured from the start; the clock moves by exactly those amounts.
+  for (const Case& c : {Case{600ms, 1000ms, 999ms, 1000ms},     // started mid-second: not at the next whole second
+                        Case{0ms, 1500ms, 1499ms, 1500ms},      // a length that is no whole number of seconds
+                        Case{250ms, 900000ms, 899999ms, 900000ms}}) {
+    WallClock::Set(Utc("2024-05-01T03:00:00") + c.startOffset);
+    const int before = ends_;
+    ASSERT_NE(timer_.StartTimer(*container_, c.length, true), nullptr);
+    WallClock::Advance(c.stillRunningAt.count() / 1000.0);
+    engine_->RunFrames(1);
+    EXPECT_EQ(ends_, before) << "length " << c.length.count() << " ms ended early";
+    EXPECT_EQ(timer_.timeLeft(), 1s) << "the last fraction of a second still reads 1 s";
+    WallClock::Advance((c.endedAt - c.stillRunningAt).count() / 1000.0);
+    engine_->RunFrames(1);
+    EXPECT_EQ(ends_, before + 1) << "length " << c.length.count() << " ms";
+  }
+}
+
 TEST_F(TimerTicks, StartWhileCountingIsRefusedUnlessOverriding) {
   timer_.StartTimer(*container_, 100s);
   const auto end = timer_.destinationTime();

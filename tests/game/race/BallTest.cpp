@@ -198,6 +198,38 @@ TEST_F(BallTest, BoosterLastsOneAndAHalfSecondsAndAFourthCapsuleTurnsItIntoFever
   EXPECT_EQ(StateOf(c), "Fever");
 }
 
+TEST_F(BallTest, BoosterAndFeverClimbAtTheRaisedCapWhateverTheFingerDoesAndBrakeAfterwards) {
+  for (bool held : {true, false}) {
+    Ball* boosted = MakeBall("Boosted", "AIBall", {0, 0, 0});
+    Ball* plain = MakeBall("Plain", "AIBall", {0, 0, 0});
+    engine_->Step(engine::kManualFrame);
+    boosted->item->SetItem(true, false);
+    Input::SetTouch(held, {360, 640});
+    boosted->StartRace();
+    plain->StartRace();
+    Frames(89);  // the whole booster
+    const float climbBoosted = boosted->node().position().y, climbPlain = plain->node().position().y;
+    EXPECT_GT(climbBoosted, held ? climbPlain + 1.f : 5.f) << "finger held " << held;
+    EXPECT_GT(boosted->rb->velocity().y, kCap) << "at the raised cap, finger held " << held;
+    Frames(1);
+    ASSERT_EQ(StateOf(boosted), "Normal");
+    Frames(60);
+    if (!held) EXPECT_EQ(boosted->rb->velocity().y, 0.f) << "released: it brakes once the booster ends";
+    else EXPECT_NEAR(boosted->rb->velocity().y, kCap, 1.f);
+    Input::SetTouch(false, {360, 640});
+    engine_->scenes().Destroy(&boosted->node());
+    engine_->scenes().Destroy(&plain->node());
+    Frames(1);
+  }
+  // Fever entered while released climbs too.
+  Ball* b = MakeBall("Fevered", "AIBall");
+  Start(b);
+  for (int i = 0; i < 4; ++i) b->feverHandler->GetFeverCapsule();
+  ASSERT_EQ(StateOf(b), "Fever");
+  Frames(60);
+  EXPECT_GT(b->node().position().y, 5.f);
+}
+
 TEST_F(BallTest, EqualHeightsCompareAsPlusOneBothWays) {
   Ball* a = MakeBall("A", "AIBall", {0, 3, 0});
   Ball* c = MakeBall("C", "AIBall", {1, 3, 0});
@@ -207,19 +239,25 @@ TEST_F(BallTest, EqualHeightsCompareAsPlusOneBothWays) {
   EXPECT_EQ(c->CompareTo(*a), -1);
 }
 
-TEST_F(BallTest, ARespawnOnItsCheckpointDoesNotPassItAgain) {
+TEST_F(BallTest, EveryContactWithALinePassesItAgainAndMovesTheCheckpoint) {
   Ball* b = MakeBall("PlayerBall", "PlayerBall");
   Start(b);
-  int passes = 0;
-  b->OnBallPassCheckpoint.AddListener(nullptr, [&] { ++passes; });
-  auto* cp = scene_->CreateRoot("CP");
-  cp->tag = "CheckPoint";
-  auto* line = cp->AddComponent<engine::BoxCollider2D>();
-  b->OnTriggerEnter2D(*line);
-  b->OnTriggerEnter2D(*line);  // back on the line after a respawn
-  EXPECT_EQ(passes, 1);
-  auto* next = scene_->CreateRoot("CP2");
-  next->tag = "CheckPoint";
-  b->OnTriggerEnter2D(*next->AddComponent<engine::BoxCollider2D>());
-  EXPECT_EQ(passes, 2);
+  int checkpoints = 0, endLines = 0;
+  b->OnBallPassCheckpoint.AddListener(nullptr, [&] { ++checkpoints; });
+  b->OnBallPassEndLine.AddListener(nullptr, [&] { ++endLines; });
+  auto line = [&](const char* tag) {
+    auto* n = scene_->CreateRoot(tag);
+    n->tag = tag;
+    return n->AddComponent<engine::BoxCollider2D>();
+  };
+  auto* cp = line("CheckPoint");
+  auto* end = line("EndLine");
+  b->OnTriggerEnter2D(*cp);
+  b->node().SetPosition({b->node().position().x, 2, 0});
+  b->OnTriggerEnter2D(*cp);  // back on the same line after a respawn: the rubber band hears it again
+  EXPECT_EQ(checkpoints, 2);
+  EXPECT_FLOAT_EQ(b->checkPointY, 2);
+  b->OnTriggerEnter2D(*end);
+  b->OnTriggerEnter2D(*end);
+  EXPECT_EQ(endLines, 2);
 }
