@@ -176,6 +176,16 @@ TEST_F(ShopScreen, AnAdPurchaseBuysOnlyWhenTheAdWasWatchedToTheEnd) {
   }
 }
 
+TEST_F(ShopScreen, WithoutAnAdToShowTheRequestIsAnsweredAsFailed) {
+  engine_->scenes().FindNode("Core/Ads")->GetComponent<ShopAdBridge>()->rewardedAd = nullptr;
+  Hold(0, 0);
+  shop_->PurchaseItemByAd(Entry(2, "heart", 5, "x 5", 1, "ad"), nullptr);
+  Seconds(0.5);
+  EXPECT_EQ(Sent(CoreMessage::WATCHING_AD_DONE), 1) << "the shop is never left waiting";
+  EXPECT_EQ(Logged("Callback correct"), 1);
+  EXPECT_EQ(model_->heart->Value(), 0);
+}
+
 TEST_F(ShopScreen, AdRequestsGoByTheEntrysType) {
   const std::vector<std::pair<std::string, CoreMessage>> cases = {
       {"heart", CoreMessage::WATCH_AD_HEART_SHOP},
