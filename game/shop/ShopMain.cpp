@@ -160,10 +160,14 @@ void ShopMain::FetchShopItems(const ItemGroupList& itemGroupList) {
   for (std::size_t i = 0; i < itemGroupList.size(); ++i) {
     ItemGroupChart* chart = itemGroupCharts[i].get();
     if (!chart || !itemGroupList[i]) continue;
+    chart->node().SetActive(true);
     chart->ReflectItemGroup(*this, *itemGroupList[i]);
     if (auto* rect = chart->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({0, y});
     y -= chart->GetHeight() + kChartGap;
   }
+  // Charts of groups a later catalogue no longer has would show stale entries.
+  for (std::size_t i = itemGroupList.size(); i < itemGroupCharts.size(); ++i)
+    if (ItemGroupChart* chart = itemGroupCharts[i].get()) chart->node().SetActive(false);
   auto* own = GetComponent<engine::RectTransform>();
   float height = -y;
   if (engine::Platform::Device().Language() == engine::SystemLanguage::Korean) {

@@ -80,10 +80,12 @@ TEST_F(ShopLayout, ChartsStackFromTheTopAndTilesWrapThreeToARow) {
   EXPECT_EQ(shop_->itemGroupCharts[2]->node().name, "ItemGroupChart3");
 }
 
-TEST_F(ShopLayout, AShorterCatalogueHidesTheTilesItNoLongerNeeds) {
+TEST_F(ShopLayout, AShorterCatalogueHidesTheChartsAndTilesItNoLongerNeeds) {
   Open(engine::SystemLanguage::English);
-  Show({4});
+  Show({4, 1});
   Show({2});
+  ASSERT_EQ(shop_->itemGroupCharts.size(), 2u);
+  EXPECT_FALSE(shop_->itemGroupCharts[1]->node().activeSelf());
   ItemGroupChart& first = *shop_->itemGroupCharts[0];
   ASSERT_EQ(first.itemEntries.size(), 4u);
   EXPECT_TRUE(first.itemEntries[1]->node().activeSelf());
