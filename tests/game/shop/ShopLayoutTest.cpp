@@ -21,7 +21,7 @@ class ShopLayout : public ShopTest {
   void Open(engine::SystemLanguage language) {
     engine::Platform::Device().SetLanguageOverride(language);
     page_ = engine::Instantiate(engine::Loader::GetPrefab("shop/shop_page"), {}, 0, canvas_);
-    shop_ = page_->Find("Content")->GetComponent<ShopMain>();
+    shop_ = page_->Find("Viewport/Content")->GetComponent<ShopMain>();
     shop_->aPIModel = model_;
     Frames(1);
   }
