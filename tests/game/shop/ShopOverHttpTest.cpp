@@ -62,14 +62,17 @@ TEST_F(ShopOverHttp, TheCatalogueAndAPurchaseGoThroughTheGameServersApi) {
   EXPECT_EQ(groups[0]->item_list.size(), 2u);
   EXPECT_EQ(groups[1]->item_list[0]->priceString, "15");
 
+  const auto buyShields = [&] {
+    bool answered = false, bought = false;
+    shop->PurchaseItem(groups[1]->item_list[0], [&](bool ok) {
+      answered = true;
+      bought = ok;
+    });
+    EXPECT_TRUE(Pump([&] { return answered; }));
+    return bought;
+  };
   server_.Answer("POST", "/v1/purchase-item", {200, R"({"heart":0,"pearl":25,"shield":3,"booster":0})"});
-  bool answered = false, bought = false;
-  shop->PurchaseItem(groups[1]->item_list[0], [&](bool ok) {
-    answered = true;
-    bought = ok;
-  });
-  ASSERT_TRUE(Pump([&] { return answered; }));
-  EXPECT_TRUE(bought);
+  EXPECT_TRUE(buyShields());
   EXPECT_EQ(model_->pearl->Value(), 25);
   EXPECT_EQ(model_->shield->Value(), 3);
   EXPECT_EQ(queue_->count(), 1u) << "a shield is announced";
@@ -80,13 +83,7 @@ TEST_F(ShopOverHttp, TheCatalogueAndAPurchaseGoThroughTheGameServersApi) {
 
   // The server refuses the next one: nothing changes.
   server_.Answer("POST", "/v1/purchase-item", {409, R"({"error":"not_enough_pearl","message":"Not enough pearls"})"});
-  answered = false;
-  shop->PurchaseItem(groups[1]->item_list[0], [&](bool ok) {
-    answered = true;
-    bought = ok;
-  });
-  ASSERT_TRUE(Pump([&] { return answered; }));
-  EXPECT_FALSE(bought);
+  EXPECT_FALSE(buyShields());
   EXPECT_EQ(model_->pearl->Value(), 25);
   EXPECT_EQ(queue_->count(), 1u);
 }
