@@ -47,6 +47,8 @@ void ShopMain::Start() {
       .AddTo(this);
 }
 
+void ShopMain::OnDisable() { compDisp.Clear(); }
+
 void ShopMain::OnDestroy() { compDisp.Dispose(); }
 
 ShopManager* ShopMain::Manager() const {

@@ -63,6 +63,9 @@ class ShopMain : public engine::Component {
   void Reflect(engine::Reflector& r) override;
   /// Follows the model's itemGroupList.
   void Start() override;
+  /// A hidden shop stops waiting for an ad's answer: an ad closed early answers nothing, and the next answer could
+  /// be another screen's ad.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

@@ -1,40 +1,36 @@
 #include "game/shop/ShopPreview.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/log/Log.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/BackbuttonManager.h"
-#include "game/home/EventPopupQueue.h"
 #include "game/shop/ShopManager.h"
 
-YORLA_TYPE(ShopPreview, engine::Component, network, aPIModel, eventPopupQueue, backbuttonManager);
+YORLA_TYPE(ShopPreview, engine::Component, aPIModel, pearls);
 
 void ShopPreview::Start() {
   CoreSystem* core = CoreSystem::GetInstance();
-  if (!core || !aPIModel) throw std::out_of_range(ToString() + ": needs the core scene and aPIModel");
-  if (!core->networkManager()) {
-    if (!network) throw std::out_of_range(ToString() + ": no server client to use");
-    engine::Log::Info("ShopPreview :: playing on the scene's server client");
-    if (core->gameConfig && core->gameConfig->usePseudoNetwork)
-      core->pseudoNetworkManager = network.get();
-    else
-      core->yorlaAPINetworkManager = network.get();
-  }
-  if (!core->eventPopupQueue && eventPopupQueue) core->eventPopupQueue = eventPopupQueue.get();
-  if (!core->backbuttonManager && backbuttonManager) core->backbuttonManager = backbuttonManager.get();
-  const auto openShop = [] {
-    CoreSystem* c = CoreSystem::GetInstance();
-    if (ShopManager* shop = c ? c->shopManager.get() : nullptr) shop->node().SetActive(true);
-  };
-  // Signs in even when the launch left a local account in the model: the shop plays on the server client's account.
+  YorlaAPI::AbstractNetworkManager* network = core ? core->networkManager() : nullptr;
+  if (!network || !aPIModel) throw std::out_of_range(ToString() + ": needs the core scene's server client and aPIModel");
+  const bool pseudo = core->gameConfig && core->gameConfig->usePseudoNetwork;
   YorlaAPI::YorlaAPIModel* model = aPIModel;
-  core->networkManager()->GetUserInfo([model, openShop](bool success, std::shared_ptr<YorlaAPI::User> user) {
+  const int purse = pearls;
+  network->GetUserInfo([model, pseudo, purse](bool success, std::shared_ptr<YorlaAPI::User> user) {
     if (!success || !user) {
       engine::Log::Info("ShopPreview :: signing in failed; the shop stays empty");
       return;
     }
+    if (pseudo && user->user_state && user->user_state->pearl < purse) {
+      auto state = std::make_shared<YorlaAPI::UserState>(*user->user_state);
+      state->pearl = purse;
+      user->user_state = state;
+      engine::Log::Info("ShopPreview :: the pseudo server's account holds " + std::to_string(purse) + " pearls");
+    }
     model->SetUser(user);
-    openShop();
+    CoreSystem* c = CoreSystem::GetInstance();
+    if (ShopManager* shop = c ? c->shopManager.get() : nullptr) shop->node().SetActive(true);
   });
 }

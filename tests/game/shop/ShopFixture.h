@@ -11,28 +11,43 @@
 #include "game/home/HomeFixture.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/server/managers/PseudoNetworkManager.h"
-#include "game/shop/RewardedAdGateway.h"
-#include "game/shop/ShopAdBridge.h"
+#include "game/core/AdResultMessageArg.h"
+#include "game/core/CoreMessageHandler.h"
 #include "game/shop/ShopManager.h"
 
-/// A rewarded ad that keeps every request until the test answers it.
-class HeldRewardedAd : public RewardedAdGateway {
+/// How a rewarded ad ends for the shop: watched (answered true), not shown (answered false), or closed early (the
+/// ad back end answers nothing then).
+enum class RewardedAdOutcome { EARNED, FAILED, SKIPPED };
+inline const char* Name(RewardedAdOutcome o) {
+  return o == RewardedAdOutcome::EARNED ? "earned" : o == RewardedAdOutcome::FAILED ? "failed" : "skipped";
+}
+
+/// The ad back end as the shop meets it on the bus: takes the shop's ad requests and keeps each until the test ends
+/// it, then answers WATCHING_AD_DONE as the back end does.
+class HeldRewardedAd : public CoreMessageHandler {
  public:
-  void ShowRewardedAd(CoreMessage request, std::function<void(RewardedAdOutcome)> done) override {
-    requests.push_back(request);
-    waiting.push_back(std::move(done));
+  HeldRewardedAd() {
+    messageCanHandle = {CoreMessage::WATCH_AD_HEART_SHOP, CoreMessage::WATCH_AD_SHIELD_SHOP,
+                        CoreMessage::WATCH_AD_BOOSTER_SHOP, CoreMessage::WATCH_AD_FOR_ITEM};
+  }
+  void HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>&) override {
+    requests.push_back(message);
+    ++showing;
   }
   /// Ends the oldest ad still showing.
   void End(RewardedAdOutcome outcome) {
-    auto done = std::move(waiting.front());
-    waiting.erase(waiting.begin());
-    done(outcome);
+    ASSERT_GT(showing, 0);
+    --showing;
+    if (outcome == RewardedAdOutcome::SKIPPED) return;
+    auto result = std::make_shared<AdResultMessageArg>();
+    result->isSuccess = outcome == RewardedAdOutcome::EARNED;
+    CoreMessageBroadcaster::GetInstance()->BroadcastMessage(CoreMessage::WATCHING_AD_DONE, result);
   }
   std::vector<CoreMessage> requests;
-  std::vector<std::function<void(RewardedAdOutcome)>> waiting;
+  int showing = 0;
 };
 
-/// The home test's core scene plus the message hub, the pseudo server, the shop manager and the ad bridge, with a
+/// The home test's core scene plus the message hub, the pseudo server, the shop manager and the held ads, with a
 /// signed-in player; every message sent is recorded.
 class ShopTest : public HomeTest {
  protected:
@@ -56,9 +71,7 @@ class ShopTest : public HomeTest {
     shopManager_ = core->CreateRoot("ShopManager")->AddComponent<ShopManager>();
     shopManager_->aPIModel = model_;
     core_->shopManager = shopManager_;
-    engine::Node* ads = core->CreateRoot("Ads");
-    ad_ = ads->AddComponent<HeldRewardedAd>();
-    ads->AddComponent<ShopAdBridge>()->rewardedAd = ad_;
+    ad_ = core->CreateRoot("Ads")->AddComponent<HeldRewardedAd>();
     hub_->OnMessageReceived.Add(this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>&) {
       sent_.push_back(m);
     });

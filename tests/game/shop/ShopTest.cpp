@@ -159,7 +159,7 @@ TEST_F(ShopScreen, AnAdPurchaseBuysOnlyWhenTheAdWasWatchedToTheEnd) {
   };
   for (const Case& c : {Case{RewardedAdOutcome::EARNED, 5}, Case{RewardedAdOutcome::SKIPPED, 0},
                         Case{RewardedAdOutcome::FAILED, 0}}) {
-    const std::string name = engine::EnumNames<RewardedAdOutcome>::names[static_cast<int>(c.outcome)];
+    const std::string name = Name(c.outcome);
     Hold(0, 0);
     sent_.clear();
     log_.Clear();
@@ -170,19 +170,24 @@ TEST_F(ShopScreen, AnAdPurchaseBuysOnlyWhenTheAdWasWatchedToTheEnd) {
     EXPECT_EQ(model_->heart->Value(), 0) << name << ": nothing before the ad ends";
     ad_->End(c.outcome);
     Seconds(0.5);
-    EXPECT_EQ(Logged("Callback correct"), 1) << name;
+    EXPECT_EQ(Logged("Callback correct"), c.outcome == RewardedAdOutcome::SKIPPED ? 0 : 1) << name;
     EXPECT_EQ(model_->heart->Value(), c.heartsAfter) << name;
     EXPECT_EQ(Sent(CoreMessage::SUCCESS_PURCHASE_HEART), c.heartsAfter > 0 ? 1 : 0) << name;
   }
 }
 
-TEST_F(ShopScreen, WithoutAnAdToShowTheRequestIsAnsweredAsFailed) {
-  engine_->scenes().FindNode("Core/Ads")->GetComponent<ShopAdBridge>()->rewardedAd = nullptr;
+TEST_F(ShopScreen, AnAdClosedEarlyLeavesTheShopWaitingUntilTheShopIsHidden) {
   Hold(0, 0);
   shop_->PurchaseItemByAd(Entry(2, "heart", 5, "x 5", 1, "ad"), nullptr);
+  ad_->End(RewardedAdOutcome::SKIPPED);
+  EXPECT_EQ(shop_->compDisp.Count(), 1u);
+  shop_->node().SetActive(false);
+  // Another screen's ad answers later: the hidden shop buys nothing for it.
+  auto other = std::make_shared<AdResultMessageArg>();
+  other->isSuccess = true;
+  hub_->BroadcastMessage(CoreMessage::WATCHING_AD_DONE, other);
   Seconds(0.5);
-  EXPECT_EQ(Sent(CoreMessage::WATCHING_AD_DONE), 1) << "the shop is never left waiting";
-  EXPECT_EQ(Logged("Callback correct"), 1);
+  EXPECT_EQ(Logged("Callback correct"), 0);
   EXPECT_EQ(model_->heart->Value(), 0);
 }
 
