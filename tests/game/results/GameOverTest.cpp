@@ -79,7 +79,7 @@ class ResultsTest : public EngineTest {
     engine_->RunFrames(1);
     CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(this, [this](CoreMessage m, const auto& arg) {
       messages_.push_back(m);
-      if (auto c = std::dynamic_pointer_cast<ContinueArg>(arg)) continued_.push_back(c->hasWonReward);
+      if (auto cont = std::dynamic_pointer_cast<ContinueArg>(arg)) continued_.push_back(cont->hasWonReward);
     });
     screen_ = engine_->scenes().CreateScene("InGame");
   }
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdCase{"Gold5First", 41, 0, 0, 43, 0, 45, 0, "+2", "x2", CoreMessage::WATCH_AD_SCORE_X2},
         AdCase{"ProFirst", 45, 100, 0, 45, 180, 45, 260, "+80", "x2", CoreMessage::WATCH_AD_SCORE_X2},
         AdCase{"ProEighth", 45, 100, 7, 45, 80, 45, 100, "+20", "", CoreMessage::WATCH_AD_TIER_MAINTAIN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ResultsTest, WithoutATierManagerTheFallbackIsShown) {
   CoreSystem::GetInstance()->tierManager = nullptr;

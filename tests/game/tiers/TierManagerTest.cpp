@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"RatingWithinARankedTier", 45, 100, 45, 180, {}, {}, {}},
         ChangeCase{"DropInTier", 18, 0, 16, 0, {}, {}, {}},
         ChangeCase{"DropInRating", 45, 180, 45, 100, {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TierManagerTest, AFailedClaimQueuesNoTierUpAndIsNotRetried) {
   server_->claimsSucceed = false;
