@@ -10,6 +10,7 @@ class TierManager;
 class BackbuttonManager;
 class EventPopupQueue;
 class HeartManager;
+class ShopManager;
 class LeaderboardManager;
 
 /// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
@@ -30,9 +31,10 @@ class CoreSystem : public engine::Component {
   engine::DeclaredRef<EventPopupQueue> eventPopupQueue{"EventPopupQueue"};
   /// Hearts, their countdown and their requests.
   engine::DeclaredRef<HeartManager> heartManager{"HeartManager"};
+  /// The shop's catalogue and purchases.
+  engine::DeclaredRef<ShopManager> shopManager{"ShopManager"};
   /// The leaderboard fetches and the legend announcement.
   engine::DeclaredRef<LeaderboardManager> leaderboardManager{"LeaderboardManager"};
-  // Still to come, as a DeclaredRef field here once its class exists: shopManager (shop).
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
   /// else null, and the caller fails: every scene that uses it needs the core scene loaded.

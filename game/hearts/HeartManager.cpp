@@ -58,9 +58,12 @@ HeartManager::State HeartManager::StateFor(int hearts, DateTime freeUntil) const
 void HeartManager::StartHeartCountdown() {
   const State s = currentState.Value();
   if (s != State::Normal && s != State::Empty) return;
-  // Before the sign-in the model holds no account and its empty heart time would read as a heart long due.
-  if (!aPIData->user->Value()) return;
-  const DateTime due = ParseDateTimeString(aPIData->heartFilledAt->Value());
+  // Before the sign-in the model holds no account. An account without a heart time has no refill clock running
+  // (the server and the proxy start one whenever the hearts drop below five): read as long past, it would ask for a
+  // heart nobody scheduled.
+  const std::string& filledAt = aPIData->heartFilledAt->Value();
+  if (!aPIData->user->Value() || filledAt.empty()) return;
+  const DateTime due = ParseDateTimeString(filledAt);
   // A countdown left over from before a refill would end early, the proxy would refuse that heart and no countdown
   // would be left: a running one is kept only while it runs to the stored due time.
   const bool stale = heartTimer.counting() && heartTimer.destinationTime() != due;

@@ -56,7 +56,8 @@ class HeartManager : public CoreMessageHandler {
   static YorlaAPI::DateTime ParseDateTimeString(const std::string& dateAsString);
 
  private:
-  /// While Normal or Empty: counts down to the model's heartFilledAt, unless a countdown to that time already runs.
+  /// While Normal or Empty with an account and a heart time: counts down to the model's heartFilledAt, unless a
+  /// countdown to that time already runs.
   void StartHeartCountdown();
   State StateFor(int hearts, YorlaAPI::DateTime freeUntil) const;
   YorlaAPI::AbstractNetworkManager* Net() const;

@@ -115,6 +115,7 @@ TEST_F(HeartTest, StateAndCountdownFollowTheStoredTimes) {
       {"more than full", 7, In(600s), "", State::Full, std::nullopt},
       {"counting", 3, In(600s), "", State::Normal, 600s},
       {"empty", 0, In(600s), "", State::Empty, 600s},
+      {"empty, no refill clock", 0, "", "", State::Empty, std::nullopt},
       {"free period", 2, In(300s), In(1200s), State::Free, 1200s},
       {"free period over", 2, In(300s), In(-10s), State::Normal, 300s},
       {"second time format", 1, "05/01/2024 12:07:00", "", State::Normal, 420s},
