@@ -24,6 +24,7 @@
 #include "engine/script/Scenario.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
+#include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
 #include "game/race/BalanceTrainer.h"
 #include "game/server/ApiConstants.h"
@@ -53,13 +54,31 @@ bool InstallPlatform(const GameLaunch& l) {
   return true;
 }
 
+/// Enters the core scene's game machine (its first state, the lobby).
+void StartGameMachine(engine::Engine& eng) {
+  engine::Node* node = eng.scenes().FindNode("Core/GameMachine");
+  auto* machine = node ? node->GetComponent<FiniteStateMachine>() : nullptr;
+  if (!machine) throw engine::LoadError("the core scene has no GameMachine to start a race with");
+  machine->Initialize();
+}
+
 /// A scripted race that writes screenshots of every phase into `dir`.
 std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
   auto shot = [&](const char* name) { return engine::ScenarioStep{"screenshot", dir + "/" + name + ".png"}; };
   return {
-      {"wait", 1.2},          shot("01-countdown"),   {"waitFor", {{"log", "Start!!"}}}, {"press", true},
-      {"wait", 2.0},          shot("02-climbing"),    {"wait", 6.0},                     shot("03-racing"),
-      {"waitFor", {{"log", "Rank data saved!"}}, 900}, {"wait", 0.5},                     shot("04-finish"),
+      {"wait", 1.0},
+      shot("01-loading"),
+      {"waitFor", {{"node", "InGame/Canvas/CountDown"}, {"text", "2"}}, 30},
+      shot("02-countdown"),
+      {"waitFor", {{"log", "Start!!"}}},
+      {"press", true},
+      {"wait", 2.0},
+      shot("03-climbing"),
+      {"wait", 6.0},
+      shot("04-racing"),
+      {"waitFor", {{"log", "Rank data saved!"}}, 900},
+      {"wait", 0.5},
+      shot("05-finish"),
   };
 }
 
@@ -102,15 +121,20 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     eng.scenes().LoadScene("Core");
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
       config->usePseudoNetwork = l.apiHost.empty();
-    if (!l.tier.empty()) {
-      if (!TryParseTier(l.tier)) {
-        std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
-        return 2;
-      }
-      StandAtTier(*TryParseTier(l.tier));
+    if (!l.tier.empty() && !TryParseTier(l.tier)) {
+      std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
+      return 2;
     }
+    // Until sign-in exists, races stand on a local account: a new account's standing, or the chosen tier's.
+    StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
-    eng.scenes().LoadScene(scene.empty() ? "InGame" : scene);
+    if (scene.empty() || scene == "InGame" || scene == "Loading") {
+      // A race, asked for or by default, goes through the game machine: its lobby starts the set-up behind the
+      // loading screen, which opens the race scene with a full field of connected opponents.
+      StartGameMachine(eng);
+    } else {
+      eng.scenes().LoadScene(scene);
+    }
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "yorla: %s\n", e.what());
     return 2;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/OpenRace.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -67,16 +68,19 @@ struct Race {
     user->user_tier->tier = 45;
     user->user_tier->rating = 3600;  // LEGEND's course
     model->SetUser(user);
-    eng.scenes().LoadScene("InGame");
-    auto* prefab = engine::Loader::GetPrefab("race/ball");
-    auto* brain = engine::AssetDatabase::Instance().Load<BallControllerBrain>("race/brains/smart");
-    const int inScene = static_cast<int>(eng.scenes().FindObjectsOfType<Ball>().size());
-    for (int i = inScene; i < kRacers; ++i) {
-      engine::Node* n = engine::Instantiate(prefab, {4.5f, -20, 0});
-      n->name = "AIBall" + std::to_string(i);
-      n->tag = "AIBall";
-      n->GetComponent<BallController>()->brain = brain;
-    }
+    // The extra sensing balls join as racers of their own (their machines start by themselves); they carry no
+    // opponent tag, since the loading screen has a slot for each of the race scene's nine opponents only.
+    auto addBalls = [this] {
+      auto* prefab = engine::Loader::GetPrefab("race/ball");
+      auto* brain = engine::AssetDatabase::Instance().Load<BallControllerBrain>("race/brains/smart");
+      const int inScene = static_cast<int>(eng.scenes().FindObjectsOfType<Ball>().size());
+      for (int i = inScene; i < kRacers; ++i) {
+        engine::Node* n = engine::Instantiate(prefab, {4.5f, -20, 0});
+        n->name = "ExtraBall" + std::to_string(i);
+        n->GetComponent<BallController>()->brain = brain;
+      }
+    };
+    if (!bench::OpenRaceThroughSetup(eng, addBalls)) std::fprintf(stderr, "the race set-up never started the race\n");
     engine::Input::SetTouch(true, {360, 640});
   }
   ~Race() { engine::Input::SetTouch(false, {360, 640}); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/support/OpenRace.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -48,7 +49,7 @@ RaceResult PlayWoodRace(uint32_t seed) {
   user->user_state = std::make_shared<YorlaAPI::UserState>();
   user->user_tier = std::make_shared<YorlaAPI::UserTier>();  // step 0: WOOD 1
   model->SetUser(user);
-  eng.scenes().LoadScene("InGame");
+  if (!bench::OpenRaceThroughSetup(eng)) std::fprintf(stderr, "the race set-up never started the race\n");
   SavedWatch watch;
   engine::Log::AddSink(&watch);
   engine::Input::SetTouch(true, {360, 640});

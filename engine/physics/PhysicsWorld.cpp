@@ -448,13 +448,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     c.own_.world = p.xf;
   }
   c.RefreshGeometry();
-  c.shapeWorld_ = p.xf;
-  c.shapeBodyPos_ = link->pos;
-  c.shapeBodyRot_ = link->rot;
-  c.toBody_ = ToBody(p.xf, link->pos, link->rot);
-  c.scale_ = p.scale;
-  CreateFixtures(c);
-  if (c.attached_) ApplyMass(*c.attached_);
+  CreateFixtures(c, p, *link);
 }
 
 void PhysicsWorld::DetachCollider(Collider2D& c) {
@@ -467,7 +461,17 @@ void PhysicsWorld::DetachCollider(Collider2D& c) {
   if (rb && rb->link_.body) ApplyMass(*rb);
 }
 
-void PhysicsWorld::CreateFixtures(Collider2D& c) {
+void PhysicsWorld::CreateFixtures(Collider2D& c, const NodePose& p, const BodyLink& link) {
+  c.shapeWorld_ = p.xf;
+  c.shapeBodyPos_ = link.pos;
+  c.shapeBodyRot_ = link.rot;
+  c.toBody_ = ToBody(p.xf, link.pos, link.rot);
+  c.scale_ = p.scale;
+  AddFixtures(c);
+  if (c.attached_) ApplyMass(*c.attached_);
+}
+
+void PhysicsWorld::AddFixtures(Collider2D& c) {
   b2Body* body = c.attached_ ? c.attached_->link_.body : c.own_.body;
   c.fixtures_.clear();
   c.sensor_ = c.isTrigger;
@@ -710,13 +714,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
   if (geometry && c.pieceCount() != static_cast<int>(c.fixtures_.size())) {
     for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
     c.fixtures_.clear();
-    c.shapeWorld_ = p.xf;
-    c.shapeBodyPos_ = link->pos;
-    c.shapeBodyRot_ = link->rot;
-    c.toBody_ = ToBody(p.xf, link->pos, link->rot);
-    c.scale_ = p.scale;
-    CreateFixtures(c);
-    if (c.attached_) ApplyMass(*c.attached_);
+    CreateFixtures(c, p, *link);
     ++stats_.fixtureRebuilds;
   } else if (geometry || p.xf != c.shapeWorld_ || link->pos != c.shapeBodyPos_ || link->rot != c.shapeBodyRot_) {
     c.shapeWorld_ = p.xf;

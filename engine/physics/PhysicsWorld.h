@@ -120,7 +120,9 @@ class PhysicsWorld {
   bool Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
   void AttachCollider(Collider2D& c);
   void DetachCollider(Collider2D& c);
-  void CreateFixtures(Collider2D& c);
+  /// Builds the collider's fixtures on `link`'s body for the node's pose `p`, remembering the shape's place.
+  void CreateFixtures(Collider2D& c, const physics_detail::NodePose& p, const physics_detail::BodyLink& link);
+  void AddFixtures(Collider2D& c);
   /// Reshapes the fixtures in place; the caller refreshes the body's broad-phase boxes.
   void ReshapeFixtures(Collider2D& c);
   void ApplyMass(Rigidbody2D& rb);
