@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include "app/DesktopSession.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/object/Loader.h"
+#include "engine/object/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/CurlWebRequests.h"
@@ -121,6 +124,10 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     eng.scenes().LoadScene("Core");
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
       config->usePseudoNetwork = l.apiHost.empty();
+    // Against a game server the account comes from it (until the loading pipeline signs in).
+    if (!l.apiHost.empty())
+      if (engine::Scene* core = eng.scenes().GetScene("Core"))
+        core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
     if (!l.tier.empty() && !TryParseTier(l.tier)) {
       std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
       return 2;

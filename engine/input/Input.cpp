@@ -11,6 +11,8 @@ struct State {
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
   // Events that arrive between frames count for the next frame.
   std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys{};
+  std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{};  // this frame
+  std::array<bool, static_cast<size_t>(Key::Count)> keyPhysical{};  // between frames: down and not yet released
   std::string text, pendingText;
   bool began = false, ended = false;
 } g;
@@ -35,10 +37,12 @@ Vec2 Input::touchPosition(int) { return g.position; }
 bool Input::touchBegan() { return g.began; }
 bool Input::touchEnded() { return g.ended; }
 bool Input::GetKeyDown(Key k) { return g.keyDown[static_cast<size_t>(k)]; }
+bool Input::GetKey(Key k) { return g.keyHeld[static_cast<size_t>(k)]; }
 std::string_view Input::typedText() { return g.text; }
 
 void Input::BeginFrame() {
   g.keyDown = g.pendingKeys;
+  for (size_t i = 0; i < g.keyHeld.size(); ++i) g.keyHeld[i] = g.keyPhysical[i] || g.pendingKeys[i];
   g.pendingKeys = {};
   g.text = std::move(g.pendingText);
   g.pendingText.clear();
@@ -52,7 +56,11 @@ void Input::SetTouchCount(int count, Vec2 position) {
   g.touches = count < 0 ? 0 : count;
   g.position = position;
 }
-void Input::PressKey(Key k) { g.pendingKeys[static_cast<size_t>(k)] = true; }
+void Input::PressKey(Key k) {
+  g.pendingKeys[static_cast<size_t>(k)] = true;
+  g.keyPhysical[static_cast<size_t>(k)] = true;
+}
+void Input::ReleaseKey(Key k) { g.keyPhysical[static_cast<size_t>(k)] = false; }
 void Input::AddText(std::string_view utf8) { g.pendingText += utf8; }
 void Input::Reset() { g = State{}; }
 

@@ -22,7 +22,11 @@ class Input {
   /// The first finger went down / up this frame.
   static bool touchBegan();
   static bool touchEnded();
+  /// The key went down this frame (a press).
   static bool GetKeyDown(Key k);
+  /// The key is held this frame: from the frame of its press until the frame after its release, so a press and
+  /// release between two frames still holds it for one frame.
+  static bool GetKey(Key k);
   /// Text typed this frame (UTF-8), for input fields.
   static std::string_view typedText();
 
@@ -32,6 +36,7 @@ class Input {
   static void SetTouch(bool down, Vec2 position);
   static void SetTouchCount(int count, Vec2 position);
   static void PressKey(Key k);
+  static void ReleaseKey(Key k);
   static void AddText(std::string_view utf8);
   static void Reset();
 };

@@ -42,6 +42,8 @@ class AssetDatabase {
     Add(std::move(path), std::move(a));
     return raw;
   }
+  /// Every asset loaded or added so far, in load order.
+  std::vector<Asset*> Loaded() const;
   /// When false, loading skips OnEnable (the data check).
   void SetEnableOnLoad(bool on) { enableOnLoad_ = on; }
   /// Forgets every asset (tests start from a clean slate).

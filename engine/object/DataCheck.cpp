@@ -37,7 +37,13 @@ std::string Relative(const fs::path& p, const fs::path& base) {
   auto r = fs::relative(p, base).replace_extension("");
   return r.generic_string();
 }
+std::vector<DataRule>& Rules() {
+  static std::vector<DataRule> rules;
+  return rules;
+}
 }  // namespace
+
+void AddDataRule(DataRule rule) { Rules().push_back(std::move(rule)); }
 
 std::vector<std::string> CheckData() {
   std::vector<std::string> errors;
@@ -52,12 +58,22 @@ std::vector<std::string> CheckData() {
     }
   };
   for (auto& f : JsonFiles(data / "assets")) guard([&] { db.Load(Relative(f, data / "assets")); });
+  auto applyRules = [&](const fs::path& f, const std::vector<Node*>& roots) {
+    std::string file = fs::relative(f, data.parent_path()).generic_string();
+    for (auto& rule : Rules()) guard([&] { rule(file, roots, errors); });
+  };
   for (auto& f : JsonFiles(data / "prefabs"))
-    guard([&] { Loader::BuildPrefab(*Loader::GetPrefab(Relative(f, data / "prefabs"))); });
+    guard([&] {
+      auto root = Loader::BuildPrefab(*Loader::GetPrefab(Relative(f, data / "prefabs")));
+      applyRules(f, {root.get()});
+    });
   for (auto& f : JsonFiles(data / "scenes"))
     guard([&] {
       Scene scene(f.stem().string());
       Loader::BuildScene(scene, f.string(), true);
+      std::vector<Node*> roots;
+      for (auto& r : scene.roots()) roots.push_back(r.get());
+      applyRules(f, roots);
     });
   db.SetEnableOnLoad(true);
   for (auto& f : JsonFiles(data))

@@ -159,6 +159,12 @@ Asset* AssetDatabase::Load(std::string_view path) {
 
 void AssetDatabase::Clear() { items_.clear(); }
 
+std::vector<Asset*> AssetDatabase::Loaded() const {
+  std::vector<Asset*> out;
+  for (auto& item : items_) out.push_back(item.asset.get());
+  return out;
+}
+
 // ---- Prefabs and scenes ----------------------------------------------------------------------------------------
 
 namespace {

@@ -119,11 +119,15 @@ void Node::PropagateActivation(bool nowActive, bool isOrigin) {
   if (!active_ && !isOrigin) return;
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
+      // A hook deactivated this node (a popup hiding itself when it is created): the rest of it is activated the
+      // next time it becomes active.
+      if (!activeInHierarchy()) return;
       Component& c = *components_[i];
       if (c.destroyQueued_) continue;
       if (!c.awoken_) {
         c.awoken_ = true;
         SceneManager::SafeCall(c, "Awake", &Component::Awake);
+        if (!activeInHierarchy()) return;
       }
       if (c.enabled_ && !c.enableNotified_) c.NotifyEnable();
     }
@@ -135,7 +139,10 @@ void Node::PropagateActivation(bool nowActive, bool isOrigin) {
       c.StopAllRoutines();
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActivation(nowActive, false);
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (nowActive && !activeInHierarchy()) return;
+    children_[i]->PropagateActivation(nowActive, false);
+  }
 }
 
 Node* Node::Find(std::string_view path) const {

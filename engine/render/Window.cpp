@@ -206,6 +206,11 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       Input::PressKey(k);
       break;
     }
+    case SDL_KEYUP: {
+      Key k;
+      if (MapKey(e.key.keysym.sym, k)) Input::ReleaseKey(k);
+      break;
+    }
     case SDL_TEXTINPUT:
       Input::AddText(e.text.text);
       break;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/input/Input.h"
+#include "engine/object/Asset.h"
+#include "engine/object/Reflect.h"
 #include "engine/object/Scene.h"
 #include "engine/script/ScenarioServices.h"
 #include "engine/time/Engine.h"
@@ -16,9 +18,10 @@ namespace engine {
 using json = nlohmann::json;
 
 namespace {
-const char* kVerbs[] = {"wait",  "waitFor", "tap",          "tapAt",       "hold",      "press",
-                        "release", "key",   "advanceClock", "expectText",  "expectLog", "expectScene",
-                        "expectActive", "screenshot"};
+const char* kVerbs[] = {"wait",       "waitFor",     "tap",       "tapAt",       "tapText",
+                        "hold",       "press",       "release",   "key",         "advanceClock",
+                        "expectText", "expectLog",   "expectScene", "expectActive", "setAsset",
+                        "screenshot"};
 
 std::string Short(const json& j) {
   std::string s = j.is_string() ? j.get<std::string>() : j.dump();
@@ -63,7 +66,7 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
     const std::string& v = step.verb;
     if (v == "wait" || v == "hold" || v == "advanceClock")
       Require(a.is_number() && a.get<double>() >= 0, i, v + " needs a number of seconds");
-    else if (v == "tap" || v == "expectLog" || v == "expectScene" || v == "expectActive" || v == "screenshot" || v == "key")
+    else if (v == "tap" || v == "tapText" || v == "expectLog" || v == "expectScene" || v == "expectActive" || v == "screenshot" || v == "key")
       Require(a.is_string() && !a.get<std::string>().empty(), i, v + " needs a text");
     else if (v == "tapAt")
       Require(a.is_array() && a.size() == 2 && a[0].is_number() && a[1].is_number(), i, "tapAt needs [x, y]");
@@ -74,8 +77,12 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
                   a["equals"].is_string(),
               i, "expectText needs {\"node\": ..., \"equals\": ...}");
     else if (v == "waitFor")
-      Require(a.is_object() && (a.contains("scene") || a.contains("node") || a.contains("log")), i,
-              "waitFor needs \"scene\", \"node\" (with an optional \"text\") or \"log\"");
+      Require(a.is_object() && (a.contains("scene") || a.contains("node") || a.contains("log") || a.contains("text")),
+              i, "waitFor needs \"scene\", \"node\" (with an optional \"text\"), \"text\" or \"log\"");
+    else if (v == "setAsset")
+      Require(a.is_object() && a.contains("asset") && a["asset"].is_string() && a.contains("fields") &&
+                  a["fields"].is_object(),
+              i, "setAsset needs {\"asset\": \"path\", \"fields\": {...}}");
     if (v == "key") {
       Key k;
       Require(ParseKey(a.get<std::string>(), k), i, "unknown key \"" + a.get<std::string>() + "\"");
@@ -101,6 +108,8 @@ ScenarioDriver::ScenarioDriver(Engine& engine, Services services, std::function<
     : engine_(engine), services_(std::move(services)), out_(std::move(out)) {
   if (!services_.nodeCenter) services_.nodeCenter = ScenarioNodeCenter;
   if (!services_.nodeText) services_.nodeText = ScenarioNodeText;
+  if (!services_.textTarget) services_.textTarget = ScenarioTextTarget;
+  if (!services_.textShown) services_.textShown = ScenarioTextShown;
 }
 
 void ScenarioDriver::Frame() {
@@ -141,6 +150,13 @@ bool ScenarioDriver::Holds(const json& cond, std::string& detail) {
       return false;
     }
   }
+  if (cond.contains("text") && !cond.contains("node")) {
+    std::string want = cond["text"].get<std::string>();
+    if (!services_.textShown(want)) {
+      detail = "no active node shows \"" + want + "\"";
+      return false;
+    }
+  }
   if (cond.contains("node")) {
     std::string path = cond["node"].get<std::string>();
     Node* n = FindNode(path);
@@ -174,6 +190,27 @@ bool ScenarioDriver::WaitFor(const json& cond, float timeout, std::string& detai
   return false;
 }
 
+bool ScenarioDriver::SetAsset(const std::string& path, const json& fields, std::string& detail) {
+  Asset* asset = nullptr;
+  try {
+    asset = AssetDatabase::Instance().Load(path);
+  } catch (const LoadError& e) {
+    detail = e.what();
+    return false;
+  }
+  // The asset's own field reader: only the keys given change, and an unknown key fails the step.
+  LoadContext ctx("setAsset " + path);
+  Reflector r(fields, ctx);
+  try {
+    asset->Reflect(r);
+    r.Finish();
+  } catch (const LoadError& e) {
+    detail = e.what();
+    return false;
+  }
+  return true;
+}
+
 bool ScenarioDriver::RunStep(const ScenarioStep& s, std::string& detail) {
   const json& a = s.arg;
   const std::string& v = s.verb;
@@ -196,6 +233,11 @@ bool ScenarioDriver::RunStep(const ScenarioStep& s, std::string& detail) {
     return Tap(*c);
   }
   if (v == "tapAt") return Tap({a[0].get<float>(), a[1].get<float>()});
+  if (v == "tapText") {
+    auto p = services_.textTarget(a.get<std::string>(), detail);
+    return p && Tap(*p);
+  }
+  if (v == "setAsset") return SetAsset(a["asset"].get<std::string>(), a["fields"], detail);
   if (v == "hold") {
     Input::SetTouch(true, Input::touchPosition());
     Frames(a.get<float>());
@@ -212,7 +254,9 @@ bool ScenarioDriver::RunStep(const ScenarioStep& s, std::string& detail) {
   if (v == "key") {
     Key k;
     ParseKey(a.get<std::string>(), k);
+    // A press and its release: the key is down and held for this one frame.
     Input::PressKey(k);
+    Input::ReleaseKey(k);
     Frame();
     return true;
   }

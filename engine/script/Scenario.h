@@ -36,6 +36,10 @@ class ScenarioDriver {
     std::function<std::optional<Vec2>(Node&)> nodeCenter;
     /// The text a node shows, when it shows one (default: ScenarioNodeText).
     std::function<std::optional<std::string>(Node&)> nodeText;
+    /// Where to tap to press what shows a text, or nothing with the reason (default: ScenarioTextTarget).
+    std::function<std::optional<Vec2>(const std::string& text, std::string& why)> textTarget;
+    /// Some active node shows the text (default: ScenarioTextShown).
+    std::function<bool(const std::string& text)> textShown;
     /// Renders the current frame and writes it as a PNG; false with a reason in `error`.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
     /// Advances one frame (defaults to Engine::Step(1/60)).
@@ -54,6 +58,7 @@ class ScenarioDriver {
   bool WaitFor(const nlohmann::json& cond, float timeout, std::string& detail);
   bool Holds(const nlohmann::json& cond, std::string& detail);
   bool Tap(Vec2 p);
+  bool SetAsset(const std::string& path, const nlohmann::json& fields, std::string& detail);
 
   Engine& engine_;
   Services services_;

@@ -4,7 +4,8 @@
 #include "engine/object/SceneManager.h"
 #include "engine/time/Engine.h"
 
-YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager);
+YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager,
+           backbuttonManager, eventPopupQueue);
 
 engine::Ref<CoreSystem> CoreSystem::_instance;
 

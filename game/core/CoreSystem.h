@@ -7,6 +7,8 @@
 // The managers of the subsystems above the core are only declared here: each subsystem includes the core, so the
 // locator cannot include them.
 class TierManager;
+class BackbuttonManager;
+class EventPopupQueue;
 
 /// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
 /// Every reference is a scene setting; the locator creates none of them and owns none.
@@ -20,8 +22,12 @@ class CoreSystem : public engine::Component {
   engine::Ref<YorlaAPI::AbstractNetworkManager> yorlaAPINetworkManager;
   /// The offline pseudo server.
   engine::Ref<YorlaAPI::AbstractNetworkManager> pseudoNetworkManager;
-  // Still to come, each as a DeclaredRef field here once its class exists: heartManager (hearts),
-  // backbuttonManager and eventPopupQueue (home shell), shopManager (shop), leaderboardManager (leaderboard).
+  /// The back-button stack.
+  engine::DeclaredRef<BackbuttonManager> backbuttonManager{"BackbuttonManager"};
+  /// Announcements that wait for the home screen.
+  engine::DeclaredRef<EventPopupQueue> eventPopupQueue{"EventPopupQueue"};
+  // Still to come, each as a DeclaredRef field here once its class exists: heartManager (hearts), shopManager
+  // (shop), leaderboardManager (leaderboard).
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
   /// else null, and the caller fails: every scene that uses it needs the core scene loaded.

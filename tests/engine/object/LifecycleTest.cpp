@@ -80,6 +80,36 @@ TEST_F(Lifecycle, InactiveNodeAwakesWhenFirstActivated) {
   EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:OnDisable", "r:OnEnable"}));
 }
 
+namespace {
+// Hides its node as soon as it is created, the way a popup starts hidden.
+class HidesOnAwake : public Recorder {
+ public:
+  void Awake() override {
+    Record("Awake");
+    node().SetActive(false);
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ANodeHiddenByAHookOfItsOwnActivatesTheRestWhenShown) {
+  // The node is built while its scene is unloaded, then activated the way a scene load does it.
+  auto root = std::make_unique<Node>("Popup");
+  root->AddComponent<Recorder>()->id = "before";
+  root->AddComponent<HidesOnAwake>()->id = "hider";
+  root->AddComponent<Recorder>()->id = "after";
+  root->CreateChild("Label")->AddComponent<Recorder>()->id = "child";
+  Scene* s = engine_->scenes().CreateScene("S");
+  Node* n = s->AddRoot(std::move(root));
+  engine_->scenes().ActivateNew(*n);
+  engine_->Step(kManualFrame);
+  EXPECT_FALSE(n->activeSelf());
+  EXPECT_EQ(calls, (std::vector<std::string>{"before:Awake", "before:OnEnable", "hider:Awake", "before:OnDisable"}));
+  calls.clear();
+  n->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"before:OnEnable", "hider:OnEnable", "after:Awake", "after:OnEnable",
+                                              "child:Awake", "child:OnEnable"}));
+}
+
 TEST_F(Lifecycle, DestroyIsDeferredAndRefsReadNullAfterwards) {
   Scene* s = engine_->scenes().CreateScene("S");
   Node* n = s->CreateRoot("A");

@@ -239,6 +239,32 @@ TEST_F(WindowTest, KeysAndTextReachInput) {
   EXPECT_EQ(Input::typedText(), "한a");
 }
 
+TEST_F(WindowTest, AKeyIsHeldFromItsPressToItsRelease) {
+  auto key = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    app_->HandleEvent(e);
+  };
+  std::vector<std::pair<bool, bool>> seen;  // (down, held) per frame
+  auto frame = [&] {
+    app_->RunFrame();
+    seen.push_back({Input::GetKeyDown(Key::Escape), Input::GetKey(Key::Escape)});
+  };
+  key(SDL_KEYDOWN);
+  frame();
+  frame();
+  key(SDL_KEYUP);
+  frame();
+  // Pressed and released between two frames: held for that one frame.
+  key(SDL_KEYDOWN);
+  key(SDL_KEYUP);
+  frame();
+  frame();
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
+                      {true, true}, {false, true}, {false, false}, {true, true}, {false, false}}));
+}
+
 TEST_F(WindowTest, QuitAndCloseEndTheLoop) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/DesktopAdSettings.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "engine/object/Asset.h"
@@ -325,6 +326,11 @@ TEST_F(RaceLoad, NobodySignedInRacesAsALocalPlayer) {
 }
 
 TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndTheLobbyStartsTheNext) {
+  // The return to the lobby shows an interstitial, which stops game time until the viewer closes it. The lobby
+  // starts the next race by itself while no race of the run has finished.
+  auto* ads = AssetDatabase::Instance().Load<engine::ads::DesktopAdSettings>(engine::ads::DesktopAdSettings::kAssetPath);
+  ads->closeWhenDone = true;
+  ads->interstitialCloseAfter = 0;
   FiniteStateMachine* game = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
   game->Initialize();
   EXPECT_EQ(game->currentState()->stateName, "Lobby");

@@ -1,0 +1,40 @@
+#include "game/tiers/TierupPopup.h"
+
+#include <string>
+
+#include "engine/object/Node.h"
+#include "engine/object/Reflect.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/SpriteSet.h"
+#include "game/home/EventPopup.h"
+#include "game/tiers/TierData.h"
+#include "game/tiers/TierPictures.h"
+
+YORLA_TYPE(TierupPopup, EventPopupContent, rewardText, rewardImage, tierImage_ranked, tierImage_unranked, tierText,
+           unrankSpriteSet, tierUpPopupSpriteSet);
+
+void TierupPopup::ReflectEvent(const EventPopup& record) {
+  ReflectTierupEvent(dynamic_cast<const TierUpEventPopup&>(record));
+}
+
+void TierupPopup::ReflectTierupEvent(const TierUpEventPopup& tu) {
+  const bool ranked = tu.tier > Tier::GOLD;
+  if (engine::Image* r = tierImage_ranked.get()) r->node().SetActive(ranked);
+  if (engine::Image* u = tierImage_unranked.get()) u->node().SetActive(!ranked);
+  if (ranked) {
+    if (tierUpPopupSpriteSet && tierImage_ranked)
+      SetPicture(*tierImage_ranked, tierUpPopupSpriteSet->GetSprite(::ToString(tu.tier)));
+  } else if (unrankSpriteSet && tierImage_unranked) {
+    SetPicture(*tierImage_unranked, unrankSpriteSet->GetSprite(9 * static_cast<int>(tu.tier) + 8 - tu.level));
+  }
+  if (engine::Text* t = tierText.get()) {
+    std::string name(::ToString(tu.tier));
+    for (char& c : name)
+      if (c == '_') c = ' ';
+    t->text = name;
+  }
+  if (rewardImage && tierUpPopupSpriteSet)
+    SetPicture(*rewardImage, tierUpPopupSpriteSet->GetSprite(tu.reward.substr(0, tu.reward.find(' '))));
+  if (engine::Text* t = rewardText.get()) t->text = tu.reward;
+}

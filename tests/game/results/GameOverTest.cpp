@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/AdResultMessageArg.h"
+#include "game/core/ContinueArg.h"
+#include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/CoreMessageSender.h"
+#include "game/core/CoreSystem.h"
+#include "game/core/SpriteSet.h"
+#include "game/home/EventPopupQueue.h"
+#include "game/home/Popup.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/race/CharacterRenderer.h"
+#include "game/race/GameResultData.h"
+#include "game/race/PlayerInfo.h"
+#include "game/results/GameOverPopup.h"
+#include "game/results/ResultEntry.h"
+#include "game/results/ResultViewer.h"
+#include "game/server/AbstractNetworkManager.h"
+#include "game/tiers/TierManager.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+/// A server that answers every tier update with the target it was sent and records the forms.
+class EchoServer : public YorlaAPI::AbstractNetworkManager {
+ public:
+  void UpdateTier(std::shared_ptr<YorlaAPI::UserTier> target, int ranking, bool watchedAd,
+                  YorlaAPI::Callback<YorlaAPI::UserTier> callback) override {
+    updates.push_back(std::to_string(target->tier) + "/" + std::to_string(target->rating) + " " +
+                      std::to_string(ranking) + " " + std::to_string(watchedAd));
+    callback(true, target);
+  }
+  std::vector<std::string> updates;
+};
+
+std::shared_ptr<YorlaAPI::User> Racer(const std::string& name, int tier, int rating) {
+  auto u = std::make_shared<YorlaAPI::User>();
+  u->username = name;
+  u->user_state = std::make_shared<YorlaAPI::UserState>();
+  u->user_tier = std::make_shared<YorlaAPI::UserTier>();
+  u->user_tier->tier = tier;
+  u->user_tier->rating = rating;
+  return u;
+}
+
+/// The core managers (hub, queue, tier manager over an echoing server) and a result scene to build screens in.
+class ResultsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Input::Reset();
+    model_ = AssetDatabase::Instance().Create<YorlaAPI::YorlaAPIModel>("server/api_model");
+    result_ = AssetDatabase::Instance().Create<GameResultData>("race/game_result");
+    ads_ = AssetDatabase::Instance().Create<SpriteSet>("results/ad_sprites");
+    for (const char* tag : {"+1", "+2", "+11", "x2"}) ads_->taggedSpriteList.push_back({tag, Sprite::White()});
+    Scene* core = engine_->scenes().CreateScene("Core");
+    Node* c = core->CreateRoot("CoreSystem");
+    auto* locator = c->AddComponent<CoreSystem>();
+    c->AddComponent<CoreMessageBroadcaster>();
+    locator->eventPopupQueue = c->AddComponent<EventPopupQueue>();
+    server_ = c->AddComponent<EchoServer>();
+    tiers_ = c->AddComponent<TierManager>();
+    tiers_->aPIModel = model_;
+    tiers_->networkManager = server_;
+    locator->tierManager = tiers_;
+    engine_->RunFrames(1);
+    CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(this, [this](CoreMessage m, const auto& arg) {
+      messages_.push_back(m);
+      if (auto cont = std::dynamic_pointer_cast<ContinueArg>(arg)) continued_.push_back(cont->hasWonReward);
+    });
+    screen_ = engine_->scenes().CreateScene("InGame");
+  }
+  void TearDown() override {
+    Input::Reset();
+    EngineTest::TearDown();
+  }
+  void Stand(int tier, int rating) {
+    auto u = Racer("Ann", tier, rating);
+    model_->SetUser(u);
+  }
+  void Tap() {
+    Input::SetTouch(true, {360, 640});
+    engine_->RunFrames(1);
+    Input::SetTouch(false, {360, 640});
+    engine_->RunFrames(1);
+  }
+  Popup* MakePopup(Node* parent, const char* name) {
+    Node* n = parent->CreateChild(name);
+    n->AddComponent<RectTransform>();
+    return n->AddComponent<Popup>();
+  }
+  /// The game-over popup of a race finished at `place` (0-based).
+  GameOverPopup* GameOver(int place) {
+    result_->playerRank = place;
+    Node* root = screen_->CreateRoot("GameOver");
+    root->SetActive(false);
+    auto* g = root->AddComponent<GameOverPopup>();
+    g->aPIModel = model_;
+    g->resultData = result_;
+    g->gameoverPopup = MakePopup(root, "Popup");
+    g->adSpriteSet = ads_;
+    auto text = [&](const char* name) { return root->CreateChild(name)->AddComponent<Text>(); };
+    g->nicknameText = text("Nickname");
+    g->rankingText = text("Ranking");
+    g->ratingText = text("Rating");
+    g->adText = text("AdText");
+    g->adImage = root->CreateChild("AdImage")->AddComponent<Image>();
+    g->coverColor = root->CreateChild("Cover")->AddComponent<Image>();
+    g->watchADButton = root->CreateChild("WatchAD")->AddComponent<Button>();
+    Node* cont = root->CreateChild("Continue");
+    g->continueButton = cont->AddComponent<Button>();
+    g->continueText = cont->CreateChild("Label")->AddComponent<Text>();
+    root->SetActive(true);
+    engine_->RunFrames(1);
+    return g;
+  }
+
+  YorlaAPI::YorlaAPIModel* model_ = nullptr;
+  GameResultData* result_ = nullptr;
+  SpriteSet* ads_ = nullptr;
+  EchoServer* server_ = nullptr;
+  TierManager* tiers_ = nullptr;
+  Scene* screen_ = nullptr;
+  std::vector<CoreMessage> messages_;
+  std::vector<bool> continued_;
+};
+
+struct AdCase {
+  const char* name;
+  int tier, rating, place;
+  int noAdRaw, noAdRating;  // the target without the ad
+  int adRaw, adRating;      // and with it
+  const char* adText;
+  const char* picture;  // the ad picture's tag, or "" for none
+  CoreMessage request;
+};
+
+class GameOverArithmetic : public ResultsTest, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(GameOverArithmetic, TargetsAdTextPictureAndRequest) {
+  const AdCase& c = GetParam();
+  Stand(c.tier, c.rating);
+  GameOverPopup* g = GameOver(c.place);
+  EXPECT_EQ(g->targetTier.Value()->rawTier, c.noAdRaw);
+  EXPECT_EQ(g->targetTier.Value()->rawRating, c.noAdRating);
+  EXPECT_EQ(g->adText->text, c.adText);
+  const std::string tag = c.picture;
+  EXPECT_EQ(g->adImage->sprite, tag.empty() ? nullptr : ads_->GetSprite(tag));
+  EXPECT_EQ(g->adImage->color.a, tag.empty() ? 0.f : 1.f);
+  EXPECT_EQ(g->tierAdMessage, c.request);
+  g->HandleReward(true);
+  EXPECT_EQ(g->targetTier.Value()->rawTier, c.adRaw);
+  EXPECT_EQ(g->targetTier.Value()->rawRating, c.adRating);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GameOverArithmetic,
+    ::testing::Values(
+        // STONE 3 seventh: one step down, the ad keeps the standing.
+        AdCase{"Stone3Seventh", 12, 0, 6, 11, 0, 12, 0, "+1", "+1", CoreMessage::WATCH_AD_TIER_PLUS2},
+        // STONE 0 seventh: down to WOOD 8 without the ad.
+        AdCase{"Stone0Seventh", 9, 0, 6, 8, 0, 9, 0, "+1", "+1", CoreMessage::WATCH_AD_TIER_MAINTAIN},
+        AdCase{"WoodSixth", 0, 0, 5, 0, 0, 11, 0, "+11", "+11", CoreMessage::WATCH_AD_TIER_PLUS2},
+        // The rule compares the levels of the two results even across tiers: WOOD 7 against BRONZE 0 reads as kept.
+        AdCase{"Wood7Sixth", 7, 0, 5, 7, 0, 18, 0, "+11", "+11", CoreMessage::WATCH_AD_TIER_MAINTAIN},
+        AdCase{"Gold5First", 41, 0, 0, 43, 0, 45, 0, "+2", "x2", CoreMessage::WATCH_AD_SCORE_X2},
+        AdCase{"ProFirst", 45, 100, 0, 45, 180, 45, 260, "+80", "x2", CoreMessage::WATCH_AD_SCORE_X2},
+        AdCase{"ProEighth", 45, 100, 7, 45, 80, 45, 100, "+20", "", CoreMessage::WATCH_AD_TIER_MAINTAIN}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ResultsTest, WithoutATierManagerTheFallbackIsShown) {
+  CoreSystem::GetInstance()->tierManager = nullptr;
+  GameOverPopup* g = GameOver(0);
+  EXPECT_EQ(g->CurrentStanding(), TierData(33, 0));
+  EXPECT_EQ(g->targetTier.Value()->rawTier, 35);  // SILVER 6 first: two steps up
+  EXPECT_EQ(g->nicknameText->text, "test");
+  g->Continue();
+  EXPECT_TRUE(server_->updates.empty());
+  EXPECT_EQ(continued_, (std::vector<bool>{false}));
+}
+
+TEST_F(ResultsTest, ContinueSendsTheRawTargetThePlaceAndTheAdFlagOnce) {
+  Stand(12, 0);
+  GameOverPopup* g = GameOver(6);
+  EXPECT_EQ(g->nicknameText->text, "Ann");
+  EXPECT_EQ(g->rankingText->text, "7");
+  EXPECT_FALSE(g->continueButton->node().activeSelf());
+  engine_->RunFrames(185);
+  EXPECT_TRUE(g->continueButton->node().activeSelf());
+  g->Continue();
+  g->Continue();
+  EXPECT_EQ(server_->updates, (std::vector<std::string>{"11/0 6 0"}));
+  EXPECT_EQ(continued_, (std::vector<bool>{false}));
+  EXPECT_EQ(model_->userTier->Value()->tier, 11);
+}
+
+TEST_F(ResultsTest, OneWatchedAdRewardsOnceAndASkippedOneLeavesTheButton) {
+  Stand(12, 0);
+  GameOverPopup* g = GameOver(6);
+  auto* sender = screen_->CreateRoot("Ads")->AddComponent<CoreMessageSender>();
+  auto answer = [&](bool ok) {
+    auto arg = std::make_shared<AdResultMessageArg>();
+    arg->isSuccess = ok;
+    sender->SendCoreMessage(CoreMessage::WATCHING_AD_DONE, arg);
+  };
+  g->WatchAD();
+  EXPECT_EQ(messages_.back(), CoreMessage::WATCH_AD_TIER_PLUS2);
+  answer(false);
+  EXPECT_FALSE(g->hasWonReward);
+  EXPECT_TRUE(g->watchADButton->interactable);
+  g->WatchAD();
+  answer(true);
+  answer(true);  // a later answer belongs to someone else
+  EXPECT_TRUE(g->hasWonReward);
+  EXPECT_FALSE(g->watchADButton->interactable);
+  EXPECT_EQ(g->continueText->text, "Continue");
+  EXPECT_EQ(std::count(messages_.begin(), messages_.end(), CoreMessage::WATCHING_TIER_AD_DONE), 1);
+  EXPECT_TRUE(log_.Contains("Tier :: STONE, Rating :: 3"));
+  g->Continue();
+  EXPECT_EQ(server_->updates, (std::vector<std::string>{"12/0 6 1"}));
+  EXPECT_EQ(continued_, (std::vector<bool>{true}));
+}
+
+TEST_F(ResultsTest, ARiseFlashesWhiteAndAFallBlack) {
+  Stand(12, 0);
+  GameOverPopup* g = GameOver(6);  // a fall
+  EXPECT_EQ(g->coverColor->color.r, 0.f);
+  engine_->RunFrames(30);
+  EXPECT_GT(g->coverColor->color.a, 0.5f);
+  g->HandleReward(true);  // back up to the standing: a rise
+  EXPECT_EQ(g->coverColor->color.r, 1.f);
+  EXPECT_EQ(g->coverColor->color.a, 0.f);
+}
+
+/// The results list with ten rows over a race of four.
+class ResultViewerTest : public ResultsTest {
+ protected:
+  ResultViewer* Viewer(int playerRank, std::vector<std::shared_ptr<YorlaAPI::User>> records = {}) {
+    if (records.empty())
+      records = {Racer("Ann", 12, 0), Racer("Bo", 0, 0), Racer("Cy", 45, 100), nullptr, Racer("Dee", 12, 0)};
+    result_->result = records;
+    result_->playerRank = playerRank;
+    Node* root = screen_->CreateRoot("Results");
+    root->SetActive(false);
+    auto* v = root->AddComponent<ResultViewer>();
+    v->resultData = result_;
+    v->aPIModel = model_;
+    v->resultPopup = MakePopup(root, "Popup");
+    v->playerRank = root->CreateChild("Place")->AddComponent<Text>();
+    for (int i = 0; i < 10; ++i) {
+      Node* row = root->CreateChild("Row" + std::to_string(i));
+      row->AddComponent<RectTransform>()->SetSizeDelta({600, 100});
+      auto* e = row->AddComponent<ResultEntry>();
+      e->username = row->CreateChild("Name")->AddComponent<Text>();
+      e->rankText = row->CreateChild("Rank")->AddComponent<Text>();
+      e->incrementText = row->CreateChild("Inc")->AddComponent<Text>();
+      e->arrow = row->CreateChild("Arrow")->AddComponent<Image>();
+      e->look = row->CreateChild("Look")->AddComponent<Image>();
+      v->resultEntries.emplace_back(e);
+    }
+    root->SetActive(true);
+    engine_->RunFrames(1);
+    return v;
+  }
+  int Count(CoreMessage m) const { return static_cast<int>(std::count(messages_.begin(), messages_.end(), m)); }
+};
+
+TEST_F(ResultViewerTest, RowsShowEachRacerAndTheLeftOverRowsHide) {
+  ResultViewer* v = Viewer(1);
+  auto row = [&](int i) { return v->resultEntries[i].get(); };
+  EXPECT_EQ(row(0)->username->text, "Ann");
+  EXPECT_EQ(row(0)->incrementText->text, "2");  // STONE first: two steps
+  EXPECT_EQ(row(1)->incrementText->text, "9");
+  EXPECT_EQ(row(1)->username->color, (Color{1, 1, 1, 1}));
+  EXPECT_EQ(row(2)->incrementText->text, "50");
+  EXPECT_EQ(row(3)->username->text, "?");  // a racer without a record reads as WOOD
+  EXPECT_EQ(row(3)->incrementText->text, "9");
+  EXPECT_EQ(row(4)->incrementText->text, "0");  // STONE fifth: no change, no arrow
+  EXPECT_EQ(row(4)->arrow->color.a, 0.f);
+  EXPECT_EQ(row(2)->node().localPosition().y, -230.f);
+  EXPECT_TRUE(row(4)->node().activeSelf());
+  EXPECT_FALSE(row(5)->node().activeSelf());
+  EXPECT_EQ(v->playerRank->text, "2");
+  EXPECT_EQ(Count(CoreMessage::FIRST_PLACE), 0);
+}
+
+TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
+  model_->SetUser(Racer("Me", 45, 100));
+  ResultViewer* v = Viewer(3);
+  EXPECT_EQ(v->resultEntries[3]->username->text, "Me");
+  EXPECT_EQ(v->resultEntries[3]->incrementText->text, "40");  // PRO fourth
+}
+
+TEST_F(ResultViewerTest, EachRowShowsTheLookOfTheBallThatRacedForItsRecord) {
+  auto bo = Racer("Bo", 0, 0);
+  Node* ball = screen_->CreateRoot("AIBall1");
+  ball->AddComponent<PlayerInfo>()->user = bo;
+  auto* renderer = ball->CreateChild("Look")->AddComponent<CharacterRenderer>();
+  renderer->spriteRenderers[0] = ball->CreateChild("Body")->AddComponent<SpriteRenderer>();
+  renderer->spriteRenderers[0]->sprite = Sprite::White();
+  ResultViewer* v = Viewer(0, {Racer("Ann", 12, 0), bo});
+  EXPECT_EQ(v->resultEntries[1]->look->sprite, Sprite::White());
+  EXPECT_EQ(v->resultEntries[0]->look->color.a, 0.f) << "no ball raced for Ann: no look drawn";
+}
+
+TEST_F(ResultViewerTest, TapsCountFromTwoSecondsAndOnlyOneGameOverIsSent) {
+  ResultViewer* v = Viewer(0);
+  EXPECT_EQ(Count(CoreMessage::FIRST_PLACE), 1);
+  engine_->RunFrames(100);
+  Tap();
+  engine_->RunFrames(30);
+  EXPECT_FALSE(v->clicked);
+  EXPECT_EQ(Count(CoreMessage::GAME_OVER), 0);
+  Tap();
+  EXPECT_TRUE(v->clicked);
+  EXPECT_FALSE(v->resultPopup->showingState.Value());
+  engine_->RunFrames(15);
+  EXPECT_EQ(Count(CoreMessage::GAME_OVER), 0);
+  engine_->RunFrames(5);
+  EXPECT_EQ(Count(CoreMessage::GAME_OVER), 1);
+  Tap();
+  engine_->RunFrames(30);
+  EXPECT_EQ(Count(CoreMessage::GAME_OVER), 1);
+}
+
+}  // namespace
