@@ -5,7 +5,7 @@
 #include "engine/time/Engine.h"
 
 YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager,
-           backbuttonManager, eventPopupQueue);
+           backbuttonManager, eventPopupQueue, shopManager);
 
 engine::Ref<CoreSystem> CoreSystem::_instance;
 
