@@ -22,7 +22,7 @@
 #include "game/race/FeverCapsule.h"
 #include "game/race/Obstacle.h"
 
-YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, speedData, feverFactor, feverHandler,
+YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, fx_Revive, speedData, feverFactor, feverHandler,
            finiteStateMachine, feverState, boosterState, clearState, OnBallStartRace, OnBallGetFeverCapsule,
            OnBallHitObstacle, OnBallBreakObstacle, OnBallPassCheckpoint, OnBallPassEndLine)
     .Method("StartRace", &Ball::StartRace)
@@ -37,7 +37,7 @@ void Ball::Awake() {
   item = GetComponent<BallItem>();
   coreMessageSender = GetComponent<CoreMessageSender>();
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
-  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
+  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever, fx_Revive}) engine::WarmPool(fx, kFxWarm);
   engine::WarmRecycled<CoreMessageArgument>();
   engine::WarmRecycled<CharacterUnlockEventArg>(0.f);
   if (finiteStateMachine) {
@@ -72,6 +72,10 @@ void Ball::Update() {
 }
 
 void Ball::OnDestroy() { graceTimer_.Dispose(); }
+
+void Ball::ShowRespawn() {
+  if (isPlayer) SpawnFx(fx_Revive, node().position());
+}
 
 void Ball::PlaceOnSwing() {
   const engine::Vec3 p = node().position();

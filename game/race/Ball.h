@@ -48,6 +48,8 @@ class Ball : public engine::Component {
   /// Back to the height of the last checkpoint, keeping x and z.
   void ReturnToCheckpoint();
   void SetAngle(float a) { angle = a; }
+  /// The player's ball shows where it has reappeared after a death (fx_Revive); others show nothing.
+  void ShowRespawn();
   /// Puts the ball at the x its swing angle gives (before the race, so that balls stand apart).
   void PlaceOnSwing();
   /// -1 when this ball is higher on the course than `other`, +1 otherwise (never 0).
@@ -66,6 +68,7 @@ class Ball : public engine::Component {
   engine::Prefab* fx_Dead = nullptr;
   engine::Prefab* fx_ColorChange = nullptr;
   engine::Prefab* fx_Fever = nullptr;
+  engine::Prefab* fx_Revive = nullptr;
   BallSpeedData* speedData = nullptr;
   float feverFactor = 1.5f;
   engine::Ref<BallFeverHandler> feverHandler;
