@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/DesktopSession.h"
+#include "app/DirectRace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -69,7 +70,8 @@ void StartGameMachine(engine::Engine& eng) {
 std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
   auto shot = [&](const char* name) { return engine::ScenarioStep{"screenshot", dir + "/" + name + ".png"}; };
   return {
-      {"wait", 1.0},
+      {"waitFor", {{"scene", "InGame"}}, 30},
+      {"wait", 0.5},
       shot("01-loading"),
       {"waitFor", {{"node", "InGame/Canvas/CountDown"}, {"text", "2"}}, 30},
       shot("02-countdown"),
@@ -124,23 +126,31 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     eng.scenes().LoadScene("Core");
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
       config->usePseudoNetwork = l.apiHost.empty();
-    // Against a game server the account comes from it (until the loading pipeline signs in).
-    if (!l.apiHost.empty())
-      if (engine::Scene* core = eng.scenes().GetScene("Core"))
-        core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
     if (!l.tier.empty() && !TryParseTier(l.tier)) {
       std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
       return 2;
     }
-    // Until sign-in exists, races stand on a local account: a new account's standing, or the chosen tier's.
-    StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
-    if (scene.empty() || scene == "InGame" || scene == "Loading") {
-      // A race, asked for or by default, goes through the game machine: its lobby starts the set-up behind the
-      // loading screen, which opens the race scene with a full field of connected opponents.
-      StartGameMachine(eng);
+    if (scene.empty() || scene == "Startup") {
+      // The game as a player meets it: the start-up signs in (on the pseudo server or --api-host) and hands over to
+      // the game machine, whose lobby is the home screen.
+      eng.scenes().LoadScene("Startup");
     } else {
-      eng.scenes().LoadScene(scene);
+      // A scene opened on its own (a race, the shop, the leaderboard) skips the start-up: it stands on a local
+      // account, a new account's standing or the chosen tier's, or against a game server on the account signed in
+      // before with the console.
+      if (!l.apiHost.empty())
+        if (engine::Scene* core = eng.scenes().GetScene("Core"))
+          core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
+      StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
+      if (scene == "InGame" || scene == "Loading") {
+        // Through the game machine: its home screen gives way at once to the set-up behind the loading screen, which
+        // opens the race scene with a full field of connected opponents.
+        StartGameMachine(eng);
+        if (engine::Scene* core = eng.scenes().GetScene("Core")) core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
+      } else {
+        eng.scenes().LoadScene(scene);
+      }
     }
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "yorla: %s\n", e.what());

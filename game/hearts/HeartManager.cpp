@@ -75,23 +75,7 @@ void HeartManager::Start() {
     engine::Log::Error(ToString() + " :: no aPIData set; hearts are not followed");
     return;
   }
-  // The state first, so the countdowns below see it for the current values too (a full stock starts none).
-  engine::rx::CombineLatest(aPIData->heart->AsObservable(),
-                            aPIData->heartFreeUntil->AsObservable().Select(
-                                [](const std::string& text) { return ParseDateTimeString(text); }),
-                            [this](int hearts, DateTime freeUntil) { return StateFor(hearts, freeUntil); })
-      .Subscribe([this](State s) { currentState.SetValue(s); })
-      .AddTo(this);
-  aPIData->heartFilledAt->Subscribe([this](const std::string&) { StartHeartCountdown(); }).AddTo(this);
-  aPIData->heartFreeUntil
-      ->Subscribe([this](const std::string& text) {
-        const DateTime end = ParseDateTimeString(text);
-        if (end > KoreaTime::Now()) heartTimer.StartTimer(*this, end, true);
-      })
-      .AddTo(this);
-  // The model writes the hearts before the two times, so when a free period ends the heart time has already gone by
-  // while the state still read Free. The whole record is set last: start the heart countdown there if it is missing.
-  aPIData->userState->Subscribe([this](const std::shared_ptr<UserState>&) { StartHeartCountdown(); }).AddTo(this);
+  FollowModel();
 
   heartTimer.OnElapsed()
       .Subscribe([this] {
@@ -113,6 +97,36 @@ void HeartManager::Start() {
         }
       })
       .AddTo(this);
+}
+
+void HeartManager::Update() {
+  if (aPIData && aPIData->heart.get() != followed_) FollowModel();
+}
+
+void HeartManager::FollowModel() {
+  if (!aPIData || !aPIData->heart) return;
+  // The start-up's model download makes the model's properties anew after this manager started: follow the new ones.
+  for (auto& d : follow_) d.Dispose();
+  follow_.clear();
+  followed_ = aPIData->heart.get();
+  // The state first, so the countdowns below see it for the current values too (a full stock starts none).
+  follow_.push_back(engine::rx::CombineLatest(aPIData->heart->AsObservable(),
+                            aPIData->heartFreeUntil->AsObservable().Select(
+                                [](const std::string& text) { return ParseDateTimeString(text); }),
+                            [this](int hearts, DateTime freeUntil) { return StateFor(hearts, freeUntil); })
+      .Subscribe([this](State s) { currentState.SetValue(s); })
+      .AddTo(this));
+  follow_.push_back(aPIData->heartFilledAt->Subscribe([this](const std::string&) { StartHeartCountdown(); }).AddTo(this));
+  follow_.push_back(aPIData->heartFreeUntil
+      ->Subscribe([this](const std::string& text) {
+        const DateTime end = ParseDateTimeString(text);
+        if (end > KoreaTime::Now()) heartTimer.StartTimer(*this, end, true);
+      })
+      .AddTo(this));
+  // The model writes the hearts before the two times, so when a free period ends the heart time has already gone by
+  // while the state still read Free. The whole record is set last: start the heart countdown there if it is missing.
+  follow_.push_back(aPIData->userState->Subscribe([this](const std::shared_ptr<UserState>&) { StartHeartCountdown(); }).AddTo(this));
+
 }
 
 void HeartManager::HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/rx/ReactiveProperty.h"
 #include "game/core/CoreMessageHandler.h"
@@ -40,6 +41,8 @@ class HeartManager : public CoreMessageHandler {
   void Reflect(engine::Reflector& r) override;
   /// Takes the network manager and follows the model (current values first).
   void Start() override;
+  /// Follows the model again when its properties were made anew (the start-up's model download does).
+  void Update() override;
   void HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) override;
 
   /// Spends a heart through the network manager; on success the answer goes into the model. The callback is told
@@ -61,4 +64,7 @@ class HeartManager : public CoreMessageHandler {
   void StartHeartCountdown();
   State StateFor(int hearts, YorlaAPI::DateTime freeUntil) const;
   YorlaAPI::AbstractNetworkManager* Net() const;
+  void FollowModel();
+  std::vector<engine::rx::Disposable> follow_;
+  const void* followed_ = nullptr;
 };
