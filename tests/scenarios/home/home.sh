@@ -1,0 +1,14 @@
+#!/bin/sh
+# The game as a player meets it, on one fresh device: home.sh YORLA SCENARIO_DIR PREFS
+# The first launch agrees to the notice and lands at home; a later launch passes the notice, races from home and
+# comes back home with one heart fewer; then five more races spend every heart, the heart popup opens, and fifteen
+# minutes later one heart is back for another race. Last, the home screen in Korean.
+set -eu
+yorla="$1" dir="$2" prefs="$3"
+rm -rf "$prefs"
+mkdir -p "$prefs.shots"
+cd "$prefs.shots"
+"$yorla" --headless --seed 1 --prefs "$prefs" --script "$dir/first_launch.json"
+"$yorla" --headless --seed 1 --prefs "$prefs" --script "$dir/race_from_home.json"
+"$yorla" --headless --seed 2 --prefs "$prefs" --script "$dir/zero_hearts.json"
+"$yorla" --headless --seed 1 --prefs "$prefs" --lang ko --script "$dir/home_ko.json"
