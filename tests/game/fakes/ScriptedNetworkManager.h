@@ -19,6 +19,7 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
   std::function<std::shared_ptr<YorlaAPI::User>(const std::string& name, const std::string& token)> login;
   Answer<YorlaAPI::User> userInfo;
   Answer<YorlaAPI::Leaderboard> leaderboard;
+  Answer<YorlaAPI::Unit> useItem;
   bool deferred = false;
   std::vector<std::function<void()>> pending;
 
@@ -44,6 +45,10 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
   }
   void GetUserInfo(YorlaAPI::Callback<YorlaAPI::User> c) override { Op("GetUserInfo", userInfo, c); }
   void GetLeaderboard(YorlaAPI::Callback<YorlaAPI::Leaderboard> c) override { Op("GetLeaderboard", leaderboard, c); }
+  void UseItem(bool shield, bool booster, YorlaAPI::Callback<YorlaAPI::Unit> callback) override {
+    calls.push_back(std::string("UseItem ") + (shield ? "shield" : "-") + " " + (booster ? "booster" : "-"));
+    Reply<YorlaAPI::Unit>([this] { return useItem ? useItem() : nullptr; }, callback);
+  }
   AbstractNetworkManager& WaitForResponse() override {
     calls.push_back("WaitForResponse");
     return *this;
