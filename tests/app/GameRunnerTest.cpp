@@ -26,7 +26,7 @@ int Mode(const fs::path& p) {
 /// The game headless in a child, its stderr read line by line.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(const fs::path& prefs, int frames = -1) {
+  explicit HeadlessGame(const fs::path& prefs, int frames = -1, std::string scene = "") {
     int fds[2];
     if (::pipe(fds) != 0) return;
     child_ = std::make_unique<test_support::Child>([&, fds] {
@@ -37,6 +37,7 @@ class HeadlessGame {
       launch.headless = true;
       launch.frames = frames;
       launch.prefsDir = prefs.string();
+      launch.scene = scene;
       return RunGame(launch);
     });
     ::close(fds[1]);
@@ -95,7 +96,7 @@ TEST(GameLaunch, SigtermEndsTheGameAtTheNextFrameWithTheStoreClosed) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     test_support::TempDir dir;
-    HeadlessGame game(dir.path());
+    HeadlessGame game(dir.path(), -1, "InGame");  // in the middle of a race
     ASSERT_TRUE(game.WaitFor("Start!!")) << game.text();
     game.child().Kill(sig);
     EXPECT_EQ(game.child().Wait(), 0) << "ended as asked, not killed";

@@ -325,9 +325,9 @@ TEST_F(RaceLoad, NobodySignedInRacesAsALocalPlayer) {
   EXPECT_EQ(Loader()->connectors().size(), 9u);
 }
 
-TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndTheLobbyStartsTheNext) {
-  // The return to the lobby shows an interstitial, which stops game time until the viewer closes it. The lobby
-  // starts the next race by itself while no race of the run has finished.
+TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome) {
+  // The return to the lobby shows an interstitial, which stops game time until the viewer closes it. Each race is
+  // started as the home screen's START does, once the home scene is in.
   auto* ads = AssetDatabase::Instance().Load<engine::ads::DesktopAdSettings>(engine::ads::DesktopAdSettings::kAssetPath);
   ads->closeWhenDone = true;
   ads->interstitialCloseAfter = 0;
@@ -337,6 +337,10 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndTheLobbyStar
   const int dressedBefore = CharacterRenderer::drawOrder;
   for (int race = 0; race < 2; ++race) {
     doneAt_ = -1;
+    for (int frame = 0; frame < 6; ++frame) engine_->Step(kManualFrame);
+    EXPECT_EQ(ScenesNamed("Lobby"), 1) << "race " << race;
+    engine_->scenes().FindNode("Core/GameMachine/Lobby")->GetComponent<CoreMessageSender>()->SendCoreMessage(
+        CoreMessage::START_GAME_LOADING);
     for (int frame = 0; frame < 30 && !engine_->scenes().GetScene("Loading"); ++frame) engine_->Step(kManualFrame);
     EXPECT_EQ(game->currentState()->stateName, "InGame");
     LoadRace();
