@@ -149,15 +149,10 @@ void CharacterView::PurchaseRandomCharacter() {
         CharacterView* view = self.get();
         if (!success) engine::Log::Info("Purchase failed");
         if (!success || !view) return;
-        // The pearls shown drop at once with the answered state; the refresh then brings the whole account, which a
-        // refresh without an answer handler would drop.
+        // The answer carries the account's state after the purchase: that is the refresh (a second request for the
+        // whole account, answered to nobody, would change nothing on the screen).
         YorlaAPI::YorlaAPIModel* model = view->apiModel;
         if (model && state && model->user && model->user->Value()) model->SetUserState(state);
-        CoreSystem* c = CoreSystem::GetInstance();
-        if (YorlaAPI::AbstractNetworkManager* n = c ? c->networkManager() : nullptr)
-          n->GetUserInfo([model](bool ok, std::shared_ptr<YorlaAPI::User> user) {
-            if (ok && user && model) model->SetUser(user);
-          });
         view->Send(CoreMessage::PURCHASE_CHARACTER);
       });
 }
