@@ -151,7 +151,12 @@ void CharacterGotchaView::StopGotchaAnimation(CharacterSlot* targetSlot) {
       if (engine::ParticleSystem* e = keep.get()) e->Stop();
     });
   }
-  if (targetSlot) targetSlot->FetchCharacterData();
+  if (targetSlot) {
+    targetSlot->FetchCharacterData();
+    if (targetSlot->characterData)
+      engine::Log::Info("Character draw :: the roulette stops on character " +
+                        std::to_string(targetSlot->characterData->characterId));
+  }
   if (engine::ParticleSystem* burst = qMarkParticle.get()) burst->Emit(kBurst);
   SetMaskBlocking(false);
   if (engine::Image* mask = gotchaMask.get()) engine::tween::ColorTo(*mask, kClearBlack, kMaskSeconds);

@@ -112,6 +112,7 @@ void CharacterView::Send(CoreMessage message) {
 void CharacterView::SelectCharacter(int characterId) {
   auto arg = std::make_shared<SelectCharacterArg>();
   arg->selectedID = characterId;
+  engine::Log::Info("Character selected :: " + std::to_string(characterId));
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
   coreMessageSender->SendCoreMessage(CoreMessage::SELECT_CHARACTER, arg);
 }
