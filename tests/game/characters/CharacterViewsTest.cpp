@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <memory>
 #include <numeric>
@@ -9,10 +10,13 @@
 
 #include "engine/object/Asset.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/characters/CharacterSpriteSet.h"
 #include "game/characters/CharacterSystem.h"
 #include "game/characters/CharacterSystemData.h"
 #include "game/characters/CharacterUnlockData.h"
@@ -21,6 +25,7 @@
 #include "game/characters/views/CharacterPopup.h"
 #include "game/characters/views/CharacterSlot.h"
 #include "game/characters/views/CharacterView.h"
+#include "game/characters/views/HomeCharacterRenderer.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageHandler.h"
@@ -28,6 +33,7 @@
 #include "game/home/HomeFixture.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/server/managers/PseudoNetworkManager.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
 
@@ -369,6 +375,65 @@ TEST_F(CharacterScreen, ClosingTheCollectionClearsTheNewMarksButStartingWithItCl
   Frames(1);
   EXPECT_FALSE(data_->haveNewCharacter.Value());
   for (CharacterUnlockData* u : data_->unlockData) EXPECT_FALSE(u->unlockedRecently.Value());
+}
+
+}  // namespace
+
+namespace {
+
+class HomeCharacters : public EngineTest {};
+
+TEST_F(HomeCharacters, EachCharacterIsDrawnOverEarlierOnesWithItsBodyOverItsLimbsAndWandersWithinItsRange) {
+  HomeCharacterRenderer::drawOrder = 0;
+  auto* look = AssetDatabase::Instance().Create<CharacterSpriteSet>("characters/home_test_look");
+  look->body = Sprite::Get("characters/2_body");
+  look->leftLeg = Sprite::Get("characters/2_leftLeg");
+  look->personalColor = {0.2f, 0.4f, 0.6f, 1};
+  Scene* scene = engine_->scenes().CreateScene("Home");
+  std::vector<HomeCharacterRenderer*> walkers;
+  for (int i = 0; i < 2; ++i) {
+    Node* n = scene->CreateRoot("Walker" + std::to_string(i));
+    auto* w = n->AddComponent<HomeCharacterRenderer>();
+    w->spriteSet = look;
+    w->localPosRange = 2;
+    for (int part = 0; part < 5; ++part)
+      w->spriteRenderers[static_cast<std::size_t>(part)] =
+          n->CreateChild("Part" + std::to_string(part))->AddComponent<SpriteRenderer>();
+    w->normalBubble = n->CreateChild("Bubbles")->AddComponent<ParticleSystem>();
+    walkers.push_back(w);
+  }
+  engine_->Step(kManualFrame);
+  // Bands of three: the first character's limbs at 1 and body at 2, the second's at 4 and 5.
+  const std::array<std::array<int, 5>, 2> orders{{{2, 1, 1, 1, 1}, {5, 4, 4, 4, 4}}};
+  for (std::size_t w = 0; w < walkers.size(); ++w)
+    for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(walkers[w]->spriteRenderers[p]->sortingOrder, orders[w][p]);
+  EXPECT_EQ(walkers[0]->spriteRenderers[0]->sprite, look->body);
+  EXPECT_EQ(walkers[0]->spriteRenderers[3]->sprite, look->leftLeg);
+  EXPECT_TRUE(walkers[0]->normalBubble->isPlaying());
+  EXPECT_FLOAT_EQ(walkers[0]->normalBubble->startColor.b, 0.6f);
+  EXPECT_EQ(HomeCharacterRenderer::drawOrder, 2);
+
+  HomeCharacterRenderer* w = walkers[0];
+  Vec3 start = w->node().localPosition();
+  // Placed on its first target at once (a random point in range, not where the scene put it); standing on it, it
+  // has already picked the next one.
+  EXPECT_LE(std::abs(start.x), 2.f);
+  EXPECT_LE(std::abs(start.y), 2.f);
+  EXPECT_NE(start.x, 0.f);
+  float travelled = 0;
+  for (int f = 0; f < 60 * 20; ++f) {
+    const Vec3 before = w->node().localPosition();
+    engine_->Step(kManualFrame);
+    const Vec3 after = w->node().localPosition();
+    travelled += std::hypot(after.x - before.x, after.y - before.y);
+    ASSERT_LE(std::abs(w->targetLocalPos.x), 2.f);
+    ASSERT_LE(std::abs(w->targetLocalPos.y), 2.f);
+    ASSERT_GE(w->speed, 1.f);
+    ASSERT_LE(w->speed, 3.f);
+    // never faster than its speed (per axis, a little over one frame's worth)
+    ASSERT_LE(std::abs(after.x - before.x), w->speed / 60.f * 1.01f + 1e-4f);
+  }
+  EXPECT_GT(travelled, 2.f) << "it keeps picking new targets and walking to them";
 }
 
 }  // namespace
