@@ -89,6 +89,8 @@ void CharacterGotchaView::PlayGotchaAnimation(int id) {
   }
   candidates.push_back(target);
   playing_ = true;
+  const int roulette = ++roulette_;
+  target_.Reset(target);
   for (const auto& ref : backlight) {
     engine::ParticleSystem* effect = ref.get();
     if (!effect) continue;
@@ -102,8 +104,10 @@ void CharacterGotchaView::PlayGotchaAnimation(int id) {
     return;
   }
   engine::Ref<CharacterGotchaView> self(this);
-  engine::tween::ColorTo(*mask, {0, 0, 0, 0.5f}, kMaskSeconds).OnComplete([self, candidates, target] {
-    if (CharacterGotchaView* view = self.get()) view->StartRoutine(view->GotchaAnimation(candidates, target));
+  engine::tween::ColorTo(*mask, {0, 0, 0, 0.5f}, kMaskSeconds).OnComplete([self, candidates, target, roulette] {
+    CharacterGotchaView* view = self.get();
+    if (view && view->roulette_ == roulette && view->playing_)
+      view->StartRoutine(view->GotchaAnimation(candidates, target));
   });
 }
 
@@ -130,8 +134,10 @@ engine::Routine CharacterGotchaView::GotchaAnimation(std::vector<CharacterSlot*>
   light->node().SetActive(true);
   engine::Ref<CharacterGotchaView> self(this);
   engine::Ref<CharacterSlot> slot(target);
-  engine::tween::ColorTo(*light, {1, 1, 1, 1}, kGlowSeconds).OnComplete([self, slot] {
-    if (CharacterGotchaView* view = self.get()) view->StopGotchaAnimation(slot.get());
+  const int roulette = roulette_;
+  engine::tween::ColorTo(*light, {1, 1, 1, 1}, kGlowSeconds).OnComplete([self, slot, roulette] {
+    CharacterGotchaView* view = self.get();
+    if (view && view->roulette_ == roulette && view->playing_) view->StopGotchaAnimation(slot.get());
   });
 }
 
@@ -140,6 +146,39 @@ void CharacterGotchaView::HighlightSlot(CharacterSlot* slot) {
   if (!slot || !frame) return;
   if (auto* rect = slot->GetComponent<engine::RectTransform>()) frame->SetPivot(rect->pivot());
   frame->node().SetPosition(slot->node().position());
+}
+
+void CharacterGotchaView::Finish(CharacterSlot* targetSlot) {
+  if (targetSlot) {
+    targetSlot->FetchCharacterData();
+    if (targetSlot->characterData)
+      engine::Log::Info("Character draw :: the roulette stops on character " +
+                        std::to_string(targetSlot->characterData->characterId));
+  }
+  SetMaskBlocking(false);
+  playing_ = false;
+  target_.Reset(nullptr);
+}
+
+void CharacterGotchaView::OnDisable() {
+  if (!playing_) return;
+  ++roulette_;
+  for (const auto& ref : backlight)
+    if (engine::ParticleSystem* effect = ref.get()) {
+      effect->Stop();
+      effect->node().SetLocalScale({0, 0, 0});
+    }
+  if (engine::Image* mask = gotchaMask.get()) mask->color = kClearBlack;
+  if (engine::Image* q = qMark.get()) {
+    q->color = kClearWhite;
+    q->node().SetActive(false);
+  }
+  if (engine::RectTransform* f = qMarkObject.get()) f->SetPivot({0.5f, 0.5f});
+  if (engine::Image* light = qMarkLight.get()) {
+    light->color = kClearWhite;
+    light->node().SetActive(false);
+  }
+  Finish(target_.get());
 }
 
 void CharacterGotchaView::StopGotchaAnimation(CharacterSlot* targetSlot) {
@@ -151,14 +190,7 @@ void CharacterGotchaView::StopGotchaAnimation(CharacterSlot* targetSlot) {
       if (engine::ParticleSystem* e = keep.get()) e->Stop();
     });
   }
-  if (targetSlot) {
-    targetSlot->FetchCharacterData();
-    if (targetSlot->characterData)
-      engine::Log::Info("Character draw :: the roulette stops on character " +
-                        std::to_string(targetSlot->characterData->characterId));
-  }
   if (engine::ParticleSystem* burst = qMarkParticle.get()) burst->Emit(kBurst);
-  SetMaskBlocking(false);
   if (engine::Image* mask = gotchaMask.get()) engine::tween::ColorTo(*mask, kClearBlack, kMaskSeconds);
   if (engine::Image* q = qMark.get()) {
     engine::Ref<engine::RectTransform> frame = qMarkObject;
@@ -174,5 +206,5 @@ void CharacterGotchaView::StopGotchaAnimation(CharacterSlot* targetSlot) {
       if (engine::Image* img = keep.get()) img->node().SetActive(false);
     });
   }
-  playing_ = false;
+  Finish(targetSlot);
 }

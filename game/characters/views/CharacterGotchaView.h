@@ -52,8 +52,16 @@ class CharacterGotchaView : public engine::Component {
   void Reflect(engine::Reflector& r) override;
   /// Clears the mask and hides the frame, then listens to GET_RANDOM_CHARACTER for the view's whole life.
   void Start() override;
+  /// A screen closed mid-roulette (the back button) ends it at once: the slot shows its character, the mask and the
+  /// frame are gone, so the screen opens clear next time.
+  void OnDisable() override;
 
  private:
   void SetMaskBlocking(bool blocking);
+  void Finish(CharacterSlot* targetSlot);
   bool playing_ = false;
+  // Each roulette's steps check that they still belong to the current one: a cut-off roulette's tweens may complete
+  // later.
+  int roulette_ = 0;
+  engine::Ref<CharacterSlot> target_;
 };

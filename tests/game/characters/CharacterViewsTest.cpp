@@ -362,6 +362,28 @@ TEST_F(CharacterScreen, TheLastLockedCharacterSkipsTheJumpsAndAClosedScreenPlays
   EXPECT_TRUE(data_->unlockData[2]->Unlocked());
 }
 
+TEST_F(CharacterScreen, ClosingTheScreenMidRouletteEndsItAtOnceAndItOpensClearAgain) {
+  LockOnly({3, 4, 5});
+  Open();
+  system_->SendRandomCharacterMessage();
+  Seconds(0.5 + 1 + 1);  // jumping
+  ASSERT_TRUE(gotcha_->Playing());
+  int drawn = -1;
+  for (int id : {3, 4, 5})
+    if (data_->unlockData[static_cast<std::size_t>(id)]->Unlocked()) drawn = id;
+  ASSERT_NE(drawn, -1);
+  collection_->Close();  // the back button
+  Seconds(0.3);
+  EXPECT_FALSE(gotcha_->Playing());
+  Seconds(8);  // nothing of the cut-off roulette comes back
+  Open();
+  EXPECT_FALSE(gotcha_->Playing());
+  EXPECT_FALSE(gotcha_->gotchaMask->raycastTarget);
+  EXPECT_FLOAT_EQ(gotcha_->gotchaMask->color.a, 0.f);
+  EXPECT_FALSE(gotcha_->qMark->node().activeSelf());
+  EXPECT_EQ(SlotSprite(drawn), sprites_[0]);
+}
+
 TEST_F(CharacterScreen, ClosingTheCollectionClearsTheNewMarksButStartingWithItClosedDoesNot) {
   for (int i = 0; i < 10; ++i) hub_->BroadcastMessage(CoreMessage::PLAYER_GET_CAPSULE, nullptr);
   ASSERT_TRUE(data_->haveNewCharacter.Value());
