@@ -77,6 +77,8 @@ void CharacterView::Update() {
   if (engine::Button* b = purchaseButton.get()) b->interactable = false;
 }
 
+void CharacterView::OnDisable() { compDisp.Clear(); }
+
 void CharacterView::OnDestroy() { compDisp.Dispose(); }
 
 bool CharacterView::AllCharacterUnlocked() const {

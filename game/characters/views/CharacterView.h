@@ -76,6 +76,9 @@ class CharacterView : public engine::Component {
   void Start() override;
   /// Once every character is unlocked, the draw buttons are disabled.
   void Update() override;
+  /// A closed collection stops waiting for an ad's answer: an ad closed early answers nothing, and the next answer
+  /// could be another screen's ad (the shop's), which must not count here.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

@@ -299,6 +299,12 @@ TEST_F(CharacterScreen, OnlyAWatchedAdCountsAndOnlyTheFirstAnswerAfterATap) {
   hub_->BroadcastMessage(CoreMessage::WATCHING_AD_DONE, result);
   EXPECT_EQ(Sent(CoreMessage::WATCH_AD_DONE_CHARACTER), 1);
   EXPECT_EQ(ad_->shown, 2);
+  // A skipped ad, then the collection closed: the next answer (the shop's ad, say) is not this screen's.
+  view_->WatchAdForCharacter();
+  collection_->Close();
+  Seconds(0.3);
+  hub_->BroadcastMessage(CoreMessage::WATCHING_AD_DONE, result);
+  EXPECT_EQ(Sent(CoreMessage::WATCH_AD_DONE_CHARACTER), 1);
 }
 
 TEST_F(CharacterScreen, ShortOfPearlsTheDrawSendsThePlayerToTheShopPageAndBuysNothing) {
