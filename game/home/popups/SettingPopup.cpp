@@ -31,7 +31,8 @@ void SettingPopup::Initialize() {
   Bind(bgmToggle.get(), gameConfig->bgm, this);
   Bind(soundToggle.get(), gameConfig->sound, this);
   Bind(vibrationToggle.get(), gameConfig->vibration, this);
-  if (playerID) playerID->text = gameConfig->playerID;
+  // Before a sign-in there is no id; the scene's placeholder stays.
+  if (playerID && !gameConfig->playerID.empty()) playerID->text = gameConfig->playerID;
 }
 
 void SettingPopup::OpenPolicyLink() {
