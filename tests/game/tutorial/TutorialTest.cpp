@@ -7,6 +7,9 @@
 #include "engine/object/Asset.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
+#include "game/server/YorlaAPIModel.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
@@ -205,6 +208,55 @@ TEST_F(TutorialCourse, AnAnswerAfterTheTutorialIsGoneStillQueuesTheAnnouncement)
   server_->Answer(true);
   EXPECT_EQ(queue_->count(), 1u);
   EXPECT_TRUE(log_.Contains("Tutorial done!"));
+}
+
+}  // namespace
+
+namespace {
+
+/// The shipped core scene: its game machine takes the tutorial route on START_TUTORIAL and comes home on
+/// TUTORIAL_DONE.
+class TutorialRoute : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Platform::Reset();
+    PhysicsWorld::Install(*engine_);
+    engine_->scenes().LoadScene("Core");
+    auto* model = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    auto user = std::make_shared<YorlaAPI::User>();
+    user->user_state = std::make_shared<YorlaAPI::UserState>();
+    model->SetUser(user);
+    machine_ = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
+  }
+  void TearDown() override {
+    Platform::Reset();
+    EngineTest::TearDown();
+  }
+  std::string Current() const { return machine_->currentState() ? machine_->currentState()->stateName : ""; }
+  FiniteStateMachine* machine_ = nullptr;
+};
+
+TEST_F(TutorialRoute, StartTutorialOpensTheCourseAndItsEndReturnsToTheLobby) {
+  machine_->Initialize();
+  engine_->RunFrames(1);
+  CoreMessageBroadcaster::GetInstance()->BroadcastMessage(CoreMessage::START_TUTORIAL, nullptr);
+  engine_->RunFrames(5);
+  ASSERT_EQ(Current(), "Tutorial");
+  ASSERT_NE(engine_->scenes().GetScene("Tutorial"), nullptr);
+  EXPECT_EQ(engine_->scenes().GetScene("Lobby"), nullptr);
+  Node* ball = engine_->scenes().FindNode("Tutorial/PlayerBall");
+  ball->SetPosition({0, engine_->scenes().FindNode("Tutorial/EndLine")->position().y, 0});
+  std::vector<std::string> states = {Current()};
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    engine_->RunFrames(1);
+    if (Current() != states.back()) states.push_back(Current());
+  }
+  EXPECT_TRUE(log_.Contains("Tutorial done!"));
+  // The plain lobby of a fresh start goes on into a race by itself; the route home is what counts here.
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[1], "Lobby");
+  EXPECT_EQ(engine_->scenes().GetScene("Tutorial"), nullptr);
 }
 
 }  // namespace
