@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/log/Log.h"
+#include "engine/object/Loader.h"
 #include "engine/platform/Platform.h"
 #include "game/race/BalanceTrainer.h"
 
@@ -24,7 +25,14 @@ int RunTrainerCommand(const std::string& tier, int races, std::optional<unsigned
   // Trials never touch the player's own store, and their log lines would drown the report.
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
-  const auto reports = RunTrainer(options);
+  std::vector<TierReport> reports;
+  try {
+    reports = RunTrainer(options);
+  } catch (const engine::LoadError& e) {
+    engine::Log::SetStderr(true);
+    std::fprintf(stderr, "yorla: %s\n", e.what());
+    return 2;
+  }
   engine::Log::SetStderr(true);
   const std::string header = TrainerHeader(options);
   const std::string out = json ? FormatReportJson(reports, header) : FormatReport(reports, header);

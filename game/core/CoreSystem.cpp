@@ -5,7 +5,7 @@
 #include "engine/time/Engine.h"
 
 YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager,
-           backbuttonManager, eventPopupQueue, shopManager);
+           backbuttonManager, eventPopupQueue, heartManager, shopManager, leaderboardManager);
 
 engine::Ref<CoreSystem> CoreSystem::_instance;
 

@@ -9,7 +9,9 @@
 class TierManager;
 class BackbuttonManager;
 class EventPopupQueue;
+class HeartManager;
 class ShopManager;
+class LeaderboardManager;
 
 /// The locator of the long-lived managers: one component in the scene that stays loaded while the game runs.
 /// Every reference is a scene setting; the locator creates none of them and owns none.
@@ -27,10 +29,12 @@ class CoreSystem : public engine::Component {
   engine::DeclaredRef<BackbuttonManager> backbuttonManager{"BackbuttonManager"};
   /// Announcements that wait for the home screen.
   engine::DeclaredRef<EventPopupQueue> eventPopupQueue{"EventPopupQueue"};
+  /// Hearts, their countdown and their requests.
+  engine::DeclaredRef<HeartManager> heartManager{"HeartManager"};
   /// The shop's catalogue and purchases.
   engine::DeclaredRef<ShopManager> shopManager{"ShopManager"};
-  // Still to come, each as a DeclaredRef field here once its class exists: heartManager (hearts),
-  // leaderboardManager (leaderboard).
+  /// The leaderboard fetches and the legend announcement.
+  engine::DeclaredRef<LeaderboardManager> leaderboardManager{"LeaderboardManager"};
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
   /// else null, and the caller fails: every scene that uses it needs the core scene loaded.

@@ -42,7 +42,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
   std::vector<std::string> order;
   std::map<std::string, Acc> acc;
   std::map<std::string, ChunkSummary> chunks;
-  int shown = 0, playerDone = 0;
+  int shown = 0, playerDone = 0, early = 0;
   std::vector<double> lengths;
   for (const RaceRecord& race : races) {
     std::map<std::string, bool> inRace;
@@ -72,6 +72,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
       s.held += c.held;
     }
     shown += race.resultShown;
+    early += race.resultShown && !race.timedOut;
     playerDone += race.playerFinished;
     lengths.push_back(race.raceLength);
     r.longestRace = std::max(r.longestRace, static_cast<double>(race.raceLength));
@@ -101,6 +102,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
     return a.deaths != b.deaths ? a.deaths > b.deaths : a.held > b.held;
   });
   r.resultShare = Share(shown, r.races);
+  r.beforeTimeoutShare = Share(early, r.races);
   r.meanRaceLength = Mean(lengths);
   r.playerFinishedShare = Share(playerDone, r.races);
   return r;
@@ -111,9 +113,10 @@ std::string FormatReport(const std::vector<TierReport>& tiers, const std::string
   char line[512];
   for (const TierReport& t : tiers) {
     std::snprintf(line, sizeof line,
-                  "\n%s: %d races; result shown in %.1f%%, race length mean %.1f s, longest %.1f s; player finished "
-                  "%.1f%%, result at most %.2f s after the player's finish\n",
-                  t.tier.c_str(), t.races, 100 * t.resultShare, t.meanRaceLength, t.longestRace,
+                  "\n%s: %d races; result shown in %.1f%% (%.1f%% before the time-out), race length mean %.1f s, "
+                  "longest %.1f s; player finished %.1f%%, result at most %.2f s after the player's finish\n",
+                  t.tier.c_str(), t.races, 100 * t.resultShare, 100 * t.beforeTimeoutShare, t.meanRaceLength,
+                  t.longestRace,
                   100 * t.playerFinishedShare, t.longestResultDelay);
     out += line;
     out += "  brain         races  racers  finished  in 120 s   mean s  spread  median  slowest  deaths/race  "
@@ -145,6 +148,7 @@ std::string FormatReportJson(const std::vector<TierReport>& tiers, const std::st
     jt["tier"] = t.tier;
     jt["races"] = t.races;
     jt["result_share"] = t.resultShare;
+    jt["before_timeout_share"] = t.beforeTimeoutShare;
     jt["race_length_mean"] = t.meanRaceLength;
     jt["race_length_longest"] = t.longestRace;
     jt["player_finished_share"] = t.playerFinishedShare;

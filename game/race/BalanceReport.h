@@ -10,7 +10,11 @@ struct RaceRecord {
   std::vector<ChunkTrial> chunks;
   /// Seconds from the start until the race showed its result (the trial limit when it never did).
   float raceLength = 0;
+  /// Seconds of the trial after the countdown, whatever ended it.
+  float trialLength = 0;
   bool resultShown = false;
+  /// The race's time-out ended it (the player's and everybody's finish did not come first).
+  bool timedOut = false;
   bool playerFinished = false;
   /// Seconds from the player's finish to the result (when both happened).
   float resultDelay = 0;
@@ -38,6 +42,7 @@ struct TierReport {
   std::vector<BrainSummary> brains;
   std::vector<ChunkSummary> chunks;  // the most deadly first
   double resultShare = 0;            // races that showed a result before the limit
+  double beforeTimeoutShare = 0;     // races that ended before the race's own time-out
   double meanRaceLength = 0, longestRace = 0;
   double playerFinishedShare = 0, longestResultDelay = 0;
 };

@@ -8,6 +8,8 @@
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/time/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
@@ -90,10 +92,11 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
   Ball* player = playerNode ? playerNode->GetComponent<Ball>() : nullptr;
   BallController* playerController = playerNode ? playerNode->GetComponent<BallController>() : nullptr;
   const bool aiOnly = options.player.empty();
+  auto* timeout = scenes.FindObjectOfType<RaceTimeout>(true);
   if (aiOnly) {
     // Every racer the brain under test; the race's own end (the player's finish, the time-out) does not stop the
     // trial, so it no longer needs to come early.
-    if (auto* timeout = scenes.FindObjectOfType<RaceTimeout>(true)) timeout->timeout = 1e9f;
+    if (timeout) timeout->timeout = 1e9f;
     if (setup) {
       if (options.brain == "smart") setup->dumbControllerBrain = smart;
       if (options.brain == "dumb") setup->smartControllerBrain = dumb;
@@ -103,6 +106,10 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
   } else if (playerController) {
     playerController->brain = Brain(options.player == "hold" ? "just_input" : "rhythm");
   }
+
+  // Nothing is drawn: effects and animations that only move pictures are switched off, which changes no race.
+  for (auto* c : scenes.FindObjectsOfType<engine::ParticleSystem>(true)) c->SetEnabled(false);
+  for (auto* c : scenes.FindObjectsOfType<engine::Animator>(true)) c->SetEnabled(false);
 
   RaceRecord record;
   TrialRecorder recorder;
@@ -131,6 +138,8 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
     if (aiOnly && recorder.AllFinished()) break;
   }
   if (!record.resultShown) record.raceLength = recorder.elapsed();
+  record.timedOut = timeout && timeout->raised;
+  record.trialLength = recorder.elapsed();
   record.playerFinished = playerFinishedAt >= 0;
   if (record.playerFinished && record.resultShown) record.resultDelay = record.raceLength - playerFinishedAt;
   record.balls = recorder.Results();

@@ -22,7 +22,7 @@
 #include "game/race/FeverCapsule.h"
 #include "game/race/Obstacle.h"
 
-YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, speedData, feverFactor, feverHandler,
+YORLA_TYPE(Ball, engine::Component, fx_Dead, fx_ColorChange, fx_Fever, fx_Revive, speedData, feverFactor, feverHandler,
            finiteStateMachine, feverState, boosterState, clearState, OnBallStartRace, OnBallGetFeverCapsule,
            OnBallHitObstacle, OnBallBreakObstacle, OnBallPassCheckpoint, OnBallPassEndLine)
     .Method("StartRace", &Ball::StartRace)
@@ -37,7 +37,7 @@ void Ball::Awake() {
   item = GetComponent<BallItem>();
   coreMessageSender = GetComponent<CoreMessageSender>();
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
-  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever}) engine::WarmPool(fx, kFxWarm);
+  for (engine::Prefab* fx : {fx_Dead, fx_ColorChange, fx_Fever, fx_Revive}) engine::WarmPool(fx, kFxWarm);
   engine::WarmRecycled<CoreMessageArgument>();
   engine::WarmRecycled<CharacterUnlockEventArg>(0.f);
   if (finiteStateMachine) {
@@ -47,8 +47,7 @@ void Ball::Awake() {
           if (w.first != "Fever") return;
           // Obstacles still break for a moment after fever ends, so a touch at the very end is not a death.
           feverEndRecently = true;
-          graceTimer_.Dispose();
-          graceTimer_ = engine::rx::Timer(0.1).Subscribe([this](const engine::rx::Unit&) { feverEndRecently = false; });
+          feverGraceLeft_ = kFeverGraceSeconds;
         })
         .AddTo(this);
   }
@@ -68,10 +67,14 @@ void Ball::Start() {
 }
 
 void Ball::Update() {
+  // Counted here rather than on a timer stream, so that a fever's end allocates nothing mid-race.
+  if (feverEndRecently && (feverGraceLeft_ -= engine::Time::deltaTime()) <= 0.f) feverEndRecently = false;
   if (!isDead) Move();
 }
 
-void Ball::OnDestroy() { graceTimer_.Dispose(); }
+void Ball::ShowRespawn() {
+  if (isPlayer) SpawnFx(fx_Revive, node().position());
+}
 
 void Ball::PlaceOnSwing() {
   const engine::Vec3 p = node().position();

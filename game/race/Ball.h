@@ -5,7 +5,6 @@
 #include "engine/object/Component.h"
 #include "engine/object/Event.h"
 #include "engine/object/SceneEvent.h"
-#include "engine/rx/Disposable.h"
 
 namespace engine {
 class Prefab;
@@ -36,7 +35,6 @@ class Ball : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
 
   /// Raises OnBallStartRace; what starting changes is scene wiring.
@@ -48,6 +46,8 @@ class Ball : public engine::Component {
   /// Back to the height of the last checkpoint, keeping x and z.
   void ReturnToCheckpoint();
   void SetAngle(float a) { angle = a; }
+  /// The player's ball shows where it has reappeared after a death (fx_Revive); others show nothing.
+  void ShowRespawn();
   /// Puts the ball at the x its swing angle gives (before the race, so that balls stand apart).
   void PlaceOnSwing();
   /// -1 when this ball is higher on the course than `other`, +1 otherwise (never 0).
@@ -66,6 +66,7 @@ class Ball : public engine::Component {
   engine::Prefab* fx_Dead = nullptr;
   engine::Prefab* fx_ColorChange = nullptr;
   engine::Prefab* fx_Fever = nullptr;
+  engine::Prefab* fx_Revive = nullptr;
   BallSpeedData* speedData = nullptr;
   float feverFactor = 1.5f;
   engine::Ref<BallFeverHandler> feverHandler;
@@ -99,5 +100,6 @@ class Ball : public engine::Component {
   void HandleObstacle(engine::Node& obstacle);
   void SpawnFx(engine::Prefab* fx, engine::Vec3 at);
   void Send(int message);
-  engine::rx::Disposable graceTimer_;
+  static constexpr float kFeverGraceSeconds = 0.1f;
+  float feverGraceLeft_ = 0.f;
 };

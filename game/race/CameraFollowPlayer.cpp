@@ -1,11 +1,13 @@
 #include "game/race/CameraFollowPlayer.h"
 
+#include <cmath>
+
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 
-YORLA_TYPE(CameraFollowPlayer, StateBehaviour, smoothTime, yOffset)
+YORLA_TYPE(CameraFollowPlayer, StateBehaviour, smoothTime, yOffset, snapDistance)
     .Method("ReturnToInitialPosition", &CameraFollowPlayer::ReturnToInitialPosition);
 
 void CameraFollowPlayer::Start() {
@@ -26,6 +28,11 @@ void CameraFollowPlayer::OnStateUpdate() {
   }
   engine::Vec3 p = playerObj->position();
   engine::Vec3 target{0, p.y + static_cast<float>(yOffset), p.z - 10};
+  if (snapDistance > 0 && std::fabs(target.y - node().position().y) > snapDistance) {
+    velocity = {};
+    node().SetPosition(target);
+    return;
+  }
   node().SetPosition(engine::math::SmoothDamp(node().position(), target, velocity, smoothTime, engine::Time::deltaTime()));
 }
 

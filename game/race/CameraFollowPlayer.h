@@ -16,4 +16,7 @@ class CameraFollowPlayer : public StateBehaviour {
   engine::Vec3 velocity{};
   engine::Vec3 initialPosition{};
   int yOffset = 0;
+  /// A jump of the target farther than this (a respawn at the checkpoint) is followed at once, not smoothed, so the
+  /// ball never leaves the screen. 0 smooths every move. Scene setting.
+  float snapDistance = 0;
 };

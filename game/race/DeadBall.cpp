@@ -9,11 +9,18 @@ YORLA_TYPE(DeadBall, StateBehaviour, ball, duration);
 
 YORLA_TYPE(ClearBall, StateBehaviour, ball);
 
-void DeadBall::OnStateEnter() { timer = duration; }
+void DeadBall::OnStateEnter() {
+  timer = duration;
+  returned_ = false;
+}
 
 void DeadBall::OnStateUpdate() {
   timer -= engine::Time::deltaTime();
-  if (timer <= duration / 2 + 1e-4f && ball) ball->ReturnToCheckpoint();  // float steps of 1/60 s
+  if (timer <= duration / 2 + 1e-4f && ball) {  // float steps of 1/60 s
+    ball->ReturnToCheckpoint();
+    if (!returned_) ball->ShowRespawn();  // once, where the ball reappears
+    returned_ = true;
+  }
   if (timer < 0 && connectedState) connectedState->MakeTransition(0);
 }
 

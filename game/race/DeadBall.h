@@ -14,6 +14,9 @@ class DeadBall : public StateBehaviour {
   engine::Ref<Ball> ball;
   float duration = 1.f;
   float timer = 0;
+
+ private:
+  bool returned_ = false;
 };
 
 /// The ball's clear state: past the end line the ball keeps climbing at its cap whatever its brain says.

@@ -4,9 +4,11 @@
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "game/race/Ball.h"
 #include "game/race/GameResultData.h"
+#include "game/race/RaceTimeout.h"
 
-YORLA_TYPE(RaceRestarter, engine::Component, resultData, placeText, sceneName)
+YORLA_TYPE(RaceRestarter, engine::Component, resultData, placeText, titleText, playerBall, raceTimeout, sceneName)
     .Method("Restart", &RaceRestarter::Restart);
 
 std::string PlaceText(int place) {
@@ -17,6 +19,13 @@ std::string PlaceText(int place) {
 
 void RaceRestarter::OnEnable() {
   if (placeText && resultData) placeText->text = PlaceText(resultData->playerRank) + " place";
+  if (titleText) titleText->text = EndTitle();
+}
+
+std::string RaceRestarter::EndTitle() const {
+  if (playerBall && playerBall->clear()) return "FINISH!";
+  if (raceTimeout && raceTimeout->raised) return "TIME UP!";
+  return "RACE OVER";
 }
 
 void RaceRestarter::Restart() {

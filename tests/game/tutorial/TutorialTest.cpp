@@ -186,7 +186,9 @@ TEST_F(TutorialCourse, TheEndLineClaimsTheRewardOnceAndLeavesThreeSecondsLater) 
     server_->Answer(c.success);
     EXPECT_EQ(log_.Contains("Tutorial done!"), c.announced);
     EXPECT_EQ(queue_->count(), c.announced ? 1u : 0u);
-    if (c.announced) EXPECT_NE(std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek()), nullptr);
+    if (c.announced) {
+      EXPECT_NE(std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek()), nullptr);
+    }
     Seconds(2.8);
     EXPECT_FALSE(Find("Canvas/FadeOut")->activeSelf());
     EXPECT_TRUE(messages_.empty());

@@ -106,7 +106,9 @@ TEST_F(SettingPopupTest, EachToggleWritesItsOwnSwitchAndKey) {
     EXPECT_FALSE(c.value->Value());
     EXPECT_EQ(store_.GetInt(c.key, -1), 0);
     for (const Case& other : cases) {
-      if (other.toggle != c.toggle) EXPECT_TRUE(other.value->Value()) << other.key;
+      if (other.toggle != c.toggle) {
+        EXPECT_TRUE(other.value->Value()) << other.key;
+      }
     }
     c.toggle->SetIsOn(true);
     EXPECT_TRUE(c.value->Value());

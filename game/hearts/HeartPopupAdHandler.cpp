@@ -1,0 +1,28 @@
+#include "game/hearts/HeartPopupAdHandler.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/Reflect.h"
+#include "game/core/AdResultMessageArg.h"
+#include "game/core/CoreMessageBroadcaster.h"
+
+YORLA_TYPE(HeartPopupAdHandler, engine::Component).Method("WatchAd", &HeartPopupAdHandler::WatchAd);
+
+void HeartPopupAdHandler::OnDestroy() { compDisp.Dispose(); }
+
+void HeartPopupAdHandler::WatchAd() {
+  compDisp.Clear();
+  CoreMessageBroadcaster* hub = CoreMessageBroadcaster::GetInstance();
+  if (!hub) {
+    engine::Log::Error(ToString() + " :: no message hub; no advertisement can be asked for");
+    return;
+  }
+  compDisp.Add(hub->SubscribeForMessage(CoreMessage::WATCHING_AD_DONE)
+                   .First()
+                   .Subscribe([](const CoreMessageBroadcaster::MessagePair& m) {
+                     auto result = std::dynamic_pointer_cast<AdResultMessageArg>(m.second);
+                     if (!result || !result->isSuccess) return;
+                     if (auto* h = CoreMessageBroadcaster::GetInstance())
+                       h->BroadcastMessage(CoreMessage::REFILL_HEARTS, nullptr);
+                   }));
+  hub->BroadcastMessage(CoreMessage::WATCH_AD_HEART_HOME, nullptr);
+}
