@@ -138,7 +138,8 @@ TEST_F(TutorialCourse, CapsuleCheckerPushesTheRestBackUntilTwoCapsulesAreHeld) {
   EXPECT_FLOAT_EQ(Y("FeverLesson/CapsuleCheck"), checker + 10);
   EXPECT_EQ(Capsules(checker + 19), 1);
 
-  // Holding two capsules or more, the player goes through.
+  // Holding two capsules or more, the player goes through. Set down on the middle line, the ball swings back onto
+  // its path within the row and takes a second capsule of it.
   Teleport(Y("FeverLesson/Row0"));
   ASSERT_GE(fever_->feverCount(), 2);
   ASSERT_LT(fever_->feverCount(), 4);
