@@ -92,6 +92,12 @@ void ProfilePopup::ShowEditing(bool editing) {
 }
 
 void ProfilePopup::ChangeUserName() {
+  // A second tap while the server is asked would send a second rename whose answer undoes the first report.
+  if (renaming_) {
+    engine::Log::Info("ProfilePopup :: a rename is already waiting for its answer");
+    return;
+  }
+  renaming_ = true;
   const std::string previousName = aPIData && aPIData->userName ? aPIData->userName->Value() : std::string();
   if (waitPopup) waitPopup->Show();
   engine::Log::Info("Change user name");
@@ -117,6 +123,7 @@ void ProfilePopup::OnRenamed(bool success, const std::shared_ptr<YorlaAPI::Chang
                     (answer && answer->changed ? "true" : "false"));
   engine::rx::Timer(kAnswerDelay)
       .Subscribe([this, success, answer, previousName](const engine::rx::Unit&) {
+        renaming_ = false;
         if (waitPopup) waitPopup->Close();
         if (success && answer && answer->changed) {
           ShowMessage("Nickname changed!");

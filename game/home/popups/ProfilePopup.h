@@ -48,7 +48,8 @@ class ProfilePopup : public engine::Component, public IPopupInitializer {
   engine::Ref<Popup> waitPopup;
   engine::Ref<Popup> messagePopup;
 
-  /// Sends the field's text as the new name and reports the answer in messagePopup.
+  /// Sends the field's text as the new name and reports the answer in messagePopup; ignored while an earlier rename
+  /// waits for its answer.
   void ChangeUserName();
   /// The change control's action: starts editing.
   void StartChanging() { changingState.SetValue(true); }
@@ -63,4 +64,5 @@ class ProfilePopup : public engine::Component, public IPopupInitializer {
   void UpdateOkButton(const std::string& text);
   void ShowMessage(const std::string& message);
   bool initialized_ = false;
+  bool renaming_ = false;
 };

@@ -177,6 +177,7 @@ TEST_F(ProfilePopupTest, EachRenameAnswerIsReportedAndLeavesEditing) {
     Type("Nori");
     log_.Clear();
     profile_->ChangeUserName();
+    profile_->ChangeUserName();  // a second tap while waiting sends nothing
     EXPECT_EQ(server_->asked.back(), "Nori");
     EXPECT_TRUE(log_.Contains("Change user name"));
     Frames(1);
@@ -198,6 +199,7 @@ TEST_F(ProfilePopupTest, EachRenameAnswerIsReportedAndLeavesEditing) {
     Seconds(0.5);
   }
   EXPECT_EQ(server_->waits, 3);
+  EXPECT_EQ(server_->asked.size(), 3u);
 }
 
 TEST_F(ProfilePopupTest, AnAnswerAfterThePopupIsGoneIsDropped) {
