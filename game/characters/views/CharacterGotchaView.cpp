@@ -190,7 +190,10 @@ void CharacterGotchaView::StopGotchaAnimation(CharacterSlot* targetSlot) {
       if (engine::ParticleSystem* e = keep.get()) e->Stop();
     });
   }
-  if (engine::ParticleSystem* burst = qMarkParticle.get()) burst->Emit(kBurst);
+  if (engine::ParticleSystem* burst = qMarkParticle.get()) {
+    if (targetSlot) burst->node().SetPosition(targetSlot->node().position());  // bursts out of the drawn slot
+    burst->Emit(kBurst);
+  }
   if (engine::Image* mask = gotchaMask.get()) engine::tween::ColorTo(*mask, kClearBlack, kMaskSeconds);
   if (engine::Image* q = qMark.get()) {
     engine::Ref<engine::RectTransform> frame = qMarkObject;
