@@ -3,9 +3,11 @@
 #include "app/DesktopSession.h"
 #include "app/DirectRace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
@@ -166,7 +168,13 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       error = "could not write " + path;
       return false;
     };
-    if (window) services.frame = [&] { eng.Step(engine::kManualFrame); };
+    // Headless frames outrun the clock; while a request is out they keep real time, so a scenario's timeouts in game
+    // seconds also give a real server that long to answer, however loaded the machine.
+    services.frame = [&] {
+      const auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(engine::kManualFrame);
+      eng.Step(engine::kManualFrame);
+      if (!window && engine::Platform::Web().InFlight() > 0) std::this_thread::sleep_until(due);
+    };
     engine::ScenarioDriver driver(eng, services, [](const std::string& line) { std::cout << line << std::endl; });
     status = driver.Run(steps) ? 0 : 1;
   } else if (window && l.frames < 0) {

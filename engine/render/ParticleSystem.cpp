@@ -147,20 +147,23 @@ void ForEachParticle(const ParticleSystem& ps, const std::vector<ParticleSystem:
 }  // namespace
 
 void ParticleSystem::Draw(Renderer& r, const Camera& cam) {
-  if (alive_ == 0) return;
+  if (alive_ == 0 || drawnOnCanvas) return;
   const float ppu = cam.pixelsPerUnit();
   ForEachParticle(*this, pool_, [&](Vec2 world, float size, Color c) {
     r.DrawSpriteAt(sprite, cam.WorldToScreen(world), {size * ppu, size * ppu}, 0.f, false, false, c);
   });
 }
 
-void ParticleSystem::DrawWith(Painter& p, Vec2 origin, float unitsToCanvas) const {
+void ParticleSystem::ForEachFromNode(const std::function<void(Vec2, float, Color)>& fn) const {
   if (alive_ == 0) return;
-  ForEachParticle(*this, pool_, [&](Vec2 world, float size, Color c) {
-    float px = size * unitsToCanvas;
-    Vec2 at{origin.x + world.x * unitsToCanvas, origin.y - world.y * unitsToCanvas};
-    p.DrawSprite(sprite, {at.x - px * 0.5f, at.y - px * 0.5f, px, px}, c);
-  });
+  const Vec2 from = localSpace ? Vec2{0, 0} : node().position().xy();
+  for (const auto& p : pool_) {
+    if (!p.alive) continue;
+    float t = p.age / p.life;
+    Color c = p.color;
+    if (fadeOut) c.a *= 1.f - t;
+    fn(p.pos - from, p.size * math::LerpUnclamped(1.f, endSize, t), c);
+  }
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +9,6 @@
 namespace engine {
 
 class Sprite;
-class Painter;
 
 /// A particle emitter. Particles start at the node (within `radius`), fly at `startSpeed` in a direction within
 /// `spread` degrees around the node's up, fall with `gravity`, and die after `startLifetime` seconds. Simulated in
@@ -50,9 +50,11 @@ class ParticleSystem : public WorldDrawable {
   bool isEmitting() const { return emitting_; }
   int particleCount() const { return alive_; }
 
-  /// Draws the living particles through a painter, mapping world points to canvas units with
-  /// canvas = origin + (x, -y) × unitsToCanvas (for effects shown on a UI canvas).
-  void DrawWith(Painter& p, Vec2 origin, float unitsToCanvas) const;
+  /// Calls fn(offset, size, colour) for each living particle, its offset from the node (y up) and its size in the
+  /// system's units, faded as it ages: for a canvas that places and scales the node itself.
+  void ForEachFromNode(const std::function<void(Vec2, float, Color)>& fn) const;
+  /// Set while a canvas draws this system in its own order (UiParticles); the world pass then leaves it alone.
+  bool drawnOnCanvas = false;
 
   void Reflect(Reflector& r) override;
   void Awake() override;

@@ -10,6 +10,12 @@
 
 YORLA_TYPE(AIBallConnector, engine::Component, playerInfo, ballController, characterRenderer, fsm);
 
+int SmartOpponentsAt(int tier) {
+  if (tier < 5) return 0;
+  if (tier < 10) return tier;
+  return 10;
+}
+
 AIBallConnector& AIBallConnector::ConnectUser(std::shared_ptr<YorlaAPI::User> user) {
   if (playerInfo) playerInfo->user = std::move(user);
   else engine::Log::Warning(ToString() + ": no PlayerInfo to hold the opponent's record");

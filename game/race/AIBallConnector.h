@@ -13,6 +13,10 @@ class CharacterSpriteSet;
 class FiniteStateMachine;
 class PlayerInfo;
 
+/// How many opponents race with the smart brain at a tier value: none below PRO, the tier value from PRO to
+/// CHALLENGER, 10 from CHAMPION on.
+int SmartOpponentsAt(int tier);
+
 /// How the race set-up turns an opponent ball into a racer: whom it races for, how it looks, which brain drives it,
 /// and finally its state machine, from which on it takes part in the race. The ball's machine does not start by
 /// itself. Each call returns the connector, so the set-up chains them in the order ConnectUser,

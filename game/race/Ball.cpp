@@ -47,8 +47,7 @@ void Ball::Awake() {
           if (w.first != "Fever") return;
           // Obstacles still break for a moment after fever ends, so a touch at the very end is not a death.
           feverEndRecently = true;
-          graceTimer_.Dispose();
-          graceTimer_ = engine::rx::Timer(0.1).Subscribe([this](const engine::rx::Unit&) { feverEndRecently = false; });
+          feverGraceLeft_ = kFeverGraceSeconds;
         })
         .AddTo(this);
   }
@@ -68,10 +67,10 @@ void Ball::Start() {
 }
 
 void Ball::Update() {
+  // Counted here rather than on a timer stream, so that a fever's end allocates nothing mid-race.
+  if (feverEndRecently && (feverGraceLeft_ -= engine::Time::deltaTime()) <= 0.f) feverEndRecently = false;
   if (!isDead) Move();
 }
-
-void Ball::OnDestroy() { graceTimer_.Dispose(); }
 
 void Ball::ShowRespawn() {
   if (isPlayer) SpawnFx(fx_Revive, node().position());

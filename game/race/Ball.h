@@ -5,7 +5,6 @@
 #include "engine/object/Component.h"
 #include "engine/object/Event.h"
 #include "engine/object/SceneEvent.h"
-#include "engine/rx/Disposable.h"
 
 namespace engine {
 class Prefab;
@@ -36,7 +35,6 @@ class Ball : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
 
   /// Raises OnBallStartRace; what starting changes is scene wiring.
@@ -102,5 +100,6 @@ class Ball : public engine::Component {
   void HandleObstacle(engine::Node& obstacle);
   void SpawnFx(engine::Prefab* fx, engine::Vec3 at);
   void Send(int message);
-  engine::rx::Disposable graceTimer_;
+  static constexpr float kFeverGraceSeconds = 0.1f;
+  float feverGraceLeft_ = 0.f;
 };

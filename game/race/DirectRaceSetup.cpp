@@ -16,12 +16,6 @@
 
 YORLA_TYPE(DirectRaceSetup, StateBehaviour, smartControllerBrain, dumbControllerBrain, spriteSets, tierOverride);
 
-int DirectRaceSetup::GetNumberOfSmarts(int tier) {
-  if (tier < 5) return 0;
-  if (tier < 10) return tier;
-  return 10;
-}
-
 void DirectRaceSetup::OnStateEnter() { ConnectOpponents(); }
 
 int DirectRaceSetup::ConnectOpponents() {
@@ -41,7 +35,7 @@ int DirectRaceSetup::ConnectOpponents() {
         rawTier->tier = t->rawTier;
         rawTier->rating = t->rawRating;
       }
-  const int smarts = GetNumberOfSmarts(tier < 0 ? 0 : tier);
+  const int smarts = SmartOpponentsAt(tier < 0 ? 0 : tier);
   for (size_t i = 0; i < opponents.size(); ++i) {
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "CPU " + std::to_string(i + 1);

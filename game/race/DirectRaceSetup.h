@@ -15,9 +15,6 @@ class DirectRaceSetup : public StateBehaviour {
   void Reflect(engine::Reflector& r) override;
   void OnStateEnter() override;
 
-  /// How many opponents get the smart brain at a tier value: none below PRO, the tier value from PRO to CHALLENGER,
-  /// 10 from CHAMPION on.
-  static int GetNumberOfSmarts(int tier);
   /// Connects the opponents of the loaded scenes; answers how many it connected (0 when any was connected already).
   int ConnectOpponents();
 

@@ -7,7 +7,6 @@
 #include "engine/object/Loader.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
-#include "engine/object/SceneManager.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
@@ -30,14 +29,13 @@ void HomeManager::Start() { Sender().SendCoreMessage(CoreMessage::HOME_LOADED); 
 void HomeManager::TryStartGame() {
   if (!aPIModel) throw std::out_of_range(ToString() + ": no aPIModel");
   if (!aPIModel->doneTutorial->Value()) {
-    Sender().SendCoreMessage(CoreMessage::START_TUTORIAL);
     std::error_code ec;
     if (!tutorialScene.empty() && std::filesystem::exists(engine::Loader::ScenePath(tutorialScene), ec)) {
-      if (!engine::SceneManager::Instance().GetScene(tutorialScene))
-        engine::SceneManager::Instance().LoadSceneAsync(tutorialScene);
+      // The game machine takes it from here: its tutorial state opens the course.
+      Sender().SendCoreMessage(CoreMessage::START_TUTORIAL);
       return;
     }
-    // Until the tutorial course ships, a new player goes on to the race rather than being stuck at home.
+    // Without the course in the data a new player goes on to the race rather than being stuck at home.
     engine::Log::Info("HomeManager :: no scene \"" + tutorialScene + "\"; the tutorial is skipped");
   }
   if (aPIModel->heart->Value() < 1) {

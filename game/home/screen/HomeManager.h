@@ -23,7 +23,7 @@ class HomeManager : public engine::Component {
   GameConfig* gameConfig = nullptr;
   engine::Ref<Popup> itemPopup;
   engine::Ref<Popup> heartPopup;
-  /// The scene of the tutorial course, opened on top when the tutorial is not done.
+  /// The scene of the tutorial course: while the tutorial is not done, PLAY sends START_TUTORIAL when it exists.
   std::string tutorialScene = "Tutorial";
 
   void Reflect(engine::Reflector& r) override;

@@ -139,12 +139,7 @@ Tier GameLoader::PlayerTier() const {
   return TierData(*PlayerRawTier()).tier;
 }
 
-int GameLoader::GetNumberOfSmarts(Tier tier) {
-  const int t = static_cast<int>(tier);
-  if (t < static_cast<int>(Tier::PRO)) return 0;
-  if (t <= static_cast<int>(Tier::CHALLENGER)) return t;
-  return 10;
-}
+int GameLoader::GetNumberOfSmarts(Tier tier) { return SmartOpponentsAt(static_cast<int>(tier)); }
 
 std::vector<std::string> GameLoader::GetRandomUserNames(int number) const {
   std::vector<std::string> names = randomUserNames;

@@ -2,11 +2,13 @@
 
 #include "UiTestKit.h"
 #include "engine/render/Font.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiParticles.h"
 
 using namespace engine;
 using uitest::ExpectRect;
@@ -28,6 +30,34 @@ class CanvasDraw : public uitest::UiTest {
     EXPECT_NEAR(c.a, want.a, 1e-4);
   }
 };
+
+TEST_F(CanvasDraw, ParticlesDrawInCanvasOrderAroundTheirNodeAndLeaveTheWorldPass) {
+  Node* canvas = MakeCanvas("Canvas");
+  MakeImage(canvas, "Behind", {0, 0, 720, 1280});
+  Node* fx = MakeRect(canvas, "Burst", {100, 200, 0, 0});  // the node's pivot at canvas (100, 200)
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->localSpace = true;
+  ps->startSpeed = 0;
+  ps->startSize = 10;
+  ps->fadeOut = false;
+  auto* ui = fx->AddComponent<UiParticles>();
+  MakeImage(canvas, "InFront", {0, 0, 10, 10});
+  Frame();
+  ps->Emit(3);
+
+  auto calls = Draw(canvas);
+  ASSERT_EQ(calls.size(), 5u) << "behind, three particles, in front";
+  for (int i = 1; i <= 3; ++i) ExpectRect(calls[i].rect, 95, 195, 10, 10);
+  EXPECT_TRUE(ps->drawnOnCanvas) << "the world pass skips a system its canvas draws";
+  EXPECT_FALSE(ui->raycastTarget);
+
+  fx->SetLocalScale({2, 2, 1});  // a scale tween on the node grows the effect with it
+  calls = Draw(canvas);
+  ExpectRect(calls[1].rect, 90, 190, 20, 20);
+  ps->SetEnabled(false);
+  EXPECT_EQ(Draw(canvas).size(), 2u);
+}
 
 TEST_F(CanvasDraw, DrawsInHierarchyOrderSkippingWhatIsHidden) {
   Node* canvas = MakeCanvas("Canvas");

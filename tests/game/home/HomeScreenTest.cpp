@@ -195,17 +195,22 @@ TEST_F(HomeScreenTest, TheStartControlOffersTheTutorialTheHeartPopupOrTheItems) 
   struct Case {
     int hearts;
     bool doneTutorial;
+    const char* tutorialScene;
     bool tutorialSent, heartPopup, itemPopup;
   } cases[] = {
-      {0, true, false, true, false},
-      {1, true, false, false, true},
-      {5, true, false, false, true},
+      {0, true, "Tutorial", false, true, false},
+      {1, true, "Tutorial", false, false, true},
+      {5, true, "Tutorial", false, false, true},
+      // The tutorial first, whatever the hearts.
+      {0, false, "Tutorial", true, false, false},
+      {5, false, "Tutorial", true, false, false},
       // Without the tutorial course in the data the start goes on as for a player who finished it.
-      {0, false, true, true, false},
-      {3, false, true, false, true},
+      {0, false, "NoSuchCourse", false, true, false},
+      {3, false, "NoSuchCourse", false, false, true},
   };
   for (const Case& c : cases) {
     SetHearts(c.hearts, c.doneTutorial);
+    home_->tutorialScene = c.tutorialScene;
     sent_.clear();
     itemPopup_->showingState.SetValue(false);
     heartPopup_->showingState.SetValue(false);

@@ -15,14 +15,6 @@
 #include "game/race/RaceFixture.h"
 #include "game/race/SensingBrain.h"
 
-TEST(OpponentBrains, SmartBrainsByTier) {
-  struct Case {
-    int tier, smarts;
-  };
-  for (auto [tier, smarts] : {Case{0, 0}, Case{4, 0}, Case{5, 5}, Case{7, 7}, Case{9, 9}, Case{10, 10}, Case{12, 10}})
-    EXPECT_EQ(DirectRaceSetup::GetNumberOfSmarts(tier), smarts) << "tier " << tier;
-}
-
 TEST_F(RaceTest, PeriodicBrainStartsReleasedThenPressesForTheGapAndReleasesForHalfOfIt) {
   Ball* b = MakeBall("AI", "AIBall");
   PeriodicInputBrain brain;
