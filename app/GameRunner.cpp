@@ -68,6 +68,14 @@ void StartGameMachine(engine::Engine& eng) {
   machine->Initialize();
 }
 
+/// The local account of a scene opened on its own has done the tutorial, so its home screen's PLAY races again.
+void SkipTutorial() {
+  auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  if (!model) return;
+  if (auto user = model->user->Value(); user && user->user_state) user->user_state->done_tutorial = true;
+  model->doneTutorial->SetValue(true);
+}
+
 /// A scripted race that writes screenshots of every phase into `dir`.
 std::vector<engine::ScenarioStep> DemoSteps(const std::string& dir) {
   auto shot = [&](const char* name) { return engine::ScenarioStep{"screenshot", dir + "/" + name + ".png"}; };
@@ -145,6 +153,7 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
         if (engine::Scene* core = eng.scenes().GetScene("Core"))
           core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
       StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
+      SkipTutorial();
       if (scene == "InGame" || scene == "Loading") {
         // Through the game machine: its home screen gives way at once to the set-up behind the loading screen, which
         // opens the race scene with a full field of connected opponents.

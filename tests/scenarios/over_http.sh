@@ -21,6 +21,8 @@ host="http://127.0.0.1:$port"
 api() { "$yorla" api --api-host "$host" --prefs "$work/prefs" "$@" 2>>"$work/console.err"; }
 echo "over-http-token-$(date +%s%N)" | api login-by-id-token Tester - > /dev/null
 api get-user-info > /dev/null
+# An account past the tutorial, so that PLAY at home races again.
+api claim-tutorial-reward > /dev/null
 api use-heart > /dev/null
 api flush-log | grep -q '"uploaded": 1' || { echo "over_http: the race start was not uploaded"; exit 1; }
 
