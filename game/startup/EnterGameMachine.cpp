@@ -6,9 +6,15 @@
 #include "engine/object/SceneManager.h"
 #include "game/core/FiniteStateMachine.h"
 
-YORLA_TYPE(EnterGameMachine, StateBehaviour, gameMachine);
+YORLA_TYPE(EnterGameMachine, StateBehaviour, gameMachine, activateFirst);
 
 void EnterGameMachine::OnStateEnter() {
+  for (const std::string& path : activateFirst) {
+    if (engine::Node* n = engine::SceneManager::Instance().FindNode(path))
+      n->SetActive(true);
+    else
+      engine::Log::Warning("EnterGameMachine :: no node \"" + path + "\" to activate");
+  }
   engine::Node* node = engine::SceneManager::Instance().FindNode(gameMachine);
   auto* machine = node ? node->GetComponent<FiniteStateMachine>() : nullptr;
   if (!machine) {
