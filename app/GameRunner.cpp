@@ -158,7 +158,8 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
         // Through the game machine: its home screen gives way at once to the set-up behind the loading screen, which
         // opens the race scene with a full field of connected opponents.
         StartGameMachine(eng);
-        if (engine::Scene* core = eng.scenes().GetScene("Core")) core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
+        if (engine::Scene* core = eng.scenes().GetScene("Core"))
+          core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
       } else {
         eng.scenes().LoadScene(scene);
       }

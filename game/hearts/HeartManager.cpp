@@ -110,23 +110,24 @@ void HeartManager::FollowModel() {
   follow_.clear();
   followed_ = aPIData->heart.get();
   // The state first, so the countdowns below see it for the current values too (a full stock starts none).
-  follow_.push_back(engine::rx::CombineLatest(aPIData->heart->AsObservable(),
-                            aPIData->heartFreeUntil->AsObservable().Select(
-                                [](const std::string& text) { return ParseDateTimeString(text); }),
-                            [this](int hearts, DateTime freeUntil) { return StateFor(hearts, freeUntil); })
-      .Subscribe([this](State s) { currentState.SetValue(s); })
-      .AddTo(this));
-  follow_.push_back(aPIData->heartFilledAt->Subscribe([this](const std::string&) { StartHeartCountdown(); }).AddTo(this));
+  auto freeUntil = aPIData->heartFreeUntil->AsObservable().Select(
+      [](const std::string& text) { return ParseDateTimeString(text); });
+  follow_.push_back(engine::rx::CombineLatest(aPIData->heart->AsObservable(), freeUntil,
+                                              [this](int hearts, DateTime end) { return StateFor(hearts, end); })
+                        .Subscribe([this](State s) { currentState.SetValue(s); })
+                        .AddTo(this));
+  follow_.push_back(
+      aPIData->heartFilledAt->Subscribe([this](const std::string&) { StartHeartCountdown(); }).AddTo(this));
   follow_.push_back(aPIData->heartFreeUntil
-      ->Subscribe([this](const std::string& text) {
-        const DateTime end = ParseDateTimeString(text);
-        if (end > KoreaTime::Now()) heartTimer.StartTimer(*this, end, true);
-      })
-      .AddTo(this));
+                        ->Subscribe([this](const std::string& text) {
+                          const DateTime end = ParseDateTimeString(text);
+                          if (end > KoreaTime::Now()) heartTimer.StartTimer(*this, end, true);
+                        })
+                        .AddTo(this));
   // The model writes the hearts before the two times, so when a free period ends the heart time has already gone by
   // while the state still read Free. The whole record is set last: start the heart countdown there if it is missing.
-  follow_.push_back(aPIData->userState->Subscribe([this](const std::shared_ptr<UserState>&) { StartHeartCountdown(); }).AddTo(this));
-
+  follow_.push_back(
+      aPIData->userState->Subscribe([this](const std::shared_ptr<UserState>&) { StartHeartCountdown(); }).AddTo(this));
 }
 
 void HeartManager::HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) {

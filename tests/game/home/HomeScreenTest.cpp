@@ -161,7 +161,9 @@ class HomeScreenTest : public EngineTest {
     Frames(1);
   }
   int Sent(const std::string& m) const { return static_cast<int>(std::count(sent_.begin(), sent_.end(), m)); }
-  int Calls(const std::string& c) const { return static_cast<int>(std::count(net_->calls.begin(), net_->calls.end(), c)); }
+  int Calls(const std::string& c) const {
+    return static_cast<int>(std::count(net_->calls.begin(), net_->calls.end(), c));
+  }
   auto Answer(bool ok) {
     return [ok]() -> std::shared_ptr<YorlaAPI::Unit> { return ok ? std::make_shared<YorlaAPI::Unit>() : nullptr; };
   }
