@@ -13,11 +13,13 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
+#include "game/characters/views/CharacterView.h"
 #include "game/fakes/ScriptedNetworkManager.h"
 #include "game/hearts/HeartManager.h"
 #include "game/home/BackbuttonManager.h"
 #include "game/home/BackbuttonProxy.h"
 #include "game/home/Popup.h"
+#include "game/home/screen/CharacterPageLink.h"
 #include "game/home/screen/HomeManager.h"
 #include "game/home/screen/HomeMenues.h"
 #include "game/home/screen/TopBanner.h"
@@ -308,4 +310,17 @@ TEST_F(HomeScreenTest, TheHeartManagerFollowsAModelMadeAnew) {
   SetHearts(0);
   Frames(1);
   EXPECT_EQ(hearts_->currentState.Value(), State::Empty);
+}
+
+TEST_F(HomeScreenTest, ADrawShortOfPearlsSendsThePlayerToTheShopPage) {
+  engine::Node* page = engine_->scenes().GetScene("Home")->CreateRoot("CharacterPage");
+  auto* view = page->AddComponent<CharacterView>();
+  view->apiModel = &model_;
+  auto* link = engine_->scenes().GetScene("Home")->CreateRoot("Link")->AddComponent<CharacterPageLink>();
+  link->characterView = view;
+  link->homeMenues = menues_;
+  Frames(1);
+  model_.pearl->SetValue(CharacterView::kDrawPearls - 1);
+  view->PurchaseRandomCharacter();
+  EXPECT_EQ(menues_->menuIndex.Value(), CharacterView::kShopPage);
 }
