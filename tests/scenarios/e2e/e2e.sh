@@ -23,6 +23,8 @@ fail() { echo "e2e: $*"; exit 1; }
 play() {
   "$yorla" --headless --seed 1 --api-host "$host" --prefs "$work/prefs" --script "$2" > "$work/$1.out" 2>&1 ||
     { cat "$work/$1.out"; fail "the scenario $1 failed"; }
+  # A fault the game only logs (a popup not wired, a task that threw) still fails the run.
+  if grep '\[error\]' "$work/$1.out"; then fail "the scenario $1 logged an error"; fi
 }
 # The line number of the first request on a path (with a status), or nothing.
 first() { grep -n "\"path\":\"$1\",\"status\":${2:-200}" "$work/access.log" | head -1 | cut -d: -f1; }
