@@ -11,7 +11,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/time/WallClock.h"
-#include "game/core/CoreMessageArgument.h"
+#include "engine/ui/Image.h"
+#include "game/characters/CharacterSystemData.h"
+#include "game/characters/CharacterUnlockData.h"
+#include "game/characters/views/HomeCharacterPortrait.h"
+#include "game/core/SelectCharacterArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/home/Popup.h"
 #include "game/review/requests/RequestReviewPopup.h"
@@ -41,6 +45,8 @@ class LobbyScene : public EngineTest {
     user->user_state->done_tutorial = true;
     user->user_tier = std::make_shared<YorlaAPI::UserTier>();
     model->SetUser(user);
+    characters_ = engine::AssetDatabase::Instance().Load<CharacterSystemData>("characters/character_system");
+    ASSERT_NE(characters_, nullptr);
     Frames(2);
   }
   void TearDown() override {
@@ -75,6 +81,24 @@ class LobbyScene : public EngineTest {
     EXPECT_NE(p, nullptr) << "the home screen has no review popup";
     return p && p->showingState.Value();
   }
+  HomeCharacterPortrait* Portrait() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Pages/HomePage/Character");
+    return n ? n->GetComponent<HomeCharacterPortrait>() : nullptr;
+  }
+  const engine::Sprite* PortraitSprite() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Pages/HomePage/Character");
+    engine::Image* img = n ? n->GetComponent<engine::Image>() : nullptr;
+    return img ? img->sprite : nullptr;
+  }
+  const engine::Sprite* PortraitOf(int id) { return characters_->unlockData.at(static_cast<size_t>(id))->popupSprite; }
+  void Select(int id) {
+    auto arg = std::make_shared<SelectCharacterArg>();
+    arg->selectedID = id;
+    Send(CoreMessage::SELECT_CHARACTER, arg);
+    Frames(1);
+  }
+
+  CharacterSystemData* characters_ = nullptr;
 };
 
 TEST_F(LobbyScene, AReviewRequestShowsAtHomeAfterItsMomentAndNotAgainWithinTheCoolDown) {
@@ -143,6 +167,44 @@ TEST_F(LobbySceneAfterEightFirstPlaces, TheTenthFirstPlaceAsksAndThreeStarsStopA
   Send(CoreMessage::REACH_RANK);
   OpenHome();
   EXPECT_FALSE(ReviewShown()) << "a player who went to the store is never asked again";
+}
+
+TEST_F(LobbyScene, TheHomePageShowsTheSelectedCharacterAndFollowsTheCharacterPage) {
+  OpenHome();
+  ASSERT_NE(Portrait(), nullptr);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(0));
+
+  // Characters 3 and 5 are owned (a draw completes them); the page's choice shows at once.
+  characters_->unlockData.at(3)->Complete();
+  characters_->unlockData.at(5)->Complete();
+  Select(3);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(3));
+  EXPECT_EQ(Portrait()->shownCharacterId(), 3);
+  Select(5);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(5));
+
+  // A locked character races as character 0, and so it shows.
+  Select(6);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(0));
+
+  // Random shows one of the owned characters, drawn again each time the home page opens.
+  Select(CharacterSystemData::randomCharacterId);
+  bool seen[8] = {};
+  for (int visit = 0; visit < 30; ++visit) {
+    CloseHome();
+    OpenHome();
+    const int id = Portrait()->shownCharacterId();
+    ASSERT_TRUE(id == 0 || id == 3 || id == 5) << id;
+    EXPECT_EQ(PortraitSprite(), PortraitOf(id));
+    seen[id] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[3] && seen[5]) << "random keeps to one character";
+
+  // The selection outlives the home screen: coming back from a race shows it again.
+  Select(5);
+  CloseHome();
+  OpenHome();
+  EXPECT_EQ(PortraitSprite(), PortraitOf(5));
 }
 
 }  // namespace
