@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/object/Asset.h"
+#include "engine/object/Node.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/time/WallClock.h"
+#include "engine/ui/Image.h"
+#include "game/characters/CharacterSystemData.h"
+#include "game/characters/CharacterUnlockData.h"
+#include "game/characters/views/HomeCharacterPortrait.h"
+#include "game/core/SelectCharacterArg.h"
+#include "game/core/CoreMessageBroadcaster.h"
+#include "game/home/Popup.h"
+#include "game/review/requests/RequestReviewPopup.h"
+#include "game/server/YorlaAPIModel.h"
+#include "support/EngineFixture.h"
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr double kDay = 24 * 3600;
+
+/// The shipped core scene with the home screen loaded on top of it, as the game machine's lobby does after a race.
+class LobbyScene : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Platform::Reset();
+    engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
+    SeedPrefs();
+    engine_->scenes().LoadScene("Core");
+    auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    auto user = std::make_shared<YorlaAPI::User>();
+    user->username = "Player";
+    user->user_state = std::make_shared<YorlaAPI::UserState>();
+    user->user_state->heart = 5;
+    user->user_state->done_tutorial = true;
+    user->user_tier = std::make_shared<YorlaAPI::UserTier>();
+    model->SetUser(user);
+    characters_ = engine::AssetDatabase::Instance().Load<CharacterSystemData>("characters/character_system");
+    ASSERT_NE(characters_, nullptr);
+    Frames(2);
+  }
+  void TearDown() override {
+    engine::Platform::Reset();
+    engine::WallClock::Reset();
+    EngineTest::TearDown();
+  }
+
+  /// What the device stored before this launch.
+  virtual void SeedPrefs() {}
+  void Frames(int n) { engine_->RunFrames(n); }
+  void Send(CoreMessage m, std::shared_ptr<CoreMessageArgument> arg = nullptr) {
+    CoreMessageBroadcaster::GetInstance()->BroadcastMessage(m, std::move(arg));
+  }
+  /// Loads the home screen (its start sends HOME_LOADED) and gives its announcements time to come up.
+  void OpenHome() {
+    engine_->scenes().LoadScene("Lobby");
+    Frames(60);
+    ASSERT_NE(engine_->scenes().GetScene("Lobby"), nullptr);
+  }
+  void CloseHome() {
+    engine_->scenes().UnloadSceneAsync("Lobby");
+    Frames(2);
+    ASSERT_EQ(engine_->scenes().GetScene("Lobby"), nullptr);
+  }
+  Popup* ReviewPopup() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Popups/ReviewRequestPopup");
+    return n ? n->GetComponent<Popup>() : nullptr;
+  }
+  bool ReviewShown() {
+    Popup* p = ReviewPopup();
+    EXPECT_NE(p, nullptr) << "the home screen has no review popup";
+    return p && p->showingState.Value();
+  }
+  HomeCharacterPortrait* Portrait() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Pages/HomePage/Character");
+    return n ? n->GetComponent<HomeCharacterPortrait>() : nullptr;
+  }
+  const engine::Sprite* PortraitSprite() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Pages/HomePage/Character");
+    engine::Image* img = n ? n->GetComponent<engine::Image>() : nullptr;
+    return img ? img->sprite : nullptr;
+  }
+  const engine::Sprite* PortraitOf(int id) { return characters_->unlockData.at(static_cast<size_t>(id))->popupSprite; }
+  void Select(int id) {
+    auto arg = std::make_shared<SelectCharacterArg>();
+    arg->selectedID = id;
+    Send(CoreMessage::SELECT_CHARACTER, arg);
+    Frames(1);
+  }
+
+  CharacterSystemData* characters_ = nullptr;
+};
+
+TEST_F(LobbyScene, AReviewRequestShowsAtHomeAfterItsMomentAndNotAgainWithinTheCoolDown) {
+  // No moment yet: the home screen asks nothing.
+  OpenHome();
+  EXPECT_FALSE(ReviewShown());
+  CloseHome();
+
+  // The first BRONZE, during a race: the request waits for the home screen.
+  Send(CoreMessage::REACH_BRONZE);
+  OpenHome();
+  ASSERT_TRUE(ReviewShown());
+  ReviewPopup()->node().GetComponent<RequestReviewPopup>()->NotNow();
+  Frames(60);
+  EXPECT_FALSE(ReviewShown());
+  EXPECT_EQ(engine::Platform::Prefs().GetInt("alreadyReviewed", 0), 0);
+  CloseHome();
+
+  // A better rank two days later is inside the three days of cool-down: home stays quiet, however often it opens.
+  engine::WallClock::Advance(2 * kDay);
+  Send(CoreMessage::REACH_RANK);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown());
+  CloseHome();
+  OpenHome();
+  EXPECT_FALSE(ReviewShown());
+  CloseHome();
+
+  // Past the cool-down the request that waited is made at the next home screen, and only there.
+  engine::WallClock::Advance(1 * kDay + 60);
+  OpenHome();
+  ASSERT_TRUE(ReviewShown());
+  ReviewPopup()->node().GetComponent<RequestReviewPopup>()->NotNow();
+  Frames(60);
+  CloseHome();
+  engine::WallClock::Advance(4 * kDay);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown()) << "a request is made once per moment";
+}
+
+/// Eight first places were won in earlier launches.
+class LobbySceneAfterEightFirstPlaces : public LobbyScene {
+ protected:
+  void SeedPrefs() override { engine::Platform::Prefs().SetInt("firstPlaceCounter", 8); }
+};
+
+TEST_F(LobbySceneAfterEightFirstPlaces, TheTenthFirstPlaceAsksAndThreeStarsStopAllFurtherRequests) {
+  Send(CoreMessage::FIRST_PLACE);  // the ninth
+  EXPECT_EQ(engine::Platform::Prefs().GetInt("firstPlaceCounter", -1), 9);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown());
+  CloseHome();
+  Send(CoreMessage::FIRST_PLACE);
+  EXPECT_EQ(engine::Platform::Prefs().GetInt("firstPlaceCounter", -1), 0);
+  OpenHome();
+  ASSERT_TRUE(ReviewShown());
+  auto* review = ReviewPopup()->node().GetComponent<RequestReviewPopup>();
+  review->SetRating(3);
+  review->Submit();
+  Frames(60);
+  EXPECT_FALSE(ReviewShown());
+  EXPECT_EQ(engine::Platform::Prefs().GetInt("alreadyReviewed", 0), 1);
+  CloseHome();
+
+  engine::WallClock::Advance(30 * kDay);
+  Send(CoreMessage::REACH_RANK);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown()) << "a player who went to the store is never asked again";
+}
+
+TEST_F(LobbyScene, TheHomePageShowsTheSelectedCharacterAndFollowsTheCharacterPage) {
+  OpenHome();
+  ASSERT_NE(Portrait(), nullptr);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(0));
+
+  // Characters 3 and 5 are owned (a draw completes them); the page's choice shows at once.
+  characters_->unlockData.at(3)->Complete();
+  characters_->unlockData.at(5)->Complete();
+  Select(3);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(3));
+  EXPECT_EQ(Portrait()->shownCharacterId(), 3);
+  Select(5);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(5));
+
+  // A locked character races as character 0, and so it shows.
+  Select(6);
+  EXPECT_EQ(PortraitSprite(), PortraitOf(0));
+
+  // Random shows one of the owned characters, drawn again each time the home page opens.
+  Select(CharacterSystemData::randomCharacterId);
+  bool seen[8] = {};
+  for (int visit = 0; visit < 30; ++visit) {
+    CloseHome();
+    OpenHome();
+    const int id = Portrait()->shownCharacterId();
+    ASSERT_TRUE(id == 0 || id == 3 || id == 5) << id;
+    EXPECT_EQ(PortraitSprite(), PortraitOf(id));
+    seen[id] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[3] && seen[5]) << "random keeps to one character";
+
+  // The selection outlives the home screen: coming back from a race shows it again.
+  Select(5);
+  CloseHome();
+  OpenHome();
+  EXPECT_EQ(PortraitSprite(), PortraitOf(5));
+}
+
+}  // namespace
