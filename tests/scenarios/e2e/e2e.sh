@@ -1,7 +1,7 @@
 #!/bin/sh
 # The whole game against its own server on loopback, as a player plays it: e2e.sh YORLA YORLA_SERVER SCENARIO_DIR WORKDIR
 # A first launch on a fresh device (consent, sign-in, home, the tutorial and its reward), then a later launch: a race
-# from home, results, game over, Next, home, the ranking page and a purchase in the shop. The checks read the server's
+# from home with the tutorial's shield, results, game over, Next, home, the ranking page and a purchase in the shop. The checks read the server's
 # access log and the server's own copy of the account, never what the game believes.
 set -eu
 yorla="$1" server="$2" dir="$3" work="$4"
@@ -52,6 +52,8 @@ top=$(after /v1/top-100)
 bought=$(after /v1/purchase-item)
 [ "$(grep -c '"path":"/v1/use-heart"' "$work/later.log")" = 1 ] || fail "one race should upload exactly one heart use"
 [ -n "$heart" ] || fail "the heart use was not uploaded (or was refused)"
+item=$(after /v1/use-item)
+[ -n "$item" ] || fail "the shield chosen before the race was not uploaded (or was refused)"
 grep -q 'Racers connected' "$work/race_and_shop.json.out" || fail "the race never started"
 [ -n "$tier" ] && [ "$heart" -lt "$tier" ] || fail "no accepted tier update after the race start"
 if grep -q target_mismatch "$work/access.log" "$work/server.out"; then fail "the server counted another target than the game"; fi
@@ -64,10 +66,12 @@ sent=$(sed -n 's/^Target tier :: //p' "$work/race_and_shop.json.out" | tail -1)
 stored=$(echo "$user" | sed -n 's/.*"user_tier":{"rating":[0-9]*,"tier":\([0-9]*\)}.*/\1/p')
 pearl=$(echo "$user" | sed -n 's/.*"pearl":\([0-9]*\).*/\1/p')
 hearts=$(echo "$user" | sed -n 's/.*"heart":\([0-9]*\).*/\1/p')
+shields=$(echo "$user" | sed -n 's/.*"shield":\([0-9]*\).*/\1/p')
 echo "e2e: $name: the game sent tier $sent, the server holds tier $stored, $hearts hearts, $pearl pearls"
 [ -n "$sent" ] && [ "$sent" = "$stored" ] || fail "the server does not hold the tier the game sent"
 # 10 pearls to start, 30 for the tutorial, 10 for five hearts; 5 hearts, one spent, five bought.
 [ "$pearl" = 30 ] || fail "the pearls should have gone from 40 to 30"
 [ "$hearts" = 9 ] || fail "the server should hold 9 hearts (5, one raced, five bought)"
+[ "$shields" = 0 ] || fail "the server should hold no shield (the tutorial's one used in the race), not $shields"
 api get-leaderboard | grep -q "\"$name\"" || fail "the top 100 does not hold $name"
 echo "e2e: passed"
