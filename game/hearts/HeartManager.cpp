@@ -76,6 +76,7 @@ void HeartManager::Start() {
     return;
   }
   FollowModel();
+  aPIData->OnPropertiesRemade.Add(this, [this] { FollowModel(); });
 
   heartTimer.OnElapsed()
       .Subscribe([this] {
@@ -99,8 +100,8 @@ void HeartManager::Start() {
       .AddTo(this);
 }
 
-void HeartManager::Update() {
-  if (aPIData && aPIData->heart.get() != followed_) FollowModel();
+void HeartManager::OnDestroy() {
+  if (aPIData) aPIData->OnPropertiesRemade.Remove(this);
 }
 
 void HeartManager::FollowModel() {
@@ -108,7 +109,6 @@ void HeartManager::FollowModel() {
   // The start-up's model download makes the model's properties anew after this manager started: follow the new ones.
   for (auto& d : follow_) d.Dispose();
   follow_.clear();
-  followed_ = aPIData->heart.get();
   // The state first, so the countdowns below see it for the current values too (a full stock starts none).
   auto freeUntil = aPIData->heartFreeUntil->AsObservable().Select(
       [](const std::string& text) { return ParseDateTimeString(text); });

@@ -39,10 +39,10 @@ class HeartManager : public CoreMessageHandler {
   std::chrono::seconds heartFreeTime() const { return heartTimer.timeLeft(); }
 
   void Reflect(engine::Reflector& r) override;
-  /// Takes the network manager and follows the model (current values first).
+  /// Takes the network manager and follows the model (current values first), and again whenever the model's
+  /// properties are made anew (the start-up's model download does).
   void Start() override;
-  /// Follows the model again when its properties were made anew (the start-up's model download does).
-  void Update() override;
+  void OnDestroy() override;
   void HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) override;
 
   /// Spends a heart through the network manager; on success the answer goes into the model. The callback is told
@@ -66,5 +66,4 @@ class HeartManager : public CoreMessageHandler {
   YorlaAPI::AbstractNetworkManager* Net() const;
   void FollowModel();
   std::vector<engine::rx::Disposable> follow_;
-  const void* followed_ = nullptr;
 };

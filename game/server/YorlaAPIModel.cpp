@@ -29,6 +29,7 @@ void YorlaAPIModel::InitializeAPIData() {
   heartFreeUntil = std::make_unique<ReactiveProperty<std::string>>("");
   userTier = std::make_unique<ReactiveProperty<std::shared_ptr<UserTier>>>(nullptr);
   itemGroupList = std::make_unique<ReactiveProperty<std::shared_ptr<ItemGroupList>>>(nullptr);
+  OnPropertiesRemade.Invoke();
 }
 
 void YorlaAPIModel::SetUser(std::shared_ptr<User> u) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/object/Asset.h"
+#include "engine/object/Event.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/server/Records.h"
 
@@ -22,6 +23,8 @@ class YorlaAPIModel : public engine::Asset {
 
   /// Creates every property anew with its default; earlier subscriptions stay with the old properties.
   void InitializeAPIData();
+  /// Raised at the end of InitializeAPIData, so that whoever follows the properties can follow the new ones.
+  engine::Event<> OnPropertiesRemade;
   void SetUser(std::shared_ptr<User> u);
   /// Requires an account set first (it writes into the record held by `user`).
   void SetUserState(std::shared_ptr<UserState> s);

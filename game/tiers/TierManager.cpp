@@ -20,11 +20,12 @@ void TierManager::Start() {
     if (!eventPopupQueue) eventPopupQueue.Reset(core->eventPopupQueue.get());
   }
   FollowModel();
+  if (aPIModel) aPIModel->OnPropertiesRemade.Add(this, [this] { FollowModel(); });
   userTierBuffer().Subscribe([this](const TierPair& pair) { OnPair(pair); }).AddTo(this);
 }
 
-void TierManager::Update() {
-  if (aPIModel && aPIModel->userTier.get() != followed_) FollowModel();
+void TierManager::OnDestroy() {
+  if (aPIModel) aPIModel->OnPropertiesRemade.Remove(this);
 }
 
 void TierManager::FollowModel() {

@@ -27,10 +27,9 @@ class TierManager : public engine::Component {
 
   void Reflect(engine::Reflector& r) override;
   /// Finds or adds the message sender, takes the network manager and the queue from CoreSystem, follows the model
-  /// and reacts to the pairs of standings.
+  /// (again whenever start-up makes the model's properties anew) and reacts to the pairs of standings.
   void Start() override;
-  /// Follows the model's properties again when start-up has made them anew.
-  void Update() override;
+  void OnDestroy() override;
 
   /// Follows the model's raw record from now on (Start does it; tests and code-built scenes may call it early).
   void FollowModel();
