@@ -16,17 +16,17 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SqlitePreferenceStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
 #include "game/server/ApiConstants.h"
-#include "game/server/managers/DownloadAndInitAPIModel.h"
-#include "game/server/managers/PlayerPrefsProxy.h"
-#include "game/server/managers/PseudoNetworkManager.h"
-#include "game/server/managers/RequestLog.h"
-#include "game/server/managers/YorlaAPINetworkManager.h"
+#include "game/network/DownloadAndInitAPIModel.h"
+#include "game/network/PlayerPrefsProxy.h"
+#include "game/network/PseudoNetworkManager.h"
+#include "game/network/RequestLog.h"
+#include "game/network/YorlaAPINetworkManager.h"
 
 namespace YorlaAPI {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/object/SceneManager.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/server/managers/DownloadAndInitAPIModel.h"
+#include "game/network/DownloadAndInitAPIModel.h"
 
 void DesktopSession::Start() {
   YorlaAPI::DownloadAndInitAPIModel* step = nullptr;

@@ -28,14 +28,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/script/Scenario.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
-#include "game/race/BalanceTrainer.h"
+#include "game/race/trainer/BalanceTrainer.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/tiers/Tier.h"
+#include "game/rules/Tier.h"
 
 namespace fs = std::filesystem;
 

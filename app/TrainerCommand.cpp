@@ -5,7 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
 #include "engine/platform/Platform.h"
-#include "game/race/BalanceTrainer.h"
+#include "game/race/trainer/BalanceTrainer.h"
 
 int RunTrainerCommand(const std::string& tier, int races, std::optional<unsigned> seed, const std::string& brain,
                       const std::string& player, bool json) {

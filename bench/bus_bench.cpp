@@ -8,7 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/core/CoreMessageBroadcaster.h"
 
 #include "bench/support/AllocationCounter.h"

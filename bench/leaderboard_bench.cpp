@@ -11,7 +11,7 @@
 #include "engine/object/Loader.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask2D.h"

@@ -22,7 +22,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibrator.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 #include "game/race/BallController.h"

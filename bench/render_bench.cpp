@@ -21,7 +21,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 // ---- counting allocator -------------------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/race/BalanceTrainer.h"
+#include "game/race/trainer/BalanceTrainer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/object/Loader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 #include "game/race/InGameRankManager.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "game/server/Records.h"
-#include "game/server/TimeText.h"
+#include "game/rules/Records.h"
+#include "game/rules/TimeText.h"
 
 namespace gameserver {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "gameserver/Account.h"
 
 namespace gameserver {

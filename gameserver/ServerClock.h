@@ -2,7 +2,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "game/server/TimeText.h"
+#include "game/rules/TimeText.h"
 
 namespace gameserver {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/server/TimeText.h"
+#include "game/rules/TimeText.h"
 #include "gameserver/Sql.h"
 
 namespace gameserver {

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <optional>
 
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 #include "gameserver/Account.h"
 
 namespace gameserver {

@@ -87,36 +87,52 @@ std::string ResolveInclude(const fs::path& root, const fs::path& fileRel, const 
   return "";
 }
 
-/// The folder graph of the game as declared, and any cycle in it.
-void CheckCycles(const Table& t, std::vector<std::string>& problems) {
-  std::set<std::string> gameFolders;
+/// Every folder the check knows: the table's named folders and every folder that holds sources.
+std::set<std::string> KnownFolders(const Table& t, const std::set<std::string>& withSources) {
+  std::set<std::string> known = withSources;
   for (auto& [folder, _] : t.rules)
-    if (folder.rfind("game/", 0) == 0 && folder.find('*') == std::string::npos) gameFolders.insert(folder);
+    if (folder.find('*') == std::string::npos) known.insert(folder);
+  return known;
+}
+
+/// The folder graph as declared, over every folder the check knows, and any cycle in it.
+void CheckCycles(const Table& t, const std::set<std::string>& known, std::vector<std::string>& problems) {
   std::map<std::string, std::vector<std::string>> edges;
-  for (auto& from : gameFolders)
-    for (auto& pattern : t.rules.at(from))
-      for (auto& to : gameFolders)
+  for (auto& from : known) {
+    const auto* allowed = t.RuleFor(from);
+    if (!allowed) continue;
+    for (auto& pattern : *allowed)
+      for (auto& to : known)
         if (to != from && Covers(pattern, to)) edges[from].push_back(to);
+  }
   std::map<std::string, int> mark;  // 1 on the path, 2 done
   std::vector<std::string> path;
-  std::function<bool(const std::string&)> visit = [&](const std::string& n) {
+  std::function<void(const std::string&)> visit = [&](const std::string& n) {
     mark[n] = 1;
     path.push_back(n);
     for (auto& m : edges[n]) {
       if (mark[m] == 1) {
         std::string cycle;
         for (auto it = std::find(path.begin(), path.end(), m); it != path.end(); ++it) cycle += *it + " -> ";
-        problems.push_back("tools/dependencies.txt: the game's folders form a cycle: " + cycle + m);
-        return true;
+        problems.push_back("tools/dependencies.txt: the folders form a cycle: " + cycle + m);
+        continue;
       }
-      if (mark[m] == 0 && visit(m)) return true;
+      if (mark[m] == 0) visit(m);
     }
     path.pop_back();
     mark[n] = 2;
-    return false;
   };
-  for (auto& f : gameFolders)
-    if (mark[f] == 0 && visit(f)) return;
+  for (auto& f : known)
+    if (mark[f] == 0) visit(f);
+}
+
+/// The table key whose rule governs a folder (the same choice as Table::RuleFor).
+std::string RuleKeyFor(const Table& t, const std::string& folder) {
+  if (t.rules.count(folder)) return folder;
+  std::string best;
+  for (auto& [pattern, _] : t.rules)
+    if (Covers(pattern, folder) && pattern.size() > best.size()) best = pattern;
+  return best;
 }
 
 }  // namespace
@@ -129,11 +145,11 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   Table table = ReadTable(root / "tools" / "dependencies.txt");
   std::vector<std::string> problems = table.errors;
-  CheckCycles(table, problems);
 
   static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-  std::set<std::string> undeclared;
-  for (const char* top : {"engine", "game", "app", "tools", "tests", "bench", "gameserver"}) {
+  std::set<std::string> undeclared, withSources;
+  std::map<std::string, std::set<std::string>> used;  // table key -> folders its files include
+  for (const char* top : {"engine", "game", "app", "tools", "tests", "bench", "gameserver", "testkit"}) {
     if (!fs::exists(root / top)) continue;
     for (auto& entry : fs::recursive_directory_iterator(root / top)) {
       if (!entry.is_regular_file()) continue;
@@ -142,12 +158,14 @@ int main(int argc, char** argv) {
       fs::path rel = fs::relative(entry.path(), root);
       std::string folder = FolderOf(rel);
       if (folder == "tests/data" || folder.rfind("tests/data/", 0) == 0) continue;  // fixtures, not sources
+      withSources.insert(folder);
       const auto* allowed = table.RuleFor(folder);
       if (!allowed) {
         if (undeclared.insert(folder).second)
           problems.push_back(rel.generic_string() + ": its folder " + folder + " is not declared in tools/dependencies.txt");
         continue;
       }
+      const std::string key = RuleKeyFor(table, folder);
       std::ifstream in(entry.path());
       std::string line;
       int n = 0;
@@ -163,11 +181,20 @@ int main(int argc, char** argv) {
           continue;
         }
         if (target == folder) continue;
+        used[key].insert(target);
         bool ok = std::any_of(allowed->begin(), allowed->end(), [&](auto& p) { return Covers(p, target); });
         if (!ok) problems.push_back(where + ": " + folder + " does not declare " + target);
       }
     }
   }
+  CheckCycles(table, KnownFolders(table, withSources), problems);
+  // A declared entry that no include uses only widens what may creep in: it goes.
+  for (auto& [key, allowed] : table.rules)
+    for (auto& pattern : allowed) {
+      auto& targets = used[key];
+      if (std::none_of(targets.begin(), targets.end(), [&](auto& t) { return Covers(pattern, t); }))
+        problems.push_back("tools/dependencies.txt: " + key + " declares " + pattern + ", which no include uses");
+    }
   std::sort(problems.begin(), problems.end());
   for (auto& p : problems) std::printf("%s\n", p.c_str());
   std::printf("dependencies: %zu problem(s)\n", problems.size());

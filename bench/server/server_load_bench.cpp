@@ -9,14 +9,14 @@
 #include <memory>
 #include <thread>
 
-#include "bench/server/LoadClient.h"
+#include "testkit/LoadClient.h"
 #include "engine/platform/WebRequests.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
 #include "gameserver/PostgresDatabase.h"
 #include "gameserver/Sql.h"
-#include "gameserver/support/PgCluster.h"
-#include "support/TempDir.h"
+#include "testkit/PgCluster.h"
+#include "testkit/TempDir.h"
 
 namespace {
 using namespace gameserver;

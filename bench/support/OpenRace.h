@@ -5,7 +5,7 @@
 
 #include "engine/object/Node.h"
 #include "engine/object/SceneManager.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 

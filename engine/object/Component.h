@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
+#include "engine/time/RoutineOwner.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ enum FrameHook : uint8_t {
 ///   registry know that at compile time (Make<T>); a component attached any other way is visited for all three.
 /// - OnDestroy: when the engine destroys the component or its node (at the end of the frame of Destroy).
 /// - OnTriggerEnter2D: after the physics step, once per new contact of a trigger on this node.
-class Component : public Object {
+class Component : public Object, public RoutineOwner {
  public:
   Component();
   ~Component() override;
@@ -80,6 +81,8 @@ class Component : public Object {
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& handle);
   void StopAllRoutines();
+  std::string RoutineOwnerName() const override { return ToString(); }
+  void OnRoutineEnded(const std::shared_ptr<void>& routine) override { StopRoutine(routine); }
 
   /// Subscriptions that end with this component.
   void AddDisposable(const rx::Disposable& d);

@@ -17,7 +17,7 @@
 #include "engine/math/Math.h"
 #include "engine/object/Asset.h"
 #include "engine/object/DeclaredRef.h"
-#include "engine/object/FieldList.h"
+#include "engine/meta/FieldList.h"
 #include "engine/object/Node.h"
 #include "engine/object/Object.h"
 #include "engine/object/Serializer.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/WorldDrawable.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

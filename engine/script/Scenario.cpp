@@ -10,7 +10,7 @@
 #include "engine/object/Reflect.h"
 #include "engine/object/Scene.h"
 #include "engine/script/ScenarioServices.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
-#include "engine/object/Component.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -38,16 +37,16 @@ bool RoutineScheduler::Resume(State& s) {
     try {
       std::rethrow_exception(p.error);
     } catch (const std::exception& e) {
-      Log::Error(s.owner->ToString() + " routine: " + e.what());
+      Log::Error(s.owner->RoutineOwnerName() + " routine: " + e.what());
     } catch (...) {
-      Log::Error(s.owner->ToString() + " routine: unknown error");
+      Log::Error(s.owner->RoutineOwnerName() + " routine: unknown error");
     }
     return false;
   }
   return !s.routine.handle.done() && !s.stopped;
 }
 
-std::shared_ptr<RoutineScheduler::State> RoutineScheduler::Start(Routine routine, Component* owner) {
+std::shared_ptr<RoutineScheduler::State> RoutineScheduler::Start(Routine routine, RoutineOwner* owner) {
   auto state = std::make_shared<State>(std::move(routine), owner);
   if (!Resume(*state)) return nullptr;
   routines_.push_back(state);
@@ -72,7 +71,7 @@ void RoutineScheduler::Tick() {
     if (!ready) continue;
     if (!Resume(*s)) {
       s->stopped = true;
-      s->owner->StopRoutine(s);
+      s->owner->OnRoutineEnded(s);
     }
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),

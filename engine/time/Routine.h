@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+#include "engine/time/RoutineOwner.h"
 
-class Component;
+namespace engine {
 
 /// A routine: a C++20 coroutine that waits across frames. Start it with Component::StartRoutine; it belongs to
 /// that component and ends with it.
@@ -71,15 +71,15 @@ class RoutineScheduler {
  public:
   struct State {
     Routine routine;
-    Component* owner;
+    RoutineOwner* owner;
     bool running = false;
     bool stopped = false;
-    explicit State(Routine r, Component* o) : routine(std::move(r)), owner(o) {}
+    explicit State(Routine r, RoutineOwner* o) : routine(std::move(r)), owner(o) {}
   };
 
   static RoutineScheduler& Instance();
   /// Runs the routine up to its first wait; returns its state when it is still running.
-  std::shared_ptr<State> Start(Routine routine, Component* owner);
+  std::shared_ptr<State> Start(Routine routine, RoutineOwner* owner);
   /// Resumes every routine whose wait is over.
   void Tick();
   void Reset() { routines_.clear(); }

@@ -8,7 +8,7 @@
 #include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 YORLA_TYPE(CoreMessageBroadcaster, engine::Component);
 

@@ -2,7 +2,7 @@
 
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager,
            backbuttonManager, eventPopupQueue, heartManager, shopManager, leaderboardManager);

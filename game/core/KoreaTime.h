@@ -1,5 +1,5 @@
 #pragma once
-#include "game/server/TimeText.h"
+#include "game/rules/TimeText.h"
 
 /// The game server's clock: Korean wall-clock time (UTC+9), whatever the device's zone or daylight saving. It
 /// follows the device's clock (engine::WallClock), so tests and scenarios move it by moving that.

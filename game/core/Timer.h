@@ -4,7 +4,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/rx/Subject.h"
-#include "game/server/TimeText.h"
+#include "game/rules/TimeText.h"
 
 /// A countdown to a point of Korean time (KoreaTime) that reports its end once. It is driven by the per-frame tick
 /// of a container component: the end is reported in the first tick at or after the end time, and not while the

@@ -6,7 +6,7 @@
 #include "game/core/AcquireItemMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 
 YORLA_TYPE(AcquiringHeartPopup, engine::Component, source, popupAttachedTo);
 

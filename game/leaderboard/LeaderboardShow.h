@@ -4,7 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/core/CoreSystem.h"
-#include "game/tiers/Tier.h"
+#include "game/rules/Tier.h"
 #include "game/tiers/TierManager.h"
 
 namespace leaderboard {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/object/Component.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "game/server/YorlaAPIModel.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "game/core/CoreSystem.h"
 #include "game/race/BallControllerBrain.h"
 #include "game/race/AIBallConnector.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "game/tiers/TierManager.h"
 
 YORLA_TYPE(DirectRaceSetup, StateBehaviour, smartControllerBrain, dumbControllerBrain, spriteSets, tierOverride);

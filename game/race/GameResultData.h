@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/object/Asset.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 /// The finishing order handed from the race to the results: shared by the race and result scenes.
 class GameResultData : public engine::Asset {

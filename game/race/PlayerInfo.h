@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/object/Component.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 /// Whom a ball races for: the results are built from these records.
 class PlayerInfo : public engine::Component {

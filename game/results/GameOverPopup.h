@@ -6,7 +6,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/tween/Tween.h"
 #include "game/core/CoreMessage.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 
 namespace engine {
 class Button;

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 #include "game/tiers/TierPictures.h"
 
 YORLA_TYPE(ResultEntry, engine::Component, username, rankText, incrementText, tierBadge, arrow, bar, look,

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/CoreMessageSender.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/race/CharacterRenderer.h"

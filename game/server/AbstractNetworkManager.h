@@ -6,7 +6,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/rx/Observer.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 namespace YorlaAPI {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "engine/object/Reflect.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 namespace engine {
 

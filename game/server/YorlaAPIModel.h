@@ -6,7 +6,7 @@
 #include "engine/object/Asset.h"
 #include "engine/object/Event.h"
 #include "engine/rx/ReactiveProperty.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 namespace YorlaAPI {
 

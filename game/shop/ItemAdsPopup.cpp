@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 #include "game/shop/ShopMain.h"
 
 YORLA_TYPE(ItemAdsPopup, engine::Component, shopMain, itemType).Method("WatchAd", &ItemAdsPopup::WatchAd);

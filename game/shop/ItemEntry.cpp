@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/review/YorlaTranslator.h"
+#include "game/translation/YorlaTranslator.h"
 #include "game/shop/ShopMain.h"
 #include "game/shop/ShopTexts.h"
 

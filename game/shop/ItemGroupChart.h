@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 
 namespace engine {
 class Prefab;

@@ -6,7 +6,7 @@
 #include "engine/object/Reflect.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConfig.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 
 YORLA_TYPE(ItemPopup, engine::Component, aPIModel, gameConfig, boosterEA, shieldEA, boosterPopup, shieldPopup,
            boosterSelected, shieldSelected)

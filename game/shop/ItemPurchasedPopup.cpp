@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/home/EventPopup.h"
+#include "game/popups/EventPopup.h"
 #include "game/shop/ShopTexts.h"
 
 YORLA_TYPE(ItemPurchasedPopup, EventPopupContent, itemImage, description, itemPurchasedImageSet);

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/home/EventPopupContent.h"
+#include "game/popups/EventPopupContent.h"
 
 namespace engine {
 class Image;

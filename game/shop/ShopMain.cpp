@@ -10,7 +10,7 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopManager.h"
 

@@ -7,7 +7,7 @@
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/core/CoreMessage.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "game/server/YorlaAPIModel.h"
 
 namespace engine {

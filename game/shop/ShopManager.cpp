@@ -5,8 +5,8 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/EventPopup.h"
-#include "game/home/EventPopupQueue.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
 
 using namespace YorlaAPI;
 

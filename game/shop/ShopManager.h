@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/object/Component.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "game/server/YorlaAPIModel.h"
 
 /// The shop's link to the server: fetches the catalogue once when it starts and buys entries. In the scene that

@@ -1,8 +1,8 @@
 #include "game/shop/ShopTexts.h"
 
 #include "engine/ui/Text.h"
-#include "game/review/YorlaTranslationService.h"
-#include "game/review/YorlaTranslator.h"
+#include "game/translation/YorlaTranslationService.h"
+#include "game/translation/YorlaTranslator.h"
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");

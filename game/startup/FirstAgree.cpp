@@ -5,7 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Image.h"
 #include "game/core/SpriteSet.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 #include "game/server/ApiConstants.h"
 
 YORLA_TYPE(FirstAgree, InitialLoadingProcess, gameConfig, noticePopup, koreanSet, images, termsHost)

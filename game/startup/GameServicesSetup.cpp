@@ -5,7 +5,7 @@
 #include "engine/object/Reflect.h"
 #include "engine/sdk/Sdks.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/Popup.h"
+#include "game/popups/Popup.h"
 
 YORLA_TYPE(GameServicesSetup, InitialLoadingProcess, aPIModel, gameConfig, signInFailedPopup)
     .Method("Retry", &GameServicesSetup::Retry)

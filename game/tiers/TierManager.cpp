@@ -7,8 +7,8 @@
 #include "engine/object/Reflect.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/EventPopup.h"
-#include "game/home/EventPopupQueue.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
 
 YORLA_TYPE(TierManager, engine::Component, aPIModel);

@@ -8,7 +8,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "game/core/CoreMessage.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 
 namespace YorlaAPI {
 class AbstractNetworkManager;

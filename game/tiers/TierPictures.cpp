@@ -1,7 +1,7 @@
 #include "game/tiers/TierPictures.h"
 
 #include "game/core/SpriteSet.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 
 void SetPicture(engine::Image& image, const engine::Sprite* sprite) {
   // Sets hand out their sprites read-only; the image only draws it.

@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/home/EventPopup.h"
-#include "game/tiers/TierData.h"
+#include "game/popups/EventPopup.h"
+#include "game/rules/TierData.h"
 #include "game/tiers/TierPictures.h"
 
 YORLA_TYPE(TierupPopup, EventPopupContent, rewardText, rewardImage, tierImage_ranked, tierImage_unranked, tierText,

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/object/Component.h"
-#include "game/home/EventPopupContent.h"
+#include "game/popups/EventPopupContent.h"
 
 namespace engine {
 class Image;

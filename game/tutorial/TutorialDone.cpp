@@ -8,8 +8,8 @@
 #include "engine/rx/FrameStreams.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
-#include "game/home/EventPopup.h"
-#include "game/home/EventPopupQueue.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
 
 YORLA_TYPE(TutorialDone, StateBehaviour, fadeObject);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/server/ServerTestSupport.h"
+#include "game/support/ServerTestSupport.h"
 #include "engine/platform/SqlitePreferenceStore.h"
-#include "game/server/managers/RequestLog.h"
-#include "support/ChildProcess.h"
+#include "game/network/RequestLog.h"
+#include "testkit/ChildProcess.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "app/ApiConsole.h"

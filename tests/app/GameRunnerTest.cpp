@@ -12,8 +12,8 @@
 
 #include "app/GameRunner.h"
 #include "engine/platform/SqlitePreferenceStore.h"
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
+#include "testkit/ChildProcess.h"
+#include "testkit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;

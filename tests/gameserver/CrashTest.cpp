@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "bench/server/LoadClient.h"
-#include "gameserver/support/Processes.h"
+#include "testkit/LoadClient.h"
+#include "testkit/Processes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "StoreFixture.h"
 #include "gameserver/SqliteDatabase.h"
-#include "gameserver/support/Processes.h"
+#include "testkit/Processes.h"
 
 using namespace gameserver;
 using nlohmann::json;

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "StoreFixture.h"
-#include "game/server/Records.h"
+#include "game/rules/Records.h"
 #include "gameserver/GameServer.h"
 
 using namespace gameserver;

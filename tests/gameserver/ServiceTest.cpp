@@ -7,7 +7,7 @@
 
 #include "StoreFixture.h"
 #include "gameserver/Catalogue.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 #include "gameserver/NameRules.h"
 #include "gameserver/Secrets.h"
 

@@ -13,8 +13,8 @@
 #include "gameserver/OpenDatabase.h"
 #include "gameserver/PostgresDatabase.h"
 #include "gameserver/ServerClock.h"
-#include "gameserver/support/PgCluster.h"
-#include "support/TempDir.h"
+#include "testkit/PgCluster.h"
+#include "testkit/TempDir.h"
 
 namespace gameserver_test {
 

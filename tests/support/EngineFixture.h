@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 /// A fresh engine per test with the log captured (and muted on stderr) and the test data folder.
 class EngineTest : public ::testing::Test {

@@ -22,7 +22,7 @@
 #include "game/race/PlayerInfo.h"
 #include "game/race/setup/LoadingSlot.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 #include "game/tiers/TierManager.h"
 
 YORLA_TYPE(GameLoader, engine::Component, gameConfig, characterSystemData, playerLoadingSlot, loadingSlotList,

@@ -5,8 +5,8 @@
 
 #include "engine/object/Component.h"
 #include "engine/time/Routine.h"
-#include "game/server/Records.h"
-#include "game/tiers/Tier.h"
+#include "game/rules/Records.h"
+#include "game/rules/Tier.h"
 
 namespace YorlaAPI {
 class YorlaAPIModel;

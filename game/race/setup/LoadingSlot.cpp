@@ -7,7 +7,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/SpriteSet.h"
-#include "game/tiers/TierData.h"
+#include "game/rules/TierData.h"
 
 YORLA_TYPE(LoadingSlot, engine::Component, offImage, onImage, playerName, tier, character, whiteImage, tierSpriteSet,
            connected);

@@ -7,7 +7,7 @@
 #include "engine/object/DataCheck.h"
 #include "engine/object/DataFormat.h"
 #include "support/EngineFixture.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using engine::FormatDataText;
 

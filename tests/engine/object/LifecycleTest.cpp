@@ -184,7 +184,7 @@ TEST_F(Lifecycle, WorldTransformFollowsParents) {
 // ---- Routines ----
 
 namespace {
-class RoutineOwner : public Component {
+class RoutineUser : public Component {
  public:
   std::vector<std::string> log;
   Routine Steps() {
@@ -202,7 +202,7 @@ class RoutineOwner : public Component {
 
 TEST_F(Lifecycle, RoutineWaitsFrameSecondsAndCondition) {
   Scene* s = engine_->scenes().CreateScene("S");
-  auto* o = s->CreateRoot("R")->AddComponent<RoutineOwner>();
+  auto* o = s->CreateRoot("R")->AddComponent<RoutineUser>();
   engine_->Step(kManualFrame);  // time now 1/60
   o->StartRoutine(o->Steps());
   EXPECT_EQ(o->log, (std::vector<std::string>{"begin"}));
@@ -222,7 +222,7 @@ TEST_F(Lifecycle, RoutineWaitsFrameSecondsAndCondition) {
 TEST_F(Lifecycle, RoutineEndsWithItsOwner) {
   Scene* s = engine_->scenes().CreateScene("S");
   Node* n = s->CreateRoot("R");
-  auto* o = n->AddComponent<RoutineOwner>();
+  auto* o = n->AddComponent<RoutineUser>();
   o->StartRoutine(o->Steps());
   EXPECT_EQ(RoutineScheduler::Instance().Count(), 1u);
   engine_->scenes().Destroy(n);
@@ -232,7 +232,7 @@ TEST_F(Lifecycle, RoutineEndsWithItsOwner) {
 
 TEST_F(Lifecycle, StoppedRoutineNeverResumes) {
   Scene* s = engine_->scenes().CreateScene("S");
-  auto* o = s->CreateRoot("R")->AddComponent<RoutineOwner>();
+  auto* o = s->CreateRoot("R")->AddComponent<RoutineUser>();
   auto h = o->StartRoutine(o->Steps());
   o->StopRoutine(h);
   engine_->RunFrames(3);

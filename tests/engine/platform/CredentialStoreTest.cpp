@@ -15,7 +15,7 @@
 #include "engine/platform/LibsecretCredentialStore.h"
 #include "engine/time/WallClock.h"
 #include "TempDir.h"
-#include "support/ChildProcess.h"
+#include "testkit/ChildProcess.h"
 
 namespace engine {
 namespace {

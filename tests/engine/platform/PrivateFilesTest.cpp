@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PrivateFiles.h"
-#include "support/ChildProcess.h"
+#include "testkit/ChildProcess.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/Window.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 #include <string>
 
 namespace platform_test {

@@ -28,7 +28,7 @@
 #include "game/core/RandomCharacterUnlockArg.h"
 #include "game/core/SelectCharacterArg.h"
 #include "support/EngineFixture.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace engine;
 

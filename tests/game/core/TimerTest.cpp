@@ -7,7 +7,7 @@
 #include "engine/time/WallClock.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/Timer.h"
-#include "game/server/TimeText.h"
+#include "game/rules/TimeText.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

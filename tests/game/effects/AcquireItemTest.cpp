@@ -10,7 +10,7 @@
 #include "game/effects/AcquireItemAnimation.h"
 #include "game/effects/AcquireItemEventHandler.h"
 #include "game/effects/ItemAcquiringButton.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/HomeFixture.h"
 
 using engine::Vec3;
 

@@ -8,7 +8,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/time/WallClock.h"
-#include "game/fakes/ScriptedNetworkManager.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/KoreaTime.h"

@@ -10,7 +10,7 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/hearts/AcquiringHeartPopup.h"
 #include "game/hearts/HeartPopupAdHandler.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/HomeFixture.h"
 
 namespace {
 

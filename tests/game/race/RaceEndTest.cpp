@@ -2,7 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/race/RaceFixture.h"
-#include "game/race/RaceRestarter.h"
+#include "game/race/trainer/RaceRestarter.h"
 #include "game/race/RaceTimeout.h"
 
 TEST_F(RaceTest, RaceTimeoutCallsTheEndEarlyEnoughThatTheRaceIsOverByItsTimeout) {

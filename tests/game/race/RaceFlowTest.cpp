@@ -11,7 +11,7 @@
 #include "game/race/InGameRankManager.h"
 #include "game/race/InGameUI.h"
 #include "game/race/PlayerInfo.h"
-#include "game/race/RaceRestarter.h"
+#include "game/race/trainer/RaceRestarter.h"
 #include "game/race/RaceFixture.h"
 
 namespace {

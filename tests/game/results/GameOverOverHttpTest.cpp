@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../server/ServerTestSupport.h"
+#include "game/support/ServerTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/AdResultMessageArg.h"
@@ -11,12 +11,12 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
-#include "game/home/EventPopup.h"
-#include "game/home/EventPopupQueue.h"
-#include "game/home/Popup.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
+#include "game/popups/Popup.h"
 #include "game/race/GameResultData.h"
 #include "game/results/GameOverPopup.h"
-#include "game/server/managers/YorlaAPINetworkManager.h"
+#include "game/network/YorlaAPINetworkManager.h"
 #include "game/tiers/TierManager.h"
 
 using namespace engine;

@@ -13,11 +13,11 @@
 
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
-#include "game/server/Records.h"
-#include "game/server/managers/AccountAnswer.h"
-#include "game/server/managers/OutsideText.h"
-#include "game/server/managers/PlayerPrefsProxy.h"
-#include "game/server/managers/RequestLog.h"
+#include "game/rules/Records.h"
+#include "game/network/AccountAnswer.h"
+#include "game/network/OutsideText.h"
+#include "game/network/PlayerPrefsProxy.h"
+#include "game/network/RequestLog.h"
 #include "support/EngineFixture.h"
 
 using namespace YorlaAPI;

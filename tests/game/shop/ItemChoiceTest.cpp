@@ -6,7 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/SpriteSet.h"
-#include "game/home/EventPopup.h"
+#include "game/popups/EventPopup.h"
 #include "game/shop/ItemPopup.h"
 #include "game/shop/ItemPurchasedPopup.h"
 #include "game/shop/ItemToggle.h"

@@ -6,9 +6,9 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
-#include "game/home/EventPopupQueue.h"
-#include "game/server/managers/YorlaAPINetworkManager.h"
-#include "game/server/ServerTestSupport.h"
+#include "game/popups/EventPopupQueue.h"
+#include "game/network/YorlaAPINetworkManager.h"
+#include "game/support/ServerTestSupport.h"
 #include "game/shop/ShopManager.h"
 
 using namespace YorlaAPI;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/home/EventPopup.h"
-#include "game/home/EventPopupQueue.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
 #include "game/shop/ItemAdsPopup.h"
 #include "game/shop/ShopMain.h"
 #include "game/shop/ShopFixture.h"

@@ -14,7 +14,7 @@
 #include "game/startup/FirstAgree.h"
 #include "game/startup/InitialLoadingBar.h"
 #include "game/startup/InitializeSetup.h"
-#include "game/startup/StartupFixture.h"
+#include "game/support/StartupFixture.h"
 
 namespace {
 

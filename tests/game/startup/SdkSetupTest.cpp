@@ -7,12 +7,12 @@
 #include "engine/platform/CredentialStore.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConfig.h"
-#include "game/fakes/ScriptedNetworkManager.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/startup/AnalyticsSetup.h"
 #include "game/startup/AttributionSetup.h"
 #include "game/startup/GameServicesSetup.h"
 #include "game/startup/SocialSdkSetup.h"
-#include "game/startup/StartupFixture.h"
+#include "game/support/StartupFixture.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#include "game/home/EventPopupContent.h"
-
-#include "engine/object/Reflect.h"
-
-YORLA_TYPE(EventPopupContent, engine::Component);

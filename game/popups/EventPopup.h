@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/rules/Records.h"
+
+// Tiers are only named here: the tier manager, which queues these records, includes this folder.
+enum class Tier : std::int32_t;
+
+/// An announcement waiting for the home screen. The queue owns its records until they are removed.
+class EventPopup {
+ public:
+  virtual ~EventPopup() = default;
+};
+
+/// A level changed within a tier (queued by the tier manager).
+class LevelUpEventPopup : public EventPopup {
+ public:
+  LevelUpEventPopup(Tier tierBefore, Tier tierAfter, int levelBefore, int levelAfter)
+      : tier_before(tierBefore), tier_after(tierAfter), level_before(levelBefore), level_after(levelAfter) {}
+  Tier tier_before;
+  Tier tier_after;
+  int level_before;
+  int level_after;
+};
+
+/// A new tier was reached, with its reward ("HEART x5").
+class TierUpEventPopup : public EventPopup {
+ public:
+  TierUpEventPopup(Tier t, int l, std::string r) : tier(t), level(l), reward(std::move(r)) {}
+  Tier tier;
+  int level;
+  std::string reward;
+};
+
+/// A shop item was bought.
+class ItemPurchasedEventPopup : public EventPopup {
+ public:
+  explicit ItemPurchasedEventPopup(std::shared_ptr<YorlaAPI::ShopItem> item) : itemPurchased(std::move(item)) {}
+  std::shared_ptr<YorlaAPI::ShopItem> itemPurchased;
+};
+
+/// The player entered the top 100.
+class LegendEventPopup : public EventPopup {};
+
+/// Finishing the tutorial was stored.
+class TutorialDoneEventPopup : public EventPopup {};
+
+/// The game asks for a store review.
+class ReviewRequestEventPopup : public EventPopup {};

@@ -1,0 +1,5 @@
+#include "game/popups/EventPopupContent.h"
+
+#include "engine/object/Reflect.h"
+
+YORLA_TYPE(EventPopupContent, engine::Component);

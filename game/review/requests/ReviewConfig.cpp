@@ -1,6 +1,0 @@
-#include "game/review/requests/ReviewConfig.h"
-
-#include "engine/object/Reflect.h"
-
-YORLA_TYPE(ReviewConfig, engine::Asset, requestingCoolTimeByDay, storeAddress);
-YORLA_TYPE(ReviewUtility, engine::Asset);

@@ -1,5 +1,0 @@
-#include "game/review/requests/StoreReviewPrompt.h"
-
-#include "engine/object/Reflect.h"
-
-YORLA_TYPE(StoreReviewPrompt, engine::Component);

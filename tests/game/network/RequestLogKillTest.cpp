@@ -1,0 +1,189 @@
+// The request log and the state it records, in a real store, while the process that uploads or spends is killed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/support/ServerTestSupport.h"
+#include "engine/platform/CurlWebRequests.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "game/network/PlayerPrefsProxy.h"
+#include "game/network/RequestLog.h"
+#include "testkit/ChildProcess.h"
+
+using namespace YorlaAPI;
+
+namespace {
+
+/// Runs in the child: the game's own services over the store in `dir`, a proxy, and frames until `done` or 20 s.
+int RunClient(const std::filesystem::path& dir, const std::string& host,
+              const std::function<void(PlayerPrefsProxy&, bool& done)>& work) {
+  engine::Log::SetStderr(false);
+  engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
+  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt"));
+  ApiConstants::SetApiHost(host);
+  engine::Engine eng;
+  YorlaAPIModel model;
+  model.InitializeAPIData();
+  PlayerPrefsProxy proxy(&model);
+  bool done = false;
+  work(proxy, done);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && std::chrono::steady_clock::now() < end) {
+    eng.Step(engine::kManualFrame);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return done ? 0 : 9;
+}
+
+class KilledClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform::Reset();
+    engine::Log::SetStderr(false);
+    ASSERT_TRUE(server_.running());
+  }
+  void TearDown() override {
+    server_.Release();
+    engine::Platform::Reset();
+    engine::Log::SetStderr(true);
+  }
+
+  /// Reads the store as the next launch would (the test's own platform keeps no file open).
+  template <class Fn>
+  auto WithStore(Fn fn) {
+    engine::SqlitePreferenceStore store(dir_.path());
+    engine::Platform::SetPrefs(&store);
+    auto result = fn(store);
+    engine::Platform::Reset();
+    return result;
+  }
+
+  /// The "use_at" of every use-heart the server received, in order.
+  std::vector<std::string> Received() const {
+    std::vector<std::string> out;
+    for (const auto& r : server_.Requests())
+      if (r.path == "/v1/use-heart" && !r.form.empty()) out.push_back(r.form[0].second);
+    return out;
+  }
+
+  server_test::ScratchDir dir_;
+  server_test::FakeGameServer server_;
+};
+
+std::string UseAt(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "2024-05-01T12:%02d:%02d", i / 60, i % 60);
+  return buf;
+}
+
+ProxyLog UseEntry(int i) {
+  Form form;
+  form["use_at"] = UseAt(i);
+  return {RequestType::POST, "v1/use-heart", form.dump()};
+}
+
+// Killed with a request in flight, again and again: every entry reaches the server once, in order, apart from the one
+// in flight at each kill, which is sent again first thing next time; none is lost.
+TEST_F(KilledClient, AnUploadKilledMidwayLosesNothingAndResendsOnlyTheEntryInFlight) {
+  constexpr int kEntries = 60;
+  std::vector<std::string> logged;
+  WithStore([&](engine::SqlitePreferenceStore&) {
+    RequestLog log;
+    for (int i = 0; i < kEntries; ++i) {
+      std::string why;
+      EXPECT_TRUE(log.Append(UseEntry(i), {}, &why)) << why;
+      logged.push_back(UseAt(i));
+    }
+    return 0;
+  });
+  server_.Answer("GET", "/v1/me", {200, R"({"id":1,"username":"kim","user_state":{"heart":5}})"});
+
+  const std::string host = server_.Host();
+  auto flush = [&] {
+    return RunClient(dir_.path(), host, [](PlayerPrefsProxy& p, bool& done) {
+      p.FlushLog([&done](const FlushOutcome&) { done = true; });
+    });
+  };
+  // Held at the request with this offset from the round's ping: 1 is the first entry, so it dies before any answer.
+  const std::vector<size_t> holdAt = {1, 4, 2, 9, 1, 7, 3};
+  size_t expectedLeft = kEntries;
+  std::vector<std::string> expectedReceived;
+  for (size_t round = 0; round < holdAt.size(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const size_t start = server_.Count();
+    server_.HoldFrom(start + holdAt[round]);
+    test_support::Child child(flush);
+    ASSERT_TRUE(child.started());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_.Waiting() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server_.Waiting(), 1) << "the upload reached the held request";
+    child.Kill();
+    EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+    server_.Release();
+    // Answered: holdAt - 1 entries; the one in flight stays and goes first next time.
+    const size_t answered = holdAt[round] - 1;
+    const size_t sentBefore = kEntries - expectedLeft;
+    for (size_t i = 0; i < holdAt[round]; ++i) expectedReceived.push_back(logged[sentBefore + i]);
+    expectedLeft -= answered;
+    const auto pending = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending(); });
+    ASSERT_EQ(pending.size(), expectedLeft);
+    for (size_t i = 0; i < pending.size(); ++i) ASSERT_EQ(pending[i], UseEntry(static_cast<int>(kEntries - expectedLeft + i)));
+    EXPECT_EQ(Received(), expectedReceived);
+  }
+  // A last upload, undisturbed, sends the rest and empties the log.
+  test_support::Child last(flush);
+  EXPECT_EQ(last.Wait(), 0);
+  for (size_t i = kEntries - expectedLeft; i < kEntries; ++i) expectedReceived.push_back(logged[i]);
+  EXPECT_EQ(Received(), expectedReceived);
+  WithStore([](engine::SqlitePreferenceStore& store) {
+    EXPECT_TRUE(RequestLog().Pending().empty());
+    EXPECT_EQ(store.GetString("log"), "");
+    EXPECT_FALSE(store.HasKey("log_sent"));
+    return 0;
+  });
+}
+
+// Killed at any moment while spending items: what the store says was spent is exactly what its log records.
+TEST_F(KilledClient, ASpendKilledAtAnyMomentIsInTheStateAndTheLogOrInNeither) {
+  constexpr int kStock = 1000000;
+  WithStore([&](engine::SqlitePreferenceStore& store) {
+    store.SetString("user_state", R"({"heart":5,"shield":1000000,"booster":1000000})");
+    return 0;
+  });
+  std::mt19937 random(7);
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test_support::Child spender([&] {
+      return RunClient(dir_.path(), server_.Host(), [](PlayerPrefsProxy& p, bool& done) {
+        for (;;) {
+          Form form;
+          form["shield"] = true;
+          form["booster"] = false;
+          bool ok = false;
+          p.MediatePostRequest<Unit>("v1/use-item", form, [&ok](bool s, auto) { ok = s; });
+          if (!ok) break;
+        }
+        done = true;
+      });
+    });
+    ASSERT_TRUE(spender.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 60)(random)));
+    spender.Kill();
+    EXPECT_EQ(spender.Wait(), 128 + SIGKILL);
+    const auto [spent, logged] = WithStore([](engine::SqlitePreferenceStore&) {
+      auto state = PlayerPrefsProxy::GetUserState();
+      return std::pair<int, size_t>(kStock - (state ? state->shield : kStock), RequestLog().Pending().size());
+    });
+    EXPECT_EQ(static_cast<size_t>(spent), logged);
+    if (round == 14) {
+      EXPECT_GT(spent, 0) << "the spender got to spend";
+    }
+  }
+}
+
+}  // namespace
