@@ -10,23 +10,23 @@
 #include <thread>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Scene.h"
-#include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/CredentialStore.h"
+#include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SqlitePreferenceStore.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
-#include "game/server/ApiConstants.h"
 #include "game/network/DownloadAndInitAPIModel.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/PseudoNetworkManager.h"
 #include "game/network/RequestLog.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/server/ApiConstants.h"
 
 namespace YorlaAPI {
 namespace {
@@ -70,8 +70,8 @@ std::string ReadToken(const std::string& op, std::istream& in) {
   char c;
   while (token.size() <= kMaxToken && in.get(c) && c != '\n') token.push_back(c);
   if (!token.empty() && token.back() == '\r') token.pop_back();
-  if (token.size() > kMaxToken) throw UsageError{op + ": the token on standard input is longer than " +
-                                                 std::to_string(kMaxToken) + " bytes"};
+  if (token.size() > kMaxToken)
+    throw UsageError{op + ": the token on standard input is longer than " + std::to_string(kMaxToken) + " bytes"};
   if (token.empty()) throw UsageError{op + ": no token on standard input"};
   return token;
 }
@@ -215,12 +215,11 @@ const std::map<std::string, Operation>& Operations() {
           return [](AbstractNetworkManager&, PlayerPrefsProxy* proxy, auto answer) {
             proxy->FlushLog([answer](const FlushOutcome& o) {
               // A refused entry is kept aside, not delivered: the flush did not do its job.
-              answer(Answer{o.reachedServer && o.left == 0 && o.refused == 0,
-                            "{\"reached_server\": " + std::string(o.reachedServer ? "true" : "false") +
-                                ", \"total\": " + std::to_string(o.total) +
-                                ", \"uploaded\": " + std::to_string(o.uploaded) +
-                                ", \"refused\": " + std::to_string(o.refused) + ", \"left\": " + std::to_string(o.left) +
-                                "}"});
+              answer(Answer{
+                  o.reachedServer && o.left == 0 && o.refused == 0,
+                  "{\"reached_server\": " + std::string(o.reachedServer ? "true" : "false") +
+                      ", \"total\": " + std::to_string(o.total) + ", \"uploaded\": " + std::to_string(o.uploaded) +
+                      ", \"refused\": " + std::to_string(o.refused) + ", \"left\": " + std::to_string(o.left) + "}"});
             });
           };
         },
@@ -367,7 +366,8 @@ int RunApiConsole(const std::vector<std::string>& args, const ApiConsoleOptions&
     }
     if (op.httpOnly && options.pseudo) return usage(opName + " needs the HTTP client (drop --pseudo)");
     try {
-      if (opName == "login-by-id-token" && opArgs[1] == "-") opArgs[1] = ReadToken(opName, options.in ? *options.in : std::cin);
+      if (opName == "login-by-id-token" && opArgs[1] == "-")
+        opArgs[1] = ReadToken(opName, options.in ? *options.in : std::cin);
       runner = op.bind(opName, opArgs);
     } catch (const UsageError& e) {
       return usage(e.message);

@@ -6,9 +6,9 @@
 #include "engine/object/Node.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
+#include "game/network/DownloadAndInitAPIModel.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/network/DownloadAndInitAPIModel.h"
 
 void DesktopSession::Start() {
   YorlaAPI::DownloadAndInitAPIModel* step = nullptr;

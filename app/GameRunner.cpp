@@ -1,16 +1,16 @@
 #include "app/GameRunner.h"
 
-#include "app/DesktopSession.h"
-#include "app/DirectRace.h"
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "app/DesktopSession.h"
+#include "app/DirectRace.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/math/Random.h"
 #include "engine/object/Loader.h"
 #include "engine/object/Scene.h"
@@ -28,14 +28,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/script/Scenario.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
 #include "game/race/trainer/BalanceTrainer.h"
+#include "game/rules/Tier.h"
 #include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/rules/Tier.h"
 
 namespace fs = std::filesystem;
 

@@ -57,36 +57,52 @@ inline Options ParseOptions(int argc, char** argv) {
   };
   for (; i < a.size() && o.error.empty(); ++i) {
     const std::string& f = a[i];
-    if (f == "--headless") o.headless = true;
-    else if (f == "--check-data") o.checkData = true;
-    else if (f == "--pseudo") o.pseudo = true;
-    else if (f == "--train") o.train = true;
-    else if (f == "--json") o.json = true;
-    else if (f == "--races") { if (auto n = number(f, 1)) o.races = static_cast<int>(*n); }
-    else if (f == "--brain") {
+    if (f == "--headless")
+      o.headless = true;
+    else if (f == "--check-data")
+      o.checkData = true;
+    else if (f == "--pseudo")
+      o.pseudo = true;
+    else if (f == "--train")
+      o.train = true;
+    else if (f == "--json")
+      o.json = true;
+    else if (f == "--races") {
+      if (auto n = number(f, 1)) o.races = static_cast<int>(*n);
+    } else if (f == "--brain") {
       if (auto v = value(f)) {
         o.brain = *v;
         if (o.brain != "smart" && o.brain != "dumb" && o.brain != "both") o.error = "--brain is smart, dumb or both";
       }
-    }
-    else if (f == "--player") {
+    } else if (f == "--player") {
       if (auto v = value(f)) {
         o.player = *v;
         if (o.player != "hold" && o.player != "rhythm") o.error = "--player is hold or rhythm";
       }
-    }
-    else if (f == "--frames") { if (auto n = number(f, 0)) o.frames = static_cast<int>(*n); }
-    else if (f == "--seed") { if (auto n = number(f, 0)) o.seed = static_cast<unsigned>(*n); }
-    else if (f == "--prefs") { if (auto v = value(f)) o.prefsDir = *v; }
-    else if (f == "--script") { if (auto v = value(f)) o.script = *v; }
-    else if (f == "--capture") { if (auto v = value(f)) o.capture = *v; }
-    else if (f == "--scene") { if (auto v = value(f)) o.scene = *v; }
-    else if (f == "--lang") { if (auto v = value(f)) o.lang = *v; }
-    else if (f == "--api-host") { if (auto v = value(f)) o.apiHost = *v; }
-    else if (f == "--demo") { if (auto v = value(f)) o.demoDir = *v; }
-    else if (f == "--tier") { if (auto v = value(f)) o.tier = *v; }
-    else if (!a.empty() && a[0] == "api" && f.rfind("--", 0) != 0) o.apiArgs.push_back(f);
-    else o.error = "unknown argument \"" + f + "\" (see README.md for the command line)";
+    } else if (f == "--frames") {
+      if (auto n = number(f, 0)) o.frames = static_cast<int>(*n);
+    } else if (f == "--seed") {
+      if (auto n = number(f, 0)) o.seed = static_cast<unsigned>(*n);
+    } else if (f == "--prefs") {
+      if (auto v = value(f)) o.prefsDir = *v;
+    } else if (f == "--script") {
+      if (auto v = value(f)) o.script = *v;
+    } else if (f == "--capture") {
+      if (auto v = value(f)) o.capture = *v;
+    } else if (f == "--scene") {
+      if (auto v = value(f)) o.scene = *v;
+    } else if (f == "--lang") {
+      if (auto v = value(f)) o.lang = *v;
+    } else if (f == "--api-host") {
+      if (auto v = value(f)) o.apiHost = *v;
+    } else if (f == "--demo") {
+      if (auto v = value(f)) o.demoDir = *v;
+    } else if (f == "--tier") {
+      if (auto v = value(f)) o.tier = *v;
+    } else if (!a.empty() && a[0] == "api" && f.rfind("--", 0) != 0)
+      o.apiArgs.push_back(f);
+    else
+      o.error = "unknown argument \"" + f + "\" (see README.md for the command line)";
   }
   if (o.error.empty() && !a.empty() && a[0] == "api" && o.apiArgs.empty()) o.error = "api needs an operation";
   if (o.error.empty() && o.train && !o.headless) o.error = "--train runs headless: add --headless";

@@ -15,7 +15,8 @@ int RunTrainerCommand(const std::string& tier, int races, std::optional<unsigned
   } else if (auto t = TryParseTier(tier)) {
     options.tiers.push_back(*t);
   } else {
-    std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, or all, not \"%s\"\n", tier.c_str());
+    std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, or all, not \"%s\"\n",
+                 tier.c_str());
     return 2;
   }
   options.races = races;

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/ApiConsole.h"
+#include "app/GameRunner.h"
 #include "app/Options.h"
+#include "app/TrainerCommand.h"
 #include "engine/log/Log.h"
 #include "engine/object/DataCheck.h"
-#include "app/GameRunner.h"
-#include "app/ApiConsole.h"
-#include "app/TrainerCommand.h"
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(argc, argv);

@@ -6,12 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "engine/log/Log.h"
-#include "engine/object/Scene.h"
-#include "engine/loop/Engine.h"
-#include "game/core/CoreMessageBroadcaster.h"
-
 #include "bench/support/AllocationCounter.h"
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/object/Scene.h"
+#include "game/core/CoreMessageBroadcaster.h"
 
 namespace {
 
@@ -25,9 +24,8 @@ void Deliver(benchmark::State& state, int handlers, int streamSubscribers) {
   long received = 0;
   int owners[16];
   for (int i = 0; i < handlers; ++i)
-    hub->OnMessageReceived.Add(&owners[i], [&received](CoreMessage, const std::shared_ptr<CoreMessageArgument>&) {
-      ++received;
-    });
+    hub->OnMessageReceived.Add(&owners[i],
+                               [&received](CoreMessage, const std::shared_ptr<CoreMessageArgument>&) { ++received; });
   engine::rx::CompositeDisposable subscriptions;
   for (int i = 0; i < streamSubscribers; ++i)
     hub->SubscribeForMessage(CoreMessage::PLAYER_DESTROY_OBSTACLE)

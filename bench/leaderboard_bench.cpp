@@ -8,10 +8,10 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Loader.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask2D.h"
@@ -60,8 +60,10 @@ struct Tab {
     contentRect->SetSizeDelta({640, 100});
     scroll->content = contentRect;
     scroll->viewport = view->GetComponent<RectTransform>();
-    backgrounds.taggedSpriteList = {{"top1", Sprite::Get("ui/button_yellow")}, {"top2", Sprite::Get("ui/button")},
-                                    {"top3", Sprite::Get("ui/button_green")}, {"record", Sprite::Get("ui/square")},
+    backgrounds.taggedSpriteList = {{"top1", Sprite::Get("ui/button_yellow")},
+                                    {"top2", Sprite::Get("ui/button")},
+                                    {"top3", Sprite::Get("ui/button_green")},
+                                    {"record", Sprite::Get("ui/square")},
                                     {"me", Sprite::Get("ui/panel")}};
     Prefab* rowPrefab = Loader::GetPrefab("leaderboard/top100_record");
     Node* first = Instantiate(rowPrefab, {}, 0, content);

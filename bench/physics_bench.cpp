@@ -10,13 +10,13 @@
 #include <new>
 #include <vector>
 
+#include "engine/loop/Engine.h"
 #include "engine/math/Random.h"
 #include "engine/object/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 
 // Counting allocators -------------------------------------------------------------------------------------------

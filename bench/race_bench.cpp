@@ -15,6 +15,7 @@
 #include "bench/support/OpenRace.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/math/Random.h"
 #include "engine/object/Loader.h"
 #include "engine/physics/Collider2D.h"
@@ -22,7 +23,6 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibrator.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 #include "game/race/BallController.h"
@@ -198,7 +198,8 @@ class BareBox2D : b2ContactListener {
     }
     b2Vec2 pts[b2_maxPolygonVertices];
     int n = std::min(static_cast<int>(m.points.size()), static_cast<int>(b2_maxPolygonVertices));
-    for (int i = 0; i < n; ++i) pts[i].Set(m.points[static_cast<size_t>(i)].x * sx, m.points[static_cast<size_t>(i)].y * sy);
+    for (int i = 0; i < n; ++i)
+      pts[i].Set(m.points[static_cast<size_t>(i)].x * sx, m.points[static_cast<size_t>(i)].y * sy);
     poly.Set(pts, n);
   }
 
@@ -297,8 +298,8 @@ class BareBox2D : b2ContactListener {
     float lookAhead = 0;
     if (auto* controller = n.GetComponent<BallController>())
       if (auto* sensing = dynamic_cast<SensingBrain*>(controller->brainInstance.get())) lookAhead = sensing->distance;
-    racers_.push_back({&b, body, b.YaccelerationForce, b.YdecelerationForce, b.computedYSpeedMax(), lookAhead,
-                       n.position().xy()});
+    racers_.push_back(
+        {&b, body, b.YaccelerationForce, b.YdecelerationForce, b.computedYSpeedMax(), lookAhead, n.position().xy()});
   }
 
   /// Like the engine's OverlapBoxAll: broad-phase candidates on the obstacle layer, confirmed by an overlap test.

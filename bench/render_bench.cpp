@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -21,7 +22,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/loop/Engine.h"
 
 // ---- counting allocator -------------------------------------------------------------------------------------------
 
@@ -52,7 +52,8 @@ std::string MakeArt() {
     std::string name = "bench/s" + std::to_string(i);
     IMG_SavePNG(s, (dir + "/" + name + ".png").c_str());
     SDL_FreeSurface(s);
-    manifest << (i ? "," : "") << "{\"name\": \"" << name << "\", \"width\": 64, \"height\": 64, \"pixelsPerUnit\": 64}";
+    manifest << (i ? "," : "") << "{\"name\": \"" << name
+             << "\", \"width\": 64, \"height\": 64, \"pixelsPerUnit\": 64}";
   }
   manifest << "] }";
   return dir;
@@ -84,8 +85,8 @@ struct World {
       style.color = {1, 1, 1, 1};
       for (int i = 0; i < 25; ++i) {
         Rect r{20.f + (i % 5) * 140.f, 40.f + (i / 5) * 60.f, 130.f, 50.f};
-        p.DrawSprite(Sprite::Get("bench/s1"), r, {1, 1, 1, 0.8f}, 0.f, i % 2 ? FillMethod::Horizontal : FillMethod::None,
-                     0.7f);
+        p.DrawSprite(Sprite::Get("bench/s1"), r, {1, 1, 1, 0.8f}, 0.f,
+                     i % 2 ? FillMethod::Horizontal : FillMethod::None, 0.7f);
         p.DrawText(labels[i], r, style);
       }
     });
@@ -134,7 +135,8 @@ void BM_StepAndRenderWithEffects(benchmark::State& state) {
   auto move = [&] {
     t += 1.f / 60;
     for (auto& r : scene->roots())
-      if (r->name == "Effect") r->SetLocalPosition({r->localPosition().x, std::sin(t * 3 + r->localPosition().x), r->localPosition().z});
+      if (r->name == "Effect")
+        r->SetLocalPosition({r->localPosition().x, std::sin(t * 3 + r->localPosition().x), r->localPosition().z});
   };
   for (int i = 0; i < 120; ++i) {
     move();

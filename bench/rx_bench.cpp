@@ -7,10 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/rx/Rx.h"
 #include "engine/tween/Tweens.h"
-
-#include "bench/support/AllocationCounter.h"
 
 namespace {
 using namespace engine;
@@ -24,8 +23,8 @@ void Measure(benchmark::State& state, bool steady, Body body) {
   const long before = bench_alloc::Count();
   for (auto _ : state) body();
   const long allocations = bench_alloc::Count() - before;
-  state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(allocations),
-                                                         benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   if (steady && allocations != 0) state.SkipWithError("steady state allocated");
 }
 
@@ -105,7 +104,9 @@ void BM_TweenTick10(benchmark::State& state) {
   manager.Reset();
   std::vector<float> values(kSubscribers);
   for (auto& v : values)
-    tween::To<float>(nullptr, [&v] { return v; }, [&v](float x) { v = x; }, 1, 0.5f).SetLoops(-1);
+    tween::To<float>(
+        nullptr, [&v] { return v; }, [&v](float x) { v = x; }, 1, 0.5f)
+        .SetLoops(-1);
   Measure(state, true, [&] { manager.Tick(1.f / 60.f, 1.f / 60.f); });
   benchmark::DoNotOptimize(values.data());
   manager.Reset();

@@ -22,9 +22,9 @@ AccessLog::~AccessLog() {
 }
 
 std::string AccessLog::Format(const Entry& e) {
-  nlohmann::ordered_json j = {{"time", e.time},     {"address", e.address},
-                              {"method", e.method}, {"path", e.path},
-                              {"status", e.status}, {"ms", std::round(e.milliseconds * 1000) / 1000},
+  nlohmann::ordered_json j = {{"time", e.time},       {"address", e.address},
+                              {"method", e.method},   {"path", e.path},
+                              {"status", e.status},   {"ms", std::round(e.milliseconds * 1000) / 1000},
                               {"account", e.account}, {"bytes", e.bytes}};
   if (!e.error.empty()) j["error"] = e.error;
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -58,9 +58,8 @@ Account AccountStore::Create(SqlConnection& c, const std::string& tokenHash, con
       "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
       "best_tier, last_use_at, race_pending, score) "
       "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, '', ?, 0, '', 0, 0, 0, 0, '', 0, 0) RETURNING id",
-      {tokenHash, username, NameRules::Key(username), created, std::int64_t{a.state.heart},
-       std::int64_t{a.state.pearl}, std::int64_t{a.state.shield}, std::int64_t{a.state.booster},
-       a.state.heart_filled_at});
+      {tokenHash, username, NameRules::Key(username), created, std::int64_t{a.state.heart}, std::int64_t{a.state.pearl},
+       std::int64_t{a.state.shield}, std::int64_t{a.state.booster}, a.state.heart_filled_at});
   a.id = row->Int(0);
   leaderboard_.Added(c, a.id, StandingScore(a.standing));
   return a;
@@ -80,11 +79,26 @@ void AccountStore::Save(SqlConnection& c, const Account& before, const Account& 
       "ad_refills = ?, ad_refill_day = ?, heart_filled_at = ?, ad_removed = ?, heart_free_until = ?, "
       "done_tutorial = ?, tier = ?, rating = ?, best_tier = ?, last_use_at = ?, race_pending = ?, score = ? "
       "WHERE id = ?",
-      {after.username, NameRules::Key(after.username), std::int64_t{s.heart}, std::int64_t{s.gold},
-       std::int64_t{s.pearl}, std::int64_t{s.shield}, std::int64_t{s.booster}, std::int64_t{s.today_heart_ad_count},
-       after.adRefillDay, s.heart_filled_at, Flag(s.ad_removed), s.heart_free_until, Flag(s.done_tutorial),
-       std::int64_t{after.standing.tier}, std::int64_t{after.standing.rating}, std::int64_t{after.bestTier},
-       after.lastUseAt, Flag(after.racePending), StandingScore(after.standing), after.id});
+      {after.username,
+       NameRules::Key(after.username),
+       std::int64_t{s.heart},
+       std::int64_t{s.gold},
+       std::int64_t{s.pearl},
+       std::int64_t{s.shield},
+       std::int64_t{s.booster},
+       std::int64_t{s.today_heart_ad_count},
+       after.adRefillDay,
+       s.heart_filled_at,
+       Flag(s.ad_removed),
+       s.heart_free_until,
+       Flag(s.done_tutorial),
+       std::int64_t{after.standing.tier},
+       std::int64_t{after.standing.rating},
+       std::int64_t{after.bestTier},
+       after.lastUseAt,
+       Flag(after.racePending),
+       StandingScore(after.standing),
+       after.id});
   leaderboard_.Moved(c, after.id, StandingScore(before.standing), StandingScore(after.standing));
 }
 

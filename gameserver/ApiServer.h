@@ -56,7 +56,7 @@ class ApiServer {
   ApiLimits limits_;
   RateLimiter perAddress_;
   RateLimiter perAccount_;
-  std::unordered_map<std::string, Route> routes_;  // "GET /v1/me"
+  std::unordered_map<std::string, Route> routes_;           // "GET /v1/me"
   std::unordered_map<std::string, std::string> methodsOf_;  // "/v1/me" -> "GET"
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;

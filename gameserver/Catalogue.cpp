@@ -12,8 +12,8 @@
 namespace gameserver {
 namespace {
 
-CatalogueEntry Entry(int id, const char* group, const char* type, const char* detail, int quantity,
-                     const char* paidBy, int price, int freeMinutes = 0, int dailyLimit = 0) {
+CatalogueEntry Entry(int id, const char* group, const char* type, const char* detail, int quantity, const char* paidBy,
+                     int price, int freeMinutes = 0, int dailyLimit = 0) {
   CatalogueEntry e;
   e.item.id = id;
   e.item.group_name = group;
@@ -94,7 +94,8 @@ Catalogue Catalogue::FromJson(const std::string& text) {
     const auto number = [&](const char* key) {
       const auto it = row.find(key);
       if (it == row.end()) return 0;
-      if (!it->is_number_integer()) throw std::runtime_error("shop entry " + std::to_string(i) + ": " + key + " must be a whole number");
+      if (!it->is_number_integer())
+        throw std::runtime_error("shop entry " + std::to_string(i) + ": " + key + " must be a whole number");
       return it->get<int>();
     };
     e.freeFor = std::chrono::minutes(number("free_minutes"));

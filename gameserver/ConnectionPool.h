@@ -24,9 +24,7 @@ class ConnectionPool {
     Lease& operator=(const Lease&) = delete;
     Connection& operator*() { return *c_; }
     Connection* operator->() { return c_.get(); }
-    void Discard() {
-      c_.reset();
-    }
+    void Discard() { c_.reset(); }
 
    private:
     ConnectionPool& pool_;

@@ -57,10 +57,12 @@ std::optional<Form> Form::Parse(std::string_view encoded, std::string* error) {
     auto value = Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
     if (!name || !value) return fail("a form field has a bad percent escape");
     if (name->empty()) return fail("a form field has no name");
-    if (name->size() > maxNameBytes || value->size() > maxValueBytes) return fail("form field \"" + name->substr(0, maxNameBytes) + "\" is too long");
+    if (name->size() > maxNameBytes || value->size() > maxValueBytes)
+      return fail("form field \"" + name->substr(0, maxNameBytes) + "\" is too long");
     if (!IsUtf8(*name) || !IsUtf8(*value)) return fail("form field \"" + *name + "\" is not UTF-8 text");
     if (form.Has(*name)) return fail("form field \"" + *name + "\" is given twice");
-    if (form.fields_.size() == maxFields) return fail("the form has more than " + std::to_string(maxFields) + " fields");
+    if (form.fields_.size() == maxFields)
+      return fail("the form has more than " + std::to_string(maxFields) + " fields");
     form.fields_.emplace_back(std::move(*name), std::move(*value));
     if (end == encoded.size()) break;
   }

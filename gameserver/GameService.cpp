@@ -286,11 +286,13 @@ ApiReply GameService::PurchaseItem(std::int64_t account, const Form& form) const
                                   {a.id, std::int64_t{*id}});
       const std::int64_t taken = row && row->Text(0) == today ? row->Int(1) : 0;
       if (taken >= entry->dailyLimit)
-        return Refusal{409, "ad_limit", "entry " + std::to_string(*id) + " can be taken for an ad " +
-                                            std::to_string(entry->dailyLimit) + " times a day"};
-      c.Exec("INSERT INTO ad_purchases (account_id, item_id, day, count) VALUES (?, ?, ?, ?) "
-             "ON CONFLICT (account_id, item_id) DO UPDATE SET day = excluded.day, count = excluded.count",
-             {a.id, std::int64_t{*id}, today, taken + 1});
+        return Refusal{409, "ad_limit",
+                       "entry " + std::to_string(*id) + " can be taken for an ad " + std::to_string(entry->dailyLimit) +
+                           " times a day"};
+      c.Exec(
+          "INSERT INTO ad_purchases (account_id, item_id, day, count) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT (account_id, item_id) DO UPDATE SET day = excluded.day, count = excluded.count",
+          {a.id, std::int64_t{*id}, today, taken + 1});
     }
     return Catalogue::Buy(a, *entry, now);
   });

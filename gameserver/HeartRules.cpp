@@ -30,7 +30,8 @@ RuleResult HeartRules::Acquire(Account& a, DateTime now) {
   if (a.state.heart >= heartMax) return Refusal{409, "hearts_full", "hearts are full"};
   const auto due = ParseTimeText(a.state.heart_filled_at);
   if (!due) return Refusal{409, "heart_not_due", "no time is kept for the next heart"};
-  if (now + dueSlack < *due) return Refusal{409, "heart_not_due", "the next heart is due at " + a.state.heart_filled_at};
+  if (now + dueSlack < *due)
+    return Refusal{409, "heart_not_due", "the next heart is due at " + a.state.heart_filled_at};
   a.state.heart += 1;
   a.state.heart_filled_at = FormatTimeText(*due + refillTime);
   return std::nullopt;

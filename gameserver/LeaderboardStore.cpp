@@ -29,9 +29,9 @@ void LeaderboardStore::Moved(SqlConnection& c, std::int64_t accountId, std::int6
 }
 
 std::vector<LeaderboardStore::Row> LeaderboardStore::Top(SqlConnection& c, int limit) const {
-  const SqlRows rows = c.Query(
-      "SELECT id, username, tier, rating, score FROM accounts ORDER BY score DESC, id ASC LIMIT ?",
-      {std::int64_t{limit}});
+  const SqlRows rows =
+      c.Query("SELECT id, username, tier, rating, score FROM accounts ORDER BY score DESC, id ASC LIMIT ?",
+              {std::int64_t{limit}});
   std::vector<Row> out;
   out.reserve(rows.size());
   std::int64_t previousScore = 0;
@@ -40,7 +40,8 @@ std::vector<LeaderboardStore::Row> LeaderboardStore::Top(SqlConnection& c, int l
     const std::int64_t score = r.Int(4);
     // The list starts at the very top, so a player's rank is the place of the first player with the same score.
     const std::int32_t rank = i > 0 && score == previousScore ? out.back().rank : static_cast<std::int32_t>(i + 1);
-    out.push_back(Row{r.Int(0), r.Text(1), static_cast<std::int32_t>(r.Int(2)), static_cast<std::int32_t>(r.Int(3)), rank});
+    out.push_back(
+        Row{r.Int(0), r.Text(1), static_cast<std::int32_t>(r.Int(2)), static_cast<std::int32_t>(r.Int(3)), rank});
     previousScore = score;
   }
   return out;

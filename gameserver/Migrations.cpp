@@ -69,7 +69,9 @@ const std::vector<Migration>& SchemaMigrations() {
 int SchemaVersion(Database& db) {
   EnsureHistoryTable(db);
   int version = 0;
-  db.Read([&](SqlConnection& c) { version = static_cast<int>(c.QueryOne("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")->Int(0)); });
+  db.Read([&](SqlConnection& c) {
+    version = static_cast<int>(c.QueryOne("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")->Int(0));
+  });
   return version;
 }
 

@@ -73,7 +73,8 @@ class PostgresConnection : public SqlConnection {
         if (PQgetisnull(r.get(), row, c))
           values.emplace_back(nullptr);
         else
-          values.emplace_back(std::string(PQgetvalue(r.get(), row, c), static_cast<std::size_t>(PQgetlength(r.get(), row, c))));
+          values.emplace_back(
+              std::string(PQgetvalue(r.get(), row, c), static_cast<std::size_t>(PQgetlength(r.get(), row, c))));
       }
       rows.emplace_back(std::move(values));
     }
@@ -104,8 +105,8 @@ class PostgresConnection : public SqlConnection {
         values[i] = s->c_str();
       }
     }
-    Result r(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
-                            nullptr, 0));
+    Result r(
+        PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0));
     Check(r, it->first);
     return r;
   }

@@ -18,7 +18,8 @@ std::string SessionStore::Open(SqlConnection& c, std::int64_t accountId, YorlaAP
 std::optional<std::int64_t> SessionStore::Resolve(SqlConnection& c, const std::string& cookieValue,
                                                   YorlaAPI::DateTime now) const {
   if (cookieValue.size() != 32) return std::nullopt;
-  const auto row = c.QueryOne("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?", {Sha256Hex(cookieValue)});
+  const auto row =
+      c.QueryOne("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?", {Sha256Hex(cookieValue)});
   if (!row || row->Int(1) <= Seconds(now)) return std::nullopt;
   return row->Int(0);
 }

@@ -20,8 +20,7 @@ class StandingRules {
 
   /// Applies the tier rules to the stored standing for a race finished at 0-based `ranking` (0..9, checked by the
   /// caller). Refused when no race was started since the last update.
-  static RuleResult ApplyRace(Account& a, int ranking, bool watchedAd, const YorlaAPI::UserTier& target,
-                              Update* out);
+  static RuleResult ApplyRace(Account& a, int ranking, bool watchedAd, const YorlaAPI::UserTier& target, Update* out);
 
   /// The tier named by a reward claim ("pro", "grand_master"; any case); nothing for a text that names no tier.
   static std::optional<Tier> RewardTier(std::string_view name);

@@ -54,8 +54,10 @@ Response Connection::Get(const std::string& target) {
 }
 
 Response Connection::Post(const std::string& target, const std::string& form) {
-  std::string r = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) + "\r\n";
+  std::string r = "POST " + target +
+                  " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                  std::to_string(form.size()) + "\r\n";
   if (!cookie_.empty()) r += "Cookie: " + cookie_ + "\r\n";
   return Send(r + "\r\n" + form, true);
 }

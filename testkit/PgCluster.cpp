@@ -1,9 +1,9 @@
 #include "testkit/PgCluster.h"
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <pwd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -85,8 +85,8 @@ bool PgCluster::Start(bool durable, std::string* why) {
   const std::string settings = std::string("-k ") + dir_.string() +
                                " -c listen_addresses= -c max_connections=400 -c shared_buffers=128MB" +
                                (durable ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
-  if (!Run(owner + "'" + (bin / "pg_ctl").string() + "' -D '" + data.string() + "' -l '" + (dir_ / "server.log").string() +
-               "' -w -t 60 -o '" + settings + "' start",
+  if (!Run(owner + "'" + (bin / "pg_ctl").string() + "' -D '" + data.string() + "' -l '" +
+               (dir_ / "server.log").string() + "' -w -t 60 -o '" + settings + "' start",
            log)) {
     if (why) *why = "pg_ctl start failed; see " + log.string() + " and " + (dir_ / "server.log").string();
     return false;

@@ -22,7 +22,10 @@ class PgCluster {
   /// Stops the cluster and removes its folder (only one this object started).
   void Stop();
   /// Adopts a running cluster's folder (started by another process) without owning it.
-  void Attach(const std::filesystem::path& dir) { dir_ = dir; owned_ = false; }
+  void Attach(const std::filesystem::path& dir) {
+    dir_ = dir;
+    owned_ = false;
+  }
 
   const std::filesystem::path& dir() const { return dir_; }
   /// libpq URL of the "postgres" database, optionally with `schema` as the search path.

@@ -1,8 +1,8 @@
 #pragma once
 // The real programs as child processes: yorla-server on loopback and the game's API console, for end-to-end and
 // crash tests. Outputs go to files in the test's folder, so a chatty child never blocks on a full pipe.
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

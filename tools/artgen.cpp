@@ -146,8 +146,8 @@ class Path {
   // A closed circle as two arcs, for holes cut with the even-odd rule.
   Path& Circle(double cx, double cy, double r) {
     double x = X(cx);
-    d_ += "M" + Num(x + r) + " " + Num(cy) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " + Num(x - r) + " " +
-          Num(cy) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " + Num(x + r) + " " + Num(cy) + "Z";
+    d_ += "M" + Num(x + r) + " " + Num(cy) + "A" + Num(r) + " " + Num(r) + " 0 1 0 " + Num(x - r) + " " + Num(cy) +
+          "A" + Num(r) + " " + Num(r) + " 0 1 0 " + Num(x + r) + " " + Num(cy) + "Z";
     pts_.push_back({x - r, cy - r});
     pts_.push_back({x + r, cy + r});
     return *this;
@@ -208,8 +208,7 @@ class Svg {
   std::string Linear(double x1, double y1, double x2, double y2, const std::vector<Stop>& stops) {
     std::string id = NewId("lg");
     defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(x1) + "\" y1=\"" +
-             Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">" + StopsMarkup(stops) +
-             "</linearGradient>";
+             Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">" + StopsMarkup(stops) + "</linearGradient>";
     return id;
   }
   std::string Radial(double cx, double cy, double r, const std::vector<Stop>& stops) {
@@ -218,8 +217,8 @@ class Svg {
   std::string RadialFocus(double cx, double cy, double r, double fx, double fy, const std::vector<Stop>& stops) {
     std::string id = NewId("rg");
     defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Num(cx) + "\" cy=\"" +
-             Num(cy) + "\" r=\"" + Num(r) + "\" fx=\"" + Num(fx) + "\" fy=\"" + Num(fy) + "\">" +
-             StopsMarkup(stops) + "</radialGradient>";
+             Num(cy) + "\" r=\"" + Num(r) + "\" fx=\"" + Num(fx) + "\" fy=\"" + Num(fy) + "\">" + StopsMarkup(stops) +
+             "</radialGradient>";
     return id;
   }
   std::string ClipPath(const Path& p) { return Clip("<path d=\"" + p.D() + "\"/>"); }
@@ -290,8 +289,8 @@ class Svg {
 
   std::string Document(double vx, double vy, double vw, double vh, int pw, int ph) const {
     std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pw) + "\" height=\"" +
-                    std::to_string(ph) + "\" viewBox=\"" + Num(vx) + " " + Num(vy) + " " + Num(vw) + " " +
-                    Num(vh) + "\">\n";
+                    std::to_string(ph) + "\" viewBox=\"" + Num(vx) + " " + Num(vy) + " " + Num(vw) + " " + Num(vh) +
+                    "\">\n";
     if (!defs_.empty()) s += "<defs>" + defs_ + "</defs>\n";
     s += body_ + "\n</svg>\n";
     return s;
@@ -355,7 +354,9 @@ void AddUi(const std::string& group, const std::string& name, const Svg& s, int 
   AddSprite(group, name, s, 0, 0, w, h, w, h, 1, extra);
 }
 
-std::string Vec2(double x, double y, int decimals = 3) { return "[" + Num(x, decimals) + ", " + Num(y, decimals) + "]"; }
+std::string Vec2(double x, double y, int decimals = 3) {
+  return "[" + Num(x, decimals) + ", " + Num(y, decimals) + "]";
+}
 std::string Border(int l, int b, int r, int t) {
   return "\"border\": [" + std::to_string(l) + ", " + std::to_string(b) + ", " + std::to_string(r) + ", " +
          std::to_string(t) + "]";
@@ -403,8 +404,8 @@ void MakeBalls() {
   // The two shield looks of a ball: the bought shield (blue) and the capsule protection (pink).
   for (auto [name, c] : {std::pair{"shield", Hex(0x4AA8FF)}, std::pair{"fever_shield", Hex(0xFF5FA2)}}) {
     Svg s;
-    std::string g = s.Radial(50, 50, 50,
-                             {{0, Alpha(c, 0)}, {0.72, Alpha(c, 0.08)}, {0.9, Alpha(c, 0.35)}, {1, Alpha(c, 0)}});
+    std::string g =
+        s.Radial(50, 50, 50, {{0, Alpha(c, 0)}, {0.72, Alpha(c, 0.08)}, {0.9, Alpha(c, 0.35)}, {1, Alpha(c, 0)}});
     s.Circle(50, 50, 50, Fill(Url(g)));
     s.Circle(50, 50, 46, Line(Alpha(Lighten(c, 0.35), 0.95), 3));
     s.Circle(50, 50, 42.5, Line(Alpha(kWhite, 0.5), 1.2));
@@ -433,7 +434,7 @@ Palette MakePalette(Color c) { return {c, Darken(c, 0.5), Lighten(c, 0.45)}; }
 
 struct FaceSpec {
   double cx = 45, eyeY = 45, gap = 8;
-  char mouth = 's';  // s: smile, o: round, w: cat mouth, n: none
+  char mouth = 's';   // s: smile, o: round, w: cat mouth, n: none
   double mouthY = 0;  // 0: below the eyes
   bool eyes = true;
   double blushY = 0;  // 0: beside the mouth
@@ -479,15 +480,15 @@ std::vector<Creature> Creatures() {
   std::vector<Creature> cs;
 
   // 0: clownfish
-  cs.push_back({"fish", Hex(0xFF9F1C),
+  cs.push_back({"fish",
+                Hex(0xFF9F1C),
                 [](Svg& s, const Palette& p) {
                   Path fin;
                   fin.M(37, 27).Q(41, 12, 56, 17).Q(52, 22, 53, 28).Z();
                   s.Draw(fin, Outlined(p.main, p.dark, kOw));
                   s.Circle(45, 46, 22, Outlined(p.main, p.dark, kOw));
                   s.OpenClip(s.ClipCircle(45, 46, 22));
-                  for (int side : {-1, 1})
-                    s.Ellipse(45 + side * 15.5, 46, 3.6, 26, Outlined(kWhite, p.dark, 1.0));
+                  for (int side : {-1, 1}) s.Ellipse(45 + side * 15.5, 46, 3.6, 26, Outlined(kWhite, p.dark, 1.0));
                   s.Close();
                   s.Circle(45, 46, 22, Line(p.dark, kOw));
                   Gloss(s, 36, 33, 6, 3.4);
@@ -509,10 +510,12 @@ std::vector<Creature> Creatures() {
                   l.M(33, 77).Q(38, 75, 41, 71);
                   s.Draw(l, Line(kWhite, 1.4));
                 },
-                {25, 50}, {43, 66}});
+                {25, 50},
+                {43, 66}});
 
   // 1: octopus
-  cs.push_back({"octopus", Hex(0xFF6FB5),
+  cs.push_back({"octopus",
+                Hex(0xFF6FB5),
                 [](Svg& s, const Palette& p) {
                   Path head;
                   head.M(21, 52).C(21, 22, 69, 22, 69, 52).C(69, 61, 60, 65, 45, 65).C(30, 65, 21, 61, 21, 52).Z();
@@ -535,50 +538,54 @@ std::vector<Creature> Creatures() {
                   s.Draw(t, Outlined(p.main, p.dark, kOw));
                   for (Pt c : {Pt{33, 76}, Pt{37.5, 71}}) s.Circle(r ? 90 - c.x : c.x, c.y, 1.1, Fill(p.light));
                 },
-                {25, 57}, {40, 62}});
+                {25, 57},
+                {40, 62}});
 
   // 2: crab
-  cs.push_back({"crab", Hex(0xF2545B),
-                [](Svg& s, const Palette& p) {
-                  for (int side : {-1, 1}) {
-                    Path stalk;
-                    stalk.M(45 + side * 7, 38).L(45 + side * 9.5, 25);
-                    s.Tube(stalk, p.main, p.dark, 3, kOw);
-                  }
-                  for (int side : {-1, 1}) {
-                    double ex = 45 + side * 10;
-                    s.Circle(ex, 22, 5.2, Outlined(kWhite, p.dark, kOw));
-                    s.Circle(ex + side * 0.4, 22.6, 2.6, Fill(kInk));
-                    s.Circle(ex - 0.4, 21.5, 0.9, Fill(kWhite));
-                  }
-                  s.Ellipse(45, 50, 24, 17, Outlined(p.main, p.dark, kOw));
-                  s.Circle(31, 47, 1.6, Fill(p.light));
-                  s.Circle(59, 47, 1.6, Fill(p.light));
-                  s.Circle(56, 41, 1.1, Fill(p.light));
-                  Gloss(s, 35, 40, 6, 3);
-                  Face(s, {.eyeY = 48, .gap = 7, .mouth = 's', .mouthY = 51.5, .eyes = false, .blushY = 53,
-                           .blushDx = 11});
-                },
-                [](Svg& s, const Palette& p, bool r) {
-                  Path a(r);
-                  a.M(26, 50).L(20, 41);
-                  s.Tube(a, p.main, p.dark, 5, kOw);
-                  Path c(r);
-                  c.M(19, 43).C(11, 42, 8, 32, 12, 25).L(17, 31).L(22, 24).C(27, 29, 27, 41, 19, 43).Z();
-                  s.Draw(c, Outlined(p.main, p.dark, kOw));
-                  s.Ellipse(r ? 90 - 16 : 16, 35, 2, 1.2, Fill(Alpha(kWhite, 0.5)), r ? 40 : -40);
-                },
-                [](Svg& s, const Palette& p, bool r) {
-                  Path a(r), b(r);
-                  a.M(33, 62).Q(26, 65, 24, 72);
-                  b.M(38, 65).Q(34, 70, 33, 76);
-                  s.Tube(a, p.main, p.dark, 3.2, kOw);
-                  s.Tube(b, p.main, p.dark, 3.2, kOw);
-                },
-                {26, 50}, {35, 63}});
+  cs.push_back(
+      {"crab",
+       Hex(0xF2545B),
+       [](Svg& s, const Palette& p) {
+         for (int side : {-1, 1}) {
+           Path stalk;
+           stalk.M(45 + side * 7, 38).L(45 + side * 9.5, 25);
+           s.Tube(stalk, p.main, p.dark, 3, kOw);
+         }
+         for (int side : {-1, 1}) {
+           double ex = 45 + side * 10;
+           s.Circle(ex, 22, 5.2, Outlined(kWhite, p.dark, kOw));
+           s.Circle(ex + side * 0.4, 22.6, 2.6, Fill(kInk));
+           s.Circle(ex - 0.4, 21.5, 0.9, Fill(kWhite));
+         }
+         s.Ellipse(45, 50, 24, 17, Outlined(p.main, p.dark, kOw));
+         s.Circle(31, 47, 1.6, Fill(p.light));
+         s.Circle(59, 47, 1.6, Fill(p.light));
+         s.Circle(56, 41, 1.1, Fill(p.light));
+         Gloss(s, 35, 40, 6, 3);
+         Face(s, {.eyeY = 48, .gap = 7, .mouth = 's', .mouthY = 51.5, .eyes = false, .blushY = 53, .blushDx = 11});
+       },
+       [](Svg& s, const Palette& p, bool r) {
+         Path a(r);
+         a.M(26, 50).L(20, 41);
+         s.Tube(a, p.main, p.dark, 5, kOw);
+         Path c(r);
+         c.M(19, 43).C(11, 42, 8, 32, 12, 25).L(17, 31).L(22, 24).C(27, 29, 27, 41, 19, 43).Z();
+         s.Draw(c, Outlined(p.main, p.dark, kOw));
+         s.Ellipse(r ? 90 - 16 : 16, 35, 2, 1.2, Fill(Alpha(kWhite, 0.5)), r ? 40 : -40);
+       },
+       [](Svg& s, const Palette& p, bool r) {
+         Path a(r), b(r);
+         a.M(33, 62).Q(26, 65, 24, 72);
+         b.M(38, 65).Q(34, 70, 33, 76);
+         s.Tube(a, p.main, p.dark, 3.2, kOw);
+         s.Tube(b, p.main, p.dark, 3.2, kOw);
+       },
+       {26, 50},
+       {35, 63}});
 
   // 3: pufferfish
-  cs.push_back({"pufferfish", Hex(0xFFD23F),
+  cs.push_back({"pufferfish",
+                Hex(0xFFD23F),
                 [](Svg& s, const Palette& p) {
                   Color spike = Darken(p.main, 0.12);
                   for (int k = 0; k < 12; ++k) {
@@ -611,10 +618,12 @@ std::vector<Creature> Creatures() {
                   f.M(40, 66).C(37, 71, 35, 75, 37, 77.5).C(40, 78, 44, 73, 45, 67).Z();
                   s.Draw(f, Outlined(Hex(0xFFB627), p.dark, kOw));
                 },
-                {23, 48}, {42, 66}});
+                {23, 48},
+                {42, 66}});
 
   // 4: sea otter, floating on its back with a shell on its tummy
-  cs.push_back({"otter", Hex(0xB0774A),
+  cs.push_back({"otter",
+                Hex(0xB0774A),
                 [](Svg& s, const Palette& p) {
                   Color cream = Hex(0xF6E3C6);
                   Color line = Darken(p.main, 0.55);
@@ -648,7 +657,8 @@ std::vector<Creature> Creatures() {
                   s.Circle(44, 48.9, 0.7, Fill(kWhite));
                   // A little pink scallop held on the tummy.
                   Color shell = Hex(0xFF9BB3);
-                  s.Draw(Path().M(38.5, 66).Q(45, 57, 51.5, 66).Q(45, 69, 38.5, 66).Z(), Outlined(shell, Hex(0xB0475F), 1.0));
+                  s.Draw(Path().M(38.5, 66).Q(45, 57, 51.5, 66).Q(45, 69, 38.5, 66).Z(),
+                         Outlined(shell, Hex(0xB0475F), 1.0));
                   for (double x : {42.0, 45.0, 48.0}) s.Draw(Path().M(45, 67.2).L(x, 61.6), Line(Hex(0xB0475F), 0.6));
                   Gloss(s, 35, 33, 5.5, 3);
                   Face(s, {.eyeY = 43, .gap = 8, .mouth = 'w', .mouthY = 53, .blushY = 51, .blushDx = 12});
@@ -668,10 +678,12 @@ std::vector<Creature> Creatures() {
                   t.M(32, 77.5).L(36, 73.5);
                   s.Draw(t, Line(Darken(p.main, 0.5), 0.8));
                 },
-                {26, 55}, {42, 67}});
+                {26, 55},
+                {42, 67}});
 
   // 5: turtle
-  cs.push_back({"turtle", Hex(0x5BC763),
+  cs.push_back({"turtle",
+                Hex(0x5BC763),
                 [](Svg& s, const Palette& p) {
                   Color skin = Lighten(p.main, 0.3);
                   Color shell = Darken(p.main, 0.25);
@@ -699,10 +711,12 @@ std::vector<Creature> Creatures() {
                   s.Ellipse(x, 68.5, 5.5, 4.5, Outlined(Lighten(p.main, 0.3), p.dark, kOw));
                   for (int i = -1; i <= 1; ++i) s.Circle(x + i * 2.4, 71.3, 0.8, Fill(Lighten(p.main, 0.75)));
                 },
-                {25, 54}, {38, 65}});
+                {25, 54},
+                {38, 65}});
 
   // 6: jellyfish
-  cs.push_back({"jellyfish", Hex(0xB98CFF),
+  cs.push_back({"jellyfish",
+                Hex(0xB98CFF),
                 [](Svg& s, const Palette& p) {
                   Path bell;
                   bell.M(20, 50).C(20, 20, 70, 20, 70, 50);
@@ -728,10 +742,12 @@ std::vector<Creature> Creatures() {
                   t.M(38, 54).C(35, 61, 41, 65, 37, 72).C(35, 76, 38, 78, 37, 80);
                   s.Tube(t, Lighten(p.main, 0.25), p.dark, 3, kOw);
                 },
-                {26, 52}, {38, 54}});
+                {26, 52},
+                {38, 54}});
 
   // 7: penguin
-  cs.push_back({"penguin", Hex(0x3A4E8C),
+  cs.push_back({"penguin",
+                Hex(0x3A4E8C),
                 [](Svg& s, const Palette& p) {
                   Color outline = Darken(p.main, 0.55);
                   s.Ellipse(45, 46, 22, 24, Outlined(p.main, outline, kOw));
@@ -762,7 +778,8 @@ std::vector<Creature> Creatures() {
                     s.Draw(l, Line(Hex(0x8A4B00), 0.8));
                   }
                 },
-                {26, 46}, {39, 69}});
+                {26, 46},
+                {39, 69}});
   return cs;
 }
 
@@ -773,8 +790,7 @@ void AddPart(const std::string& name, const Svg& s, Pt joint) {
   double vw = std::ceil(b.x1) + 1 - vx, vh = std::ceil(b.y1) + 1 - vy;
   double ox = (vx + vw / 2 - 45) / 100, oy = -(vy + vh / 2 - 45) / 100;
   double px = (joint.x - vx) / vw, py = 1 - (joint.y - vy) / vh;
-  AddWorld("characters", name, s, vx, vy, vw, vh, 200,
-           "\"offset\": " + Vec2(ox, oy) + ", \"pivot\": " + Vec2(px, py));
+  AddWorld("characters", name, s, vx, vy, vw, vh, 200, "\"offset\": " + Vec2(ox, oy) + ", \"pivot\": " + Vec2(px, py));
 }
 
 void DrawCreature(Svg& s, const Creature& c, const Palette& p) {
@@ -896,8 +912,8 @@ void MakeObstacles() {
   }
   {
     Svg s;
-    std::vector<Pt> plus = {{75, 2}, {125, 2}, {125, 75}, {198, 75}, {198, 125}, {125, 125},
-                            {125, 198}, {75, 198}, {75, 125}, {2, 125}, {2, 75}, {75, 75}};
+    std::vector<Pt> plus = {{75, 2},    {125, 2},  {125, 75}, {198, 75}, {198, 125}, {125, 125},
+                            {125, 198}, {75, 198}, {75, 125}, {2, 125},  {2, 75},    {75, 75}};
     s.Poly(plus, Fill(kCoral));
     s.Rect(84, 10, 32, 180, 10, Fill(Alpha(kCoralShade, 0.6)));
     s.Rect(10, 84, 180, 32, 10, Fill(Alpha(kCoralShade, 0.6)));
@@ -1068,11 +1084,11 @@ void Seafood(Svg& s, const std::string& kind) {
 void MakeCapsules() {
   for (const char* kind : {"fish", "shrimp", "squid", "crab", "shell", "octopus", "starfish"}) {
     Svg s;
-    std::string glow = s.Radial(40, 40, 40,
-                                {{0.6, Hex(0xFFFBE6, 0.95)}, {0.8, Hex(0xFFF2B8, 0.5)}, {1, Hex(0xFFF2B8, 0)}});
+    std::string glow =
+        s.Radial(40, 40, 40, {{0.6, Hex(0xFFFBE6, 0.95)}, {0.8, Hex(0xFFF2B8, 0.5)}, {1, Hex(0xFFF2B8, 0)}});
     s.Circle(40, 40, 40, Fill(Url(glow)));
-    std::string glass = s.RadialFocus(40, 40, 29, 34, 32,
-                                      {{0, Alpha(kWhite, 0.97)}, {0.7, Hex(0xD8F7FF, 0.95)}, {1, Hex(0x6FD6F5)}});
+    std::string glass =
+        s.RadialFocus(40, 40, 29, 34, 32, {{0, Alpha(kWhite, 0.97)}, {0.7, Hex(0xD8F7FF, 0.95)}, {1, Hex(0x6FD6F5)}});
     s.Circle(40, 40, 29, Outlined(Url(glass), Hex(0x2F8FC4), 2.2));
     Seafood(s, kind);
     Path crescent;
@@ -1092,7 +1108,8 @@ void MakeCapsules() {
 void MakeCourse() {
   {
     Svg s;  // checkpoint: a dashed rope of light across the course (11 x 0.6 units)
-    std::string band = s.Linear(0, 0, 0, 60, {{0, Alpha(kWhite, 0)}, {0.5, Alpha(kWhite, 0.45)}, {1, Alpha(kWhite, 0)}});
+    std::string band =
+        s.Linear(0, 0, 0, 60, {{0, Alpha(kWhite, 0)}, {0.5, Alpha(kWhite, 0.45)}, {1, Alpha(kWhite, 0)}});
     s.Rect(0, 10, 1100, 40, 0, Fill(Url(band)));
     for (double x = 0; x < 1100; x += 50)
       s.Rect(x + 8, 24, 34, 12, 6, Outlined(Alpha(kWhite, 0.95), Hex(0x2F8FC4, 0.85), 2));
@@ -1116,13 +1133,15 @@ void MakeCourse() {
     const double w = 1200, h = 2000, surface = 70;
     Path water;
     water.M(0, surface);
-    for (double x = 0; x < w; x += 200) water.Q(x + 50, surface - 22, x + 100, surface).Q(x + 150, surface + 22, x + 200, surface);
+    for (double x = 0; x < w; x += 200)
+      water.Q(x + 50, surface - 22, x + 100, surface).Q(x + 150, surface + 22, x + 200, surface);
     water.L(w, h).L(0, h).Z();
     std::string depth = s.Linear(0, surface, 0, 700, {{0, Grey(0.86)}, {0.35, Grey(0.93)}, {1, kWhite}});
     s.Draw(water, Fill(Url(depth)));
     Path foam;
     foam.M(0, surface);
-    for (double x = 0; x < w; x += 200) foam.Q(x + 50, surface - 22, x + 100, surface).Q(x + 150, surface + 22, x + 200, surface);
+    for (double x = 0; x < w; x += 200)
+      foam.Q(x + 50, surface - 22, x + 100, surface).Q(x + 150, surface + 22, x + 200, surface);
     s.Draw(foam, Line(kWhite, 10));
     // Gentle wave marks, fewer and fainter with depth.
     unsigned seed = 7;
@@ -1306,11 +1325,17 @@ void Crown(Svg& s, double cx, double bottom, double w, Color gold, Color line, d
   double k = w / 64;
   auto X = [&](double x) { return cx + x * k; };
   auto Y = [&](double y) { return bottom + y * k; };
-  s.Poly({{X(-32), Y(-40)}, {X(-16), Y(-20)}, {X(0), Y(-48)}, {X(16), Y(-20)}, {X(32), Y(-40)}, {X(28), Y(0)},
+  s.Poly({{X(-32), Y(-40)},
+          {X(-16), Y(-20)},
+          {X(0), Y(-48)},
+          {X(16), Y(-20)},
+          {X(32), Y(-40)},
+          {X(28), Y(0)},
           {X(-28), Y(0)}},
          Outlined(gold, line, lw));
   s.Rect(X(-28), Y(-11), 56 * k, 11 * k, 2 * k, Fill(Darken(gold, 0.15)));
-  for (Pt t : {Pt{-32, -40}, Pt{0, -48}, Pt{32, -40}}) s.Circle(X(t.x), Y(t.y), 4.5 * k, Outlined(gold, line, lw * 0.7));
+  for (Pt t : {Pt{-32, -40}, Pt{0, -48}, Pt{32, -40}})
+    s.Circle(X(t.x), Y(t.y), 4.5 * k, Outlined(gold, line, lw * 0.7));
   s.Circle(X(0), Y(-5.5), 3.4 * k, Fill(Hex(0xFF3D6E)));
   s.Circle(X(-15), Y(-5.5), 2.6 * k, Fill(Hex(0x3AA0FF)));
   s.Circle(X(15), Y(-5.5), 2.6 * k, Fill(Hex(0x3AA0FF)));
@@ -1416,7 +1441,8 @@ void MakeIcons() {
                              {48 + 41 * std::cos(a - t * 0.18), 48 + 41 * std::sin(a - t * 0.18)},
                              {48 + 41 * std::cos(a + t * 0.18), 48 + 41 * std::sin(a + t * 0.18)},
                              {48 + 30 * std::cos(a + t * 0.28), 48 + 30 * std::sin(a + t * 0.28)}};
-      for (size_t k = 0; k < pts.size(); ++k) (i == 0 && k == 0) ? gear.M(pts[k].x, pts[k].y) : gear.L(pts[k].x, pts[k].y);
+      for (size_t k = 0; k < pts.size(); ++k)
+        (i == 0 && k == 0) ? gear.M(pts[k].x, pts[k].y) : gear.L(pts[k].x, pts[k].y);
     }
     gear.Z().Circle(48, 48, 12);
     s.Draw(gear, Outlined(Hex(0x8FA3BF), Hex(0x34465E), kIw), true);
@@ -1456,12 +1482,12 @@ void MakeIcons() {
 // ---------------------------------------------------------------------------------------------
 // Tier badges (160 x 160). Each tier up the ladder adds splendour: material, wings, crown, rays.
 
-const char* kTierNames[13] = {"WOOD", "STONE", "BRONZE", "SILVER", "GOLD", "PRO", "HERO",
-                              "MASTER", "GRAND_MASTER", "CHALLENGER", "CHAMPION", "ULTIMATE_CHAMPION", "LEGEND"};
+const char* kTierNames[13] = {"WOOD",  "STONE",  "BRONZE",       "SILVER",     "GOLD",     "PRO",
+                              "HERO",  "MASTER", "GRAND_MASTER", "CHALLENGER", "CHAMPION", "ULTIMATE_CHAMPION",
+                              "LEGEND"};
 
 std::string Metal(Svg& s, Color c, double top = 26, double bottom = 146) {
-  return s.Linear(0, top, 0, bottom,
-                  {{0, Lighten(c, 0.5)}, {0.45, Lighten(c, 0.1)}, {0.55, c}, {1, Darken(c, 0.22)}});
+  return s.Linear(0, top, 0, bottom, {{0, Lighten(c, 0.5)}, {0.45, Lighten(c, 0.1)}, {0.55, c}, {1, Darken(c, 0.22)}});
 }
 
 Path BadgeShield(double k, double cy = 84) {
@@ -1506,7 +1532,8 @@ void Wings(Svg& s, Color c, Color line, double lift, double spread) {
 void Rays(Svg& s, Color c, int n, double r0, double r1, double alpha) {
   for (int i = 0; i < n; ++i) {
     double a = i * 2 * kPi / n - kPi / 2, w = kPi / n * 0.45;
-    s.Poly({{80 + r0 * std::cos(a - w), 84 + r0 * std::sin(a - w)}, {80 + r1 * std::cos(a), 84 + r1 * std::sin(a)},
+    s.Poly({{80 + r0 * std::cos(a - w), 84 + r0 * std::sin(a - w)},
+            {80 + r1 * std::cos(a), 84 + r1 * std::sin(a)},
             {80 + r0 * std::cos(a + w), 84 + r0 * std::sin(a + w)}},
            Fill(Alpha(c, alpha)));
   }
@@ -1564,7 +1591,11 @@ void Trident(Svg& s, double cx, double cy, Color c, Color line) {
   Path p;
   p.M(cx, cy - 18).L(cx, cy + 30);
   Path fork;
-  fork.M(cx - 16, cy - 22).L(cx - 16, cy - 4).Q(cx - 16, cy + 4, cx, cy + 4).Q(cx + 16, cy + 4, cx + 16, cy - 4).L(cx + 16, cy - 22);
+  fork.M(cx - 16, cy - 22)
+      .L(cx - 16, cy - 4)
+      .Q(cx - 16, cy + 4, cx, cy + 4)
+      .Q(cx + 16, cy + 4, cx + 16, cy - 4)
+      .L(cx + 16, cy - 22);
   s.Draw(p, Line(line, 11));
   s.Draw(fork, Line(line, 11));
   s.Draw(p, Line(c, 5.5));
@@ -1625,11 +1656,8 @@ void UnrankedEmblem(Svg& s, int tier) {
       s.Circle(61.8, 80.6, 1.5, Fill(kWhite));
       break;
     }
-    case 4:
-      StarIcon(s, 80, 88, 30, Hex(0xFFF3B0), Hex(0x8A5A00), 3.5);
-      break;
-    default:
-      break;
+    case 4: StarIcon(s, 80, 88, 30, Hex(0xFFF3B0), Hex(0x8A5A00), 3.5); break;
+    default: break;
   }
 }
 
@@ -1742,7 +1770,8 @@ void TierBadge(Svg& s, int tier, int digit) {
         f.M(80 + 48 * std::cos(a - w), 84 + 48 * std::sin(a - w))
             .Q(80 + 70 * std::cos(a - w * 0.6), 84 + 70 * std::sin(a - w * 0.6), 80 + 78 * std::cos(a + w * 0.4),
                84 + 78 * std::sin(a + w * 0.4))
-            .Q(80 + 64 * std::cos(a + w), 84 + 64 * std::sin(a + w), 80 + 48 * std::cos(a + w), 84 + 48 * std::sin(a + w))
+            .Q(80 + 64 * std::cos(a + w), 84 + 64 * std::sin(a + w), 80 + 48 * std::cos(a + w),
+               84 + 48 * std::sin(a + w))
             .Z();
         s.Draw(f, Outlined(i % 2 ? Hex(0xFFB703) : Hex(0xFF8A00), line, 2.5));
       }
@@ -1787,7 +1816,8 @@ void TierBadge(Svg& s, int tier, int digit) {
                                Hex(0x3AD6FF), Hex(0x4A6CFF), Hex(0xB15CFF)};
       for (int i = 0; i < 28; ++i) {
         double a = i * 2 * kPi / 28 - kPi / 2, w = kPi / 28 * 0.5;
-        s.Poly({{80 + 46 * std::cos(a - w), 84 + 46 * std::sin(a - w)}, {80 + 80 * std::cos(a), 84 + 80 * std::sin(a)},
+        s.Poly({{80 + 46 * std::cos(a - w), 84 + 46 * std::sin(a - w)},
+                {80 + 80 * std::cos(a), 84 + 80 * std::sin(a)},
                 {80 + 46 * std::cos(a + w), 84 + 46 * std::sin(a + w)}},
                Fill(Alpha(rainbow[i % 7], 0.9)));
       }
@@ -1913,10 +1943,10 @@ std::string Manifest(const std::vector<Creature>& cs) {
   m += "  ],\n  \"characters\": [\n";
   for (size_t id = 0; id < cs.size(); ++id) {
     std::string p = "characters/" + std::to_string(id) + "_";
-    m += "    {\"id\": " + std::to_string(id) + ", \"name\": \"" + cs[id].name + "\", \"personalColor\": " +
-         JsonColor(cs[id].color) + ", \"body\": \"" + p + "body\", \"leftArm\": \"" + p + "leftArm\", \"rightArm\": \"" +
-         p + "rightArm\", \"leftLeg\": \"" + p + "leftLeg\", \"rightLeg\": \"" + p + "rightLeg\", \"loading\": \"" + p +
-         "loading\"}" + (id + 1 < cs.size() ? ",\n" : "\n");
+    m += "    {\"id\": " + std::to_string(id) + ", \"name\": \"" + cs[id].name +
+         "\", \"personalColor\": " + JsonColor(cs[id].color) + ", \"body\": \"" + p + "body\", \"leftArm\": \"" + p +
+         "leftArm\", \"rightArm\": \"" + p + "rightArm\", \"leftLeg\": \"" + p + "leftLeg\", \"rightLeg\": \"" + p +
+         "rightLeg\", \"loading\": \"" + p + "loading\"}" + (id + 1 < cs.size() ? ",\n" : "\n");
   }
   m += "  ]\n}\n";
   return m;

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
       const auto* allowed = table.RuleFor(folder);
       if (!allowed) {
         if (undeclared.insert(folder).second)
-          problems.push_back(rel.generic_string() + ": its folder " + folder + " is not declared in tools/dependencies.txt");
+          problems.push_back(rel.generic_string() + ": its folder " + folder +
+                             " is not declared in tools/dependencies.txt");
         continue;
       }
       const std::string key = RuleKeyFor(table, folder);

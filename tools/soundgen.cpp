@@ -35,19 +35,16 @@ enum class Wave { Sine, Triangle, Square, Bell, Marimba, Pluck };
 double Osc(Wave w, double p, double t) {
   double s = std::sin(2 * kPi * p);
   switch (w) {
-    case Wave::Sine:
-      return s;
-    case Wave::Triangle:
-      return 2.0 / kPi * std::asin(s);
-    case Wave::Square:
-      return std::tanh(3.0 * s) / std::tanh(3.0);
+    case Wave::Sine: return s;
+    case Wave::Triangle: return 2.0 / kPi * std::asin(s);
+    case Wave::Square: return std::tanh(3.0 * s) / std::tanh(3.0);
     case Wave::Bell:  // inharmonic partials that die faster than the fundamental
       return 0.7 * s + 0.25 * std::sin(2 * kPi * p * 2.76) * std::exp(-6 * t) +
              0.12 * std::sin(2 * kPi * p * 5.4) * std::exp(-12 * t);
-    case Wave::Marimba:
-      return 0.85 * s + 0.3 * std::sin(2 * kPi * p * 4.0) * std::exp(-18 * t);
+    case Wave::Marimba: return 0.85 * s + 0.3 * std::sin(2 * kPi * p * 4.0) * std::exp(-18 * t);
     case Wave::Pluck:
-      return 0.6 * s + 0.3 * std::sin(4 * kPi * p) * std::exp(-10 * t) + 0.15 * std::sin(6 * kPi * p) * std::exp(-16 * t);
+      return 0.6 * s + 0.3 * std::sin(4 * kPi * p) * std::exp(-10 * t) +
+             0.15 * std::sin(6 * kPi * p) * std::exp(-16 * t);
   }
   return 0;
 }
@@ -61,7 +58,7 @@ struct Note {
   Wave wave = Wave::Sine;
   double attack = 0.004;
   double release = 0.05;
-  double decay = 0;  // exponential decay rate per second while held
+  double decay = 0;                          // exponential decay rate per second while held
   double vibratoRate = 0, vibratoDepth = 0;  // Hz, and fraction of the frequency
 };
 
@@ -103,8 +100,8 @@ struct Noise {
 
 struct Burst {
   double start = 0, length = 0.1, gain = 0.5;
-  double decay = 20;     // per second
-  double lowpass = 1.0;  // one-pole coefficient, 1 = open; 0.05 = dull
+  double decay = 20;       // per second
+  double lowpass = 1.0;    // one-pole coefficient, 1 = open; 0.05 = dull
   double lowpassEnd = -1;  // sweep the coefficient to this by the end (-1: fixed)
   bool highpass = false;   // keep only the hiss above the low-passed part
 };
@@ -179,14 +176,26 @@ bool Write(const fs::path& path, const Buffer& buf) {
 Buffer Click() {
   Buffer b = Silence(0.07);
   Render(b, Note{.length = 0.02, .from = 1900, .to = 1100, .gain = 0.6, .attack = 0.001, .release = 0.03, .decay = 50});
-  Render(b, Note{.length = 0.015, .from = 950, .gain = 0.3, .wave = Wave::Triangle, .attack = 0.001, .release = 0.02, .decay = 80});
+  Render(b, Note{.length = 0.015,
+                 .from = 950,
+                 .gain = 0.3,
+                 .wave = Wave::Triangle,
+                 .attack = 0.001,
+                 .release = 0.02,
+                 .decay = 80});
   Finish(b, 0.7, true);
   return b;
 }
 
 Buffer Countdown() {
   Buffer b = Silence(0.35);
-  Render(b, Note{.length = 0.16, .from = Midi(81), .gain = 0.45, .wave = Wave::Square, .attack = 0.003, .release = 0.12, .decay = 5});
+  Render(b, Note{.length = 0.16,
+                 .from = Midi(81),
+                 .gain = 0.45,
+                 .wave = Wave::Square,
+                 .attack = 0.003,
+                 .release = 0.12,
+                 .decay = 5});
   Render(b, Note{.length = 0.16, .from = Midi(93), .gain = 0.15, .attack = 0.003, .release = 0.1, .decay = 12});
   Finish(b, 0.8, true);
   return b;
@@ -197,10 +206,24 @@ Buffer Start() {
   Noise n;
   for (double note : {84.0, 88.0, 91.0}) {
     double f = Midi(note);
-    Render(b, Note{.length = 0.45, .from = f * 0.94, .to = f, .gain = 0.25, .wave = Wave::Square, .attack = 0.005,
-                   .release = 0.35, .decay = 2.5, .vibratoRate = 6, .vibratoDepth = 0.004});
+    Render(b, Note{.length = 0.45,
+                   .from = f * 0.94,
+                   .to = f,
+                   .gain = 0.25,
+                   .wave = Wave::Square,
+                   .attack = 0.005,
+                   .release = 0.35,
+                   .decay = 2.5,
+                   .vibratoRate = 6,
+                   .vibratoDepth = 0.004});
   }
-  Render(b, Note{.start = 0.04, .length = 0.3, .from = Midi(96), .gain = 0.18, .wave = Wave::Bell, .release = 0.4, .decay = 4});
+  Render(b, Note{.start = 0.04,
+                 .length = 0.3,
+                 .from = Midi(96),
+                 .gain = 0.18,
+                 .wave = Wave::Bell,
+                 .release = 0.4,
+                 .decay = 4});
   Render(b, Burst{.length = 0.35, .gain = 0.25, .decay = 9, .lowpass = 0.3, .highpass = true}, n);
   Finish(b, 0.85, true);
   return b;
@@ -209,9 +232,28 @@ Buffer Start() {
 Buffer Capsule() {
   Buffer b = Silence(0.45);
   Render(b, Note{.length = 0.09, .from = 520, .to = 1400, .gain = 0.5, .attack = 0.002, .release = 0.05, .decay = 8});
-  Render(b, Note{.start = 0.07, .length = 0.09, .from = 760, .to = 1950, .gain = 0.45, .attack = 0.002, .release = 0.05, .decay = 8});
-  Render(b, Note{.start = 0.14, .length = 0.12, .from = Midi(96), .gain = 0.3, .wave = Wave::Bell, .release = 0.15, .decay = 9});
-  Render(b, Note{.start = 0.14, .length = 0.12, .from = Midi(103), .gain = 0.12, .wave = Wave::Bell, .release = 0.12, .decay = 12});
+  Render(b, Note{.start = 0.07,
+                 .length = 0.09,
+                 .from = 760,
+                 .to = 1950,
+                 .gain = 0.45,
+                 .attack = 0.002,
+                 .release = 0.05,
+                 .decay = 8});
+  Render(b, Note{.start = 0.14,
+                 .length = 0.12,
+                 .from = Midi(96),
+                 .gain = 0.3,
+                 .wave = Wave::Bell,
+                 .release = 0.15,
+                 .decay = 9});
+  Render(b, Note{.start = 0.14,
+                 .length = 0.12,
+                 .from = Midi(103),
+                 .gain = 0.12,
+                 .wave = Wave::Bell,
+                 .release = 0.12,
+                 .decay = 12});
   Finish(b, 0.8, true);
   return b;
 }
@@ -230,8 +272,20 @@ Buffer Break() {
 Buffer Checkpoint() {
   Buffer b = Silence(0.9);
   Render(b, Note{.length = 0.12, .from = Midi(79), .gain = 0.45, .wave = Wave::Bell, .release = 0.5, .decay = 4});
-  Render(b, Note{.start = 0.11, .length = 0.2, .from = Midi(84), .gain = 0.5, .wave = Wave::Bell, .release = 0.55, .decay = 3.5});
-  Render(b, Note{.start = 0.11, .length = 0.2, .from = Midi(88), .gain = 0.16, .wave = Wave::Bell, .release = 0.5, .decay = 5});
+  Render(b, Note{.start = 0.11,
+                 .length = 0.2,
+                 .from = Midi(84),
+                 .gain = 0.5,
+                 .wave = Wave::Bell,
+                 .release = 0.55,
+                 .decay = 3.5});
+  Render(b, Note{.start = 0.11,
+                 .length = 0.2,
+                 .from = Midi(88),
+                 .gain = 0.16,
+                 .wave = Wave::Bell,
+                 .release = 0.5,
+                 .decay = 5});
   Finish(b, 0.8, true);
   return b;
 }
@@ -240,18 +294,48 @@ Buffer Dead() {
   Buffer b = Silence(0.85);
   Noise n;
   Render(b, Burst{.length = 0.04, .gain = 0.5, .decay = 60, .lowpass = 0.5}, n);
-  Render(b, Note{.start = 0.02, .length = 0.55, .from = 660, .to = 150, .gain = 0.45, .wave = Wave::Square, .attack = 0.004,
-                 .release = 0.2, .decay = 1.5, .vibratoRate = 11, .vibratoDepth = 0.03});
-  Render(b, Note{.start = 0.02, .length = 0.55, .from = 330, .to = 75, .gain = 0.25, .wave = Wave::Triangle, .release = 0.2, .decay = 2});
+  Render(b, Note{.start = 0.02,
+                 .length = 0.55,
+                 .from = 660,
+                 .to = 150,
+                 .gain = 0.45,
+                 .wave = Wave::Square,
+                 .attack = 0.004,
+                 .release = 0.2,
+                 .decay = 1.5,
+                 .vibratoRate = 11,
+                 .vibratoDepth = 0.03});
+  Render(b, Note{.start = 0.02,
+                 .length = 0.55,
+                 .from = 330,
+                 .to = 75,
+                 .gain = 0.25,
+                 .wave = Wave::Triangle,
+                 .release = 0.2,
+                 .decay = 2});
   Finish(b, 0.8, true);
   return b;
 }
 
 Buffer Coin() {
   Buffer b = Silence(0.5);
-  Render(b, Note{.length = 0.07, .from = Midi(83), .gain = 0.35, .wave = Wave::Square, .attack = 0.002, .release = 0.01});
-  Render(b, Note{.start = 0.07, .length = 0.3, .from = Midi(88), .gain = 0.35, .wave = Wave::Square, .attack = 0.002, .release = 0.1, .decay = 6});
-  Render(b, Note{.start = 0.07, .length = 0.3, .from = Midi(100), .gain = 0.08, .wave = Wave::Bell, .release = 0.1, .decay = 8});
+  Render(b,
+         Note{.length = 0.07, .from = Midi(83), .gain = 0.35, .wave = Wave::Square, .attack = 0.002, .release = 0.01});
+  Render(b, Note{.start = 0.07,
+                 .length = 0.3,
+                 .from = Midi(88),
+                 .gain = 0.35,
+                 .wave = Wave::Square,
+                 .attack = 0.002,
+                 .release = 0.1,
+                 .decay = 6});
+  Render(b, Note{.start = 0.07,
+                 .length = 0.3,
+                 .from = Midi(100),
+                 .gain = 0.08,
+                 .wave = Wave::Bell,
+                 .release = 0.1,
+                 .decay = 8});
   Finish(b, 0.75, true);
   return b;
 }
@@ -283,26 +367,70 @@ Buffer Music() {
     for (int beat = 0; beat < 4; ++beat) {
       double t = t0 + beat * kBeat;
       // Bass: root on the beat, octave on the off-beat.
-      Render(b, Note{.start = t, .length = 0.16, .from = Midi(c.root), .gain = 0.42, .wave = Wave::Triangle,
-                     .attack = 0.004, .release = 0.06, .decay = 4}, true);
-      Render(b, Note{.start = t + kEighth, .length = 0.12, .from = Midi(c.root + 12), .gain = 0.26, .wave = Wave::Triangle,
-                     .attack = 0.004, .release = 0.05, .decay = 6}, true);
+      Render(b,
+             Note{.start = t,
+                  .length = 0.16,
+                  .from = Midi(c.root),
+                  .gain = 0.42,
+                  .wave = Wave::Triangle,
+                  .attack = 0.004,
+                  .release = 0.06,
+                  .decay = 4},
+             true);
+      Render(b,
+             Note{.start = t + kEighth,
+                  .length = 0.12,
+                  .from = Midi(c.root + 12),
+                  .gain = 0.26,
+                  .wave = Wave::Triangle,
+                  .attack = 0.004,
+                  .release = 0.05,
+                  .decay = 6},
+             true);
       // Off-beat chord stabs.
       for (int tone : c.tones)
-        Render(b, Note{.start = t + kEighth, .length = 0.07, .from = Midi(tone), .gain = 0.07, .wave = Wave::Pluck,
-                       .attack = 0.003, .release = 0.06, .decay = 10}, true);
+        Render(b,
+               Note{.start = t + kEighth,
+                    .length = 0.07,
+                    .from = Midi(tone),
+                    .gain = 0.07,
+                    .wave = Wave::Pluck,
+                    .attack = 0.003,
+                    .release = 0.06,
+                    .decay = 10},
+               true);
       // Drums: kick on 1 and 3, clap on 2 and 4, hats on every eighth.
       if (beat % 2 == 0)
-        Render(b, Note{.start = t, .length = 0.1, .from = 150, .to = 45, .gain = 0.75, .attack = 0.001, .release = 0.05, .decay = 14}, true);
+        Render(b,
+               Note{.start = t,
+                    .length = 0.1,
+                    .from = 150,
+                    .to = 45,
+                    .gain = 0.75,
+                    .attack = 0.001,
+                    .release = 0.05,
+                    .decay = 14},
+               true);
       else
         Render(b, Burst{.start = t, .length = 0.14, .gain = 0.28, .decay = 28, .lowpass = 0.45}, noise, true);
-      Render(b, Burst{.start = t, .length = 0.03, .gain = 0.07, .decay = 90, .lowpass = 0.5, .highpass = true}, noise, true);
-      Render(b, Burst{.start = t + kEighth, .length = 0.06, .gain = 0.09, .decay = 45, .lowpass = 0.5, .highpass = true}, noise, true);
+      Render(b, Burst{.start = t, .length = 0.03, .gain = 0.07, .decay = 90, .lowpass = 0.5, .highpass = true}, noise,
+             true);
+      Render(b,
+             Burst{.start = t + kEighth, .length = 0.06, .gain = 0.09, .decay = 45, .lowpass = 0.5, .highpass = true},
+             noise, true);
     }
     // A soft pad under the bar.
     for (int tone : c.tones)
-      Render(b, Note{.start = t0, .length = 4 * kBeat - 0.1, .from = Midi(tone), .gain = 0.035, .attack = 0.08,
-                     .release = 0.1, .vibratoRate = 5, .vibratoDepth = 0.003}, true);
+      Render(b,
+             Note{.start = t0,
+                  .length = 4 * kBeat - 0.1,
+                  .from = Midi(tone),
+                  .gain = 0.035,
+                  .attack = 0.08,
+                  .release = 0.1,
+                  .vibratoRate = 5,
+                  .vibratoDepth = 0.003},
+             true);
     // Melody, with a quiet bell an octave up.
     for (int i = 0; i < 8; ++i) {
       int note = melody[bar][i];
@@ -310,16 +438,33 @@ Buffer Music() {
       int held = 1;
       while (i + held < 8 && melody[bar][i + held] == 0) ++held;
       double t = t0 + i * kEighth, len = held * kEighth - 0.03;
-      Render(b, Note{.start = t, .length = len, .from = Midi(note), .gain = 0.3, .wave = Wave::Marimba, .attack = 0.003,
-                     .release = 0.08, .decay = 3.5}, true);
-      Render(b, Note{.start = t, .length = len, .from = Midi(note + 12), .gain = 0.06, .wave = Wave::Bell,
-                     .release = 0.1, .decay = 6}, true);
+      Render(b,
+             Note{.start = t,
+                  .length = len,
+                  .from = Midi(note),
+                  .gain = 0.3,
+                  .wave = Wave::Marimba,
+                  .attack = 0.003,
+                  .release = 0.08,
+                  .decay = 3.5},
+             true);
+      Render(b,
+             Note{.start = t,
+                  .length = len,
+                  .from = Midi(note + 12),
+                  .gain = 0.06,
+                  .wave = Wave::Bell,
+                  .release = 0.1,
+                  .decay = 6},
+             true);
     }
   }
   // A snare roll into the loop point.
   double fill = (kBars * 4 - 1) * kBeat;
   for (int i = 0; i < 4; ++i)
-    Render(b, Burst{.start = fill + i * kBeat / 4, .length = 0.07, .gain = 0.12 + 0.04 * i, .decay = 35, .lowpass = 0.5}, noise, true);
+    Render(b,
+           Burst{.start = fill + i * kBeat / 4, .length = 0.07, .gain = 0.12 + 0.04 * i, .decay = 35, .lowpass = 0.5},
+           noise, true);
   Finish(b, 0.8, false);
   return b;
 }
@@ -342,9 +487,9 @@ int main(int argc, char** argv) {
     const char* name;
     Buffer (*make)();
   };
-  const Sound sounds[] = {{"click", Click},          {"countdown", Countdown}, {"start", Start},
-                          {"capsule", Capsule},      {"break", Break},         {"checkpoint", Checkpoint},
-                          {"dead", Dead},            {"coin", Coin},           {"bgm", Music}};
+  const Sound sounds[] = {{"click", Click},     {"countdown", Countdown}, {"start", Start},
+                          {"capsule", Capsule}, {"break", Break},         {"checkpoint", Checkpoint},
+                          {"dead", Dead},       {"coin", Coin},           {"bgm", Music}};
   bool ok = true;
   for (const Sound& s : sounds) ok = Write(out / (std::string(s.name) + ".wav"), s.make()) && ok;
   return ok ? 0 : 1;

@@ -9,12 +9,12 @@
 #include <memory>
 #include <thread>
 
-#include "testkit/LoadClient.h"
 #include "engine/platform/WebRequests.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
 #include "gameserver/PostgresDatabase.h"
 #include "gameserver/Sql.h"
+#include "testkit/LoadClient.h"
 #include "testkit/PgCluster.h"
 #include "testkit/TempDir.h"
 
@@ -87,7 +87,9 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
           return r;
         };
         const std::string token = "bench-" + kind + "-" + std::to_string(i) + "-" + std::to_string(state.range(0));
-        const auto login = timed([&] { return conn.Get("/afauth/register-by-id-token/?id_token=" + token + "&default_name=B" + std::to_string(i)); });
+        const auto login = timed([&] {
+          return conn.Get("/afauth/register-by-id-token/?id_token=" + token + "&default_name=B" + std::to_string(i));
+        });
         const auto id = std::strtoll(login.body.c_str() + login.body.find("\"id\":") + 5, nullptr, 10);
         // A free period that never ends: every race start is accepted, so every tier update is one too.
         server.database().Write([&](SqlConnection& c) {
@@ -98,8 +100,12 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
         while (Steady::now() < end && issued.fetch_add(5) < maxRequests) {
           timed([&] { return conn.Get("/v1/me"); });
           useAt += std::chrono::seconds(1);
-          timed([&] { return conn.Post("/v1/use-heart", "use_at=" + engine::PercentEncode(YorlaAPI::FormatTimeText(useAt))); });
-          timed([&] { return conn.Post("/v1/tier-update", standing + "&ranking=" + std::to_string(i % 10) + "&watched_ad=0"); });
+          timed([&] {
+            return conn.Post("/v1/use-heart", "use_at=" + engine::PercentEncode(YorlaAPI::FormatTimeText(useAt)));
+          });
+          timed([&] {
+            return conn.Post("/v1/tier-update", standing + "&ranking=" + std::to_string(i % 10) + "&watched_ad=0");
+          });
           timed([&] { return conn.Get("/v1/top-100"); });
           timed([&] { return conn.Get("/v1/shop-items"); });
         }
@@ -132,16 +138,19 @@ void TopHundredOfAMillion(benchmark::State& state, const std::string& kind) {
   server.database().Write([&](SqlConnection& c) {
     const std::string standing = "(CASE WHEN n % 10 < 7 THEN n % 45 ELSE 45 END)";
     const std::string rating = "(CASE WHEN n % 10 < 7 THEN 0 ELSE (n * 7919) % 4000 / 5 * 5 END)";
-    const std::string series = kind == "sqlite"
-        ? "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s"
-        : "SELECT generate_series(1, ?::bigint) AS n";
-    c.Exec("INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
-           "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
-           "best_tier, last_use_at, race_pending, score) "
-           "SELECT 'h' || n, 'p' || n, 'p' || n, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 1, " + standing + ", " + rating +
-               ", 0, '', 0, " + standing + " * 4294967296 + " + rating + " FROM (" + series + ") AS numbers",
-           {players});
-    c.Exec("INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
+    const std::string series =
+        kind == "sqlite" ? "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s"
+                         : "SELECT generate_series(1, ?::bigint) AS n";
+    c.Exec(
+        "INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
+        "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
+        "best_tier, last_use_at, race_pending, score) "
+        "SELECT 'h' || n, 'p' || n, 'p' || n, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 1, " +
+            standing + ", " + rating + ", 0, '', 0, " + standing + " * 4294967296 + " + rating + " FROM (" + series +
+            ") AS numbers",
+        {players});
+    c.Exec(
+        "INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
   });
   const std::int64_t low = 10;  // standing 10, rating 0: ranked near the bottom
   for (auto _ : state) {
@@ -153,8 +162,18 @@ void TopHundredOfAMillion(benchmark::State& state, const std::string& kind) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ServerLoad, sqlite, std::string("sqlite"))->Arg(16)->Arg(64)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))->Arg(16)->Arg(64)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ServerLoad, sqlite, std::string("sqlite"))
+    ->Arg(16)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
+    ->Arg(16)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(TopHundredOfAMillion, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(TopHundredOfAMillion, postgres, std::string("postgres"))->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_MAIN();

@@ -3,9 +3,9 @@
 // opponent, and the race starts on its "done". Benchmarks time the race, so the set-up runs before the timing.
 #include <functional>
 
+#include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
 #include "engine/object/SceneManager.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 

@@ -8,7 +8,7 @@
 
 namespace engine::ads {
 
-YORLA_TYPE(AdOverlay, Component, caption, countdown, countdownGroup, progress, rewardNotice, skipButton,
-           closeButton, strip);
+YORLA_TYPE(AdOverlay, Component, caption, countdown, countdownGroup, progress, rewardNotice, skipButton, closeButton,
+           strip);
 
 }  // namespace engine::ads

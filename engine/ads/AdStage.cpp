@@ -127,8 +127,7 @@ bool AdStage::fullScreenOpen() const { return session_ != nullptr && root_; }
 
 float AdStage::secondsLeft() const {
   if (!fullScreenOpen() || session_->kind != Kind::Rewarded) return 0;
-  return std::max(0.f, static_cast<float>(Settings().rewardedSeconds -
-                                          (now_ - session_->openedAt)));
+  return std::max(0.f, static_cast<float>(Settings().rewardedSeconds - (now_ - session_->openedAt)));
 }
 
 bool AdStage::canSkip() const {
@@ -220,7 +219,8 @@ void AdStage::Tick(float seconds) {
     }
   for (auto& p : due) p.done(p.filled);
   if (!session_) return;
-  if (session_->kind == Kind::Rewarded && !session_->rewarded && now_ - session_->openedAt >= Settings().rewardedSeconds - 1e-6) {
+  if (session_->kind == Kind::Rewarded && !session_->rewarded &&
+      now_ - session_->openedAt >= Settings().rewardedSeconds - 1e-6) {
     session_->rewarded = true;
     if (session_->listener.rewarded) session_->listener.rewarded();
   }

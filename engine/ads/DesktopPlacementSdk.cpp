@@ -39,7 +39,8 @@ struct DesktopPlacementSdk::Impl : std::enable_shared_from_this<Impl> {
 namespace {
 class DesktopContent final : public PlacementContent {
  public:
-  DesktopContent(std::weak_ptr<DesktopPlacementSdk::Impl> sdk, std::string id) : sdk_(std::move(sdk)), id_(std::move(id)) {}
+  DesktopContent(std::weak_ptr<DesktopPlacementSdk::Impl> sdk, std::string id)
+      : sdk_(std::move(sdk)), id_(std::move(id)) {}
 
   bool IsShowable() const override {
     auto sdk = sdk_.lock();

@@ -59,8 +59,7 @@ AudioClip* AudioClip::Get(std::string_view name) { return ClipCatalog::Instance(
 
 bool AudioClip::Exists(std::string_view name) {
   std::error_code ec;
-  return !name.empty() &&
-         std::filesystem::is_regular_file(SoundDirectory() + "/" + std::string(name) + ".wav", ec);
+  return !name.empty() && std::filesystem::is_regular_file(SoundDirectory() + "/" + std::string(name) + ".wav", ec);
 }
 
 void AudioClip::SetSoundDirectory(std::string dir) { ClipCatalog::Instance().SetDirectory(std::move(dir)); }

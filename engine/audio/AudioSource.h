@@ -20,7 +20,7 @@ class AudioSource : public Component {
     std::string clip;  // empty when nothing played yet
     float pitch = 1;
     float volume = 1;
-    double time = 0;   // on the audio clock
+    double time = 0;  // on the audio clock
   };
 
   bool playOnAwake = true;

@@ -11,16 +11,17 @@ struct State {
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
   // Events that arrive between frames count for the next frame.
   std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys{};
-  std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{};  // this frame
+  std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{};      // this frame
   std::array<bool, static_cast<size_t>(Key::Count)> keyPhysical{};  // between frames: down and not yet released
   std::string text, pendingText;
   bool began = false, ended = false;
 } g;
 
 constexpr std::pair<std::string_view, Key> kNames[] = {
-    {"A", Key::A},         {"D", Key::D},       {"Escape", Key::Escape}, {"Space", Key::Space},
-    {"Return", Key::Return}, {"Backspace", Key::Backspace}, {"Left", Key::Left}, {"Right", Key::Right},
-    {"Up", Key::Up},       {"Down", Key::Down}, {"Tab", Key::Tab},       {"F1", Key::F1}};
+    {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
+    {"Space", Key::Space}, {"Return", Key::Return}, {"Backspace", Key::Backspace},
+    {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},
+    {"Down", Key::Down},   {"Tab", Key::Tab},       {"F1", Key::F1}};
 }  // namespace
 
 bool ParseKey(std::string_view name, Key& out) {

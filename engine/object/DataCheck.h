@@ -10,8 +10,8 @@ class Node;
 /// A rule of the game's own about its data, applied by CheckData to every scene and prefab once it is built (its
 /// components exist with their fields read; nothing was activated): `roots` are the scene's roots or the prefab's
 /// root, `file` names the file for messages. Every asset under data/assets is loaded before the first call.
-using DataRule = std::function<void(const std::string& file, const std::vector<Node*>& roots,
-                                    std::vector<std::string>& errors)>;
+using DataRule =
+    std::function<void(const std::string& file, const std::vector<Node*>& roots, std::vector<std::string>& errors)>;
 /// Adds a rule; call it from a static registration in the rule's own .cpp.
 void AddDataRule(DataRule rule);
 

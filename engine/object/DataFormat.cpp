@@ -1,8 +1,7 @@
 #include "engine/object/DataFormat.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace engine {
 

@@ -53,9 +53,7 @@ void LoadContext::ResolveRefs(Scene* scene, Node* root) {
     auto hash = body.find('#');
     std::string path = body.substr(0, hash);
     std::string type = hash == std::string::npos ? "" : body.substr(hash + 1);
-    auto fail = [&](const std::string& msg) {
-      throw LoadError(file_ + ": " + p.where + ": " + p.text + ": " + msg);
-    };
+    auto fail = [&](const std::string& msg) { throw LoadError(file_ + ": " + p.where + ": " + p.text + ": " + msg); };
     Node* node = nullptr;
     if (root)
       node = path.empty() ? root : root->Find(path);
@@ -209,15 +207,16 @@ Prefab* Loader::GetPrefab(std::string_view path) {
   auto prefab = std::make_unique<Prefab>();
   prefab->path = std::string(path);
   prefab->data = ReadJsonFile(DataDir() + "/prefabs/" + std::string(path) + ".json");
-  if (!prefab->data.is_object()) throw LoadError(DataDir() + "/prefabs/" + std::string(path) + ".json: a prefab is one node object");
+  if (!prefab->data.is_object())
+    throw LoadError(DataDir() + "/prefabs/" + std::string(path) + ".json: a prefab is one node object");
   return p.emplace(std::string(path), std::move(prefab)).first->second.get();
 }
 
 void Loader::ClearPrefabs() { Prefabs().clear(); }
 
 void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isInstance) {
-  static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                "components", "children", "prefab", "overrides"};
+  static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
+                                "scale", "components", "children", "prefab", "overrides"};
   for (auto& [k, _] : j.items()) {
     bool ok = false;
     for (auto* kk : known) ok |= k == kk;

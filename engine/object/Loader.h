@@ -41,8 +41,8 @@ class Loader {
   /// Fills `scene` from a scene file without activating anything.
   static void BuildScene(Scene& scene, const std::string& file, bool checkOnly = false);
   /// Builds the prefab's node tree (not activated, not attached). Its own refs are resolved.
-  static std::unique_ptr<Node> BuildPrefab(const Prefab& prefab, LoadContext* outer = nullptr, const json* instance = nullptr,
-                                           int depth = 0);
+  static std::unique_ptr<Node> BuildPrefab(const Prefab& prefab, LoadContext* outer = nullptr,
+                                           const json* instance = nullptr, int depth = 0);
   static Prefab* GetPrefab(std::string_view path);
   static void ClearPrefabs();
   /// Makes the components of an inactive pooled instance new again: its next activation sends Awake, and Start

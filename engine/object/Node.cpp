@@ -86,7 +86,8 @@ void Node::NotifyMoved() {
 }
 
 void Node::CountWatchers(int delta) {
-  for (Node* n = this; n; n = n->parent_) n->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(n->watchersBelow_) + delta);
+  for (Node* n = this; n; n = n->parent_)
+    n->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(n->watchersBelow_) + delta);
 }
 
 void Node::AddTransformWatcher(TransformWatcher& watcher) {
@@ -207,7 +208,8 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
 
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   if (!child) throw std::invalid_argument("AddChild: no node");
-  if (child->parent_ || child.get() == this) throw std::logic_error("AddChild: " + child->name + " already has a parent");
+  if (child->parent_ || child.get() == this)
+    throw std::logic_error("AddChild: " + child->name + " already has a parent");
   Node* raw = child.get();
   raw->parent_ = this;
   raw->SetSceneRecursive(scene_);

@@ -15,9 +15,9 @@
 #endif
 
 #include "engine/math/Math.h"
+#include "engine/meta/FieldList.h"
 #include "engine/object/Asset.h"
 #include "engine/object/DeclaredRef.h"
-#include "engine/meta/FieldList.h"
 #include "engine/object/Node.h"
 #include "engine/object/Object.h"
 #include "engine/object/Serializer.h"
@@ -103,7 +103,8 @@ void ReadNumber(const json& j, T& out, LoadContext& ctx) {
 }
 template <class V>
 void ReadFloats(const json& j, float* out, size_t n, size_t minN, LoadContext& ctx) {
-  if (!j.is_array() || j.size() < minN || j.size() > n) ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || j.size() < minN || j.size() > n)
+    ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) ctx.Fail("expected numbers");
     out[i] = j[i].get<float>();
@@ -313,18 +314,18 @@ Registration<T> RegisterType(std::string name) {
 /// With fields it defines T::Reflect (declared in the header), which reads the base's fields first; without, T keeps
 /// its base's. Registration then offers the chained methods to scene events and inherits the base's. Use it at the
 /// namespace of T, never inside an unnamed namespace of its own.
-#define YORLA_TYPE(T, Base, ...)                                                                      \
-  __VA_OPT__(void T::Reflect(::engine::Reflector& yorla_visit) {                                      \
-    Base::Reflect(yorla_visit);                                                                        \
-    [[maybe_unused]] auto& yorla_object = *this;                                                       \
-    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                    \
-  })                                                                                                   \
+#define YORLA_TYPE(T, Base, ...)                                 \
+  __VA_OPT__(void T::Reflect(::engine::Reflector& yorla_visit) { \
+    Base::Reflect(yorla_visit);                                  \
+    [[maybe_unused]] auto& yorla_object = *this;                 \
+    YORLA_VISIT_FIELDS(__VA_ARGS__)                              \
+  })                                                             \
   [[maybe_unused]] static const auto YORLA_CONCAT(yorla_type_, __LINE__) = ::engine::RegisterType<T, Base>(#T)
 
 /// The fields of a plain struct read as a JSON object (an element of a component's list, for example); defines
 /// T::Reflect, declared in the struct as `void Reflect(engine::Reflector& r);`.
-#define YORLA_STRUCT(T, ...)                                                                          \
-  void T::Reflect(::engine::Reflector& yorla_visit) {                                                  \
-    [[maybe_unused]] auto& yorla_object = *this;                                                       \
-    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                    \
+#define YORLA_STRUCT(T, ...)                          \
+  void T::Reflect(::engine::Reflector& yorla_visit) { \
+    [[maybe_unused]] auto& yorla_object = *this;      \
+    YORLA_VISIT_FIELDS(__VA_ARGS__)                   \
   }

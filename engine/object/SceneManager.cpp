@@ -1,9 +1,10 @@
+#include "engine/object/SceneManager.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
-#include "engine/object/SceneManager.h"
 
 namespace engine {
 
@@ -301,9 +302,7 @@ Node* SceneManager::TakeIdle(const Prefab* prefab) {
   return nullptr;
 }
 
-void SceneManager::AddIdle(const Prefab* prefab, Node& instance) {
-  idle_.push_back({prefab, Ref<Node>(&instance)});
-}
+void SceneManager::AddIdle(const Prefab* prefab, Node& instance) { idle_.push_back({prefab, Ref<Node>(&instance)}); }
 
 void SceneManager::ReturnToPool(Node* instance, const Prefab* prefab, float delay) {
   if (!instance) return;

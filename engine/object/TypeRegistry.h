@@ -82,12 +82,12 @@ class Registration {
 template <class T>
 Registration<T> RegisterComponent(std::string name) {
   return Registration<T>(TypeRegistry::Instance().Add(std::move(name), typeid(T), false,
-                                                        [] { return std::unique_ptr<Object>(Component::Make<T>()); }));
+                                                      [] { return std::unique_ptr<Object>(Component::Make<T>()); }));
 }
 template <class T>
 Registration<T> RegisterAsset(std::string name) {
-  return Registration<T>(TypeRegistry::Instance().Add(std::move(name), typeid(T), true,
-                                                        [] { return std::unique_ptr<Object>(new T()); }));
+  return Registration<T>(
+      TypeRegistry::Instance().Add(std::move(name), typeid(T), true, [] { return std::unique_ptr<Object>(new T()); }));
 }
 
 }  // namespace engine

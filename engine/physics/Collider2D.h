@@ -80,11 +80,11 @@ class Collider2D : public Component, private TransformWatcher {
   bool moved_ = false;  ///< the node's world transform may have changed since the last sync
   std::vector<b2Fixture*> fixtures_;
   // What the fixtures were last built from, to notice changes.
-  BodyAffine shapeWorld_;    ///< the node's world transform
-  Vec2 shapeBodyPos_{};   ///< the body's place
+  BodyAffine shapeWorld_;  ///< the node's world transform
+  Vec2 shapeBodyPos_{};    ///< the body's place
   float shapeBodyRot_ = 0.f;
-  BodyAffine toBody_;        ///< collider local space to body space
-  Vec2 scale_{1, 1};      ///< lossy scale
+  BodyAffine toBody_;  ///< collider local space to body space
+  Vec2 scale_{1, 1};   ///< lossy scale
   int layer_ = 0;
   bool sensor_ = false;
 };

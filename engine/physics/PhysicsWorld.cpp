@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -118,12 +118,9 @@ b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 
 b2BodyType ToB2(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
   }
 }
 
@@ -579,8 +576,7 @@ void PhysicsWorld::Step(float dt) {
     rb->link_.preStepPos = {p.x, p.y};
     rb->link_.preStepAngle = rb->link_.body->GetAngle();
   }
-  for (int i = 0; i < substeps; ++i)
-    impl_->world.Step(h, settings_.velocityIterations, settings_.positionIterations);
+  for (int i = 0; i < substeps; ++i) impl_->world.Step(h, settings_.velocityIterations, settings_.positionIterations);
   impl_->world.ClearForces();
 
   // Take back the follow velocities: what is left is the body's own motion.

@@ -47,7 +47,8 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force) {
-  if (link_.body && link_.body->GetType() == b2_dynamicBody) link_.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+  if (link_.body && link_.body->GetType() == b2_dynamicBody)
+    link_.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {

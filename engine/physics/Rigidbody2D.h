@@ -25,9 +25,9 @@ struct EnumNames<RigidbodyType2D> {
 /// the node's world place and destroyed in OnDisable (switching the component off, deactivating the node, or
 /// destroying it).
 ///
-/// Code may move the node at any time (SetPosition, SetLocalPosition, rotation, a parent's move): the body follows it at the start of
-/// the next physics phase. After the step, a dynamic body (and a kinematic one that moved) writes its place back to
-/// the node.
+/// Code may move the node at any time (SetPosition, SetLocalPosition, rotation, a parent's move): the body follows it
+/// at the start of the next physics phase. After the step, a dynamic body (and a kinematic one that moved) writes its
+/// place back to the node.
 ///
 /// Field changes made by code (mass, gravityScale, drag, ...) take effect in the next physics phase; the methods
 /// take effect at once. Never call them from a Box2D callback (no game code runs there).

@@ -65,7 +65,8 @@ std::filesystem::path PrepareCookieFile(const std::filesystem::path& file) {
 }
 
 std::string FailureText(const Transfer& t, CURLcode code) {
-  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return "Answer larger than " + std::to_string(t.maxBody) + " bytes";
+  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    return "Answer larger than " + std::to_string(t.maxBody) + " bytes";
   return t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
 }
 

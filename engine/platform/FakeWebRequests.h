@@ -13,7 +13,7 @@ class FakeWebRequests final : public WebRequests {
   struct Request {
     std::string method;  ///< "GET" or "POST"
     std::string url;
-    FormFields fields;   ///< empty for a GET
+    FormFields fields;  ///< empty for a GET
     bool answered = false;
   };
   /// Answers a request as it is made (a scripted server); nothing means "leave it open".

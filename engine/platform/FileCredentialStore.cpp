@@ -27,20 +27,14 @@ void FileCredentialStore::MoveAside(const char* tag, const std::string& why) {
 void FileCredentialStore::Load() {
   const PrivateFile file = OpenPrivateFile(file_, O_RDONLY, false, kMaxFileBytes);
   switch (file.state()) {
-    case PrivateFile::State::Missing:
-      return;  // first run: nothing stored yet
-    case PrivateFile::State::Untrusted:
-      MoveAside("untrusted", "is not used (" + file.problem() + ")");
-      return;
-    case PrivateFile::State::TooLarge:
-      MoveAside("corrupt", "is not used (" + file.problem() + ")");
-      return;
+    case PrivateFile::State::Missing: return;  // first run: nothing stored yet
+    case PrivateFile::State::Untrusted: MoveAside("untrusted", "is not used (" + file.problem() + ")"); return;
+    case PrivateFile::State::TooLarge: MoveAside("corrupt", "is not used (" + file.problem() + ")"); return;
     case PrivateFile::State::Failed:
       Log::Warning("Credential file " + file_.string() + " cannot be read (" + file.problem() +
                    "); starting with no credentials");
       return;
-    case PrivateFile::State::Open:
-      break;
+    case PrivateFile::State::Open: break;
   }
   std::string text;
   const bool read = file.ReadAll(kMaxFileBytes, &text);

@@ -54,8 +54,8 @@ bool LibsecretCredentialStore::Available(const EnvLookup& env) {
 void LibsecretCredentialStore::Set(const std::string& key, const std::string& value) {
   GError* error = nullptr;
   const std::string label = "Yorla " + key;
-  const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                 value.c_str(), nullptr, &error, "key", key.c_str(), nullptr);
+  const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
+                                                 nullptr, &error, "key", key.c_str(), nullptr);
   if (!ok) Log::Warning("Credential '" + key + "' could not be stored in the keyring (" + TakeMessage(error) + ")");
 }
 

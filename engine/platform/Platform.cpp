@@ -96,8 +96,7 @@ PlatformFakes Platform::Reset() {
   PlatformFakes fakes{};
   fakes.prefs = static_cast<MemoryPreferenceStore*>(s.prefs.Own(std::make_unique<MemoryPreferenceStore>()));
   fakes.web = static_cast<FakeWebRequests*>(s.web.Own(std::make_unique<FakeWebRequests>()));
-  fakes.credentials =
-      static_cast<MemoryCredentialStore*>(s.credentials.Own(std::make_unique<MemoryCredentialStore>()));
+  fakes.credentials = static_cast<MemoryCredentialStore*>(s.credentials.Own(std::make_unique<MemoryCredentialStore>()));
   fakes.urls = static_cast<RecordingUrlOpener*>(s.urls.Own(std::make_unique<RecordingUrlOpener>()));
   fakes.vibration = static_cast<RecordingVibrator*>(s.vibration.Own(std::make_unique<RecordingVibrator>()));
   fakes.device = s.device.Own(std::make_unique<DeviceInfo>(NoEnvironment()));

@@ -40,8 +40,7 @@ bool PreferenceStore::Apply(const PreferenceBatch& batch, std::string* why) {
   for (const PreferenceChange& c : batch.Changes()) {
     const std::string* text = c.value ? std::get_if<std::string>(&*c.value) : nullptr;
     if (text && text->size() > kMaxValueBytes) {
-      if (why)
-        *why = "'" + c.key + "' would be " + std::to_string(text->size()) + " bytes, more than the store keeps";
+      if (why) *why = "'" + c.key + "' would be " + std::to_string(text->size()) + " bytes, more than the store keeps";
       return false;
     }
   }

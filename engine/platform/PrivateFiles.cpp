@@ -56,8 +56,8 @@ void MakeOwnerOnly(int fd, mode_t mode, mode_t ownerOnly, const std::string& wha
   if (::fchmod(fd, ownerOnly) == 0)
     Log::Warning(what + " was open to other users (mode " + Octal(mode) + "); made it owner-only");
   else
-    Log::Warning(what + " is open to other users (mode " + Octal(mode) + ") and could not be made owner-only: " +
-                 Errno());
+    Log::Warning(what + " is open to other users (mode " + Octal(mode) +
+                 ") and could not be made owner-only: " + Errno());
 }
 }  // namespace
 
@@ -192,8 +192,7 @@ PrivateFile OpenPrivateFile(const fs::path& file, int access, bool create, size_
 }
 
 fs::path MoveFileAside(const fs::path& file, std::string_view tag, const std::vector<std::string>& companionSuffixes) {
-  const auto unixTime =
-      std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch()).count();
+  const auto unixTime = std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch()).count();
   const std::string stem = file.string() + "." + std::string(tag) + "-" + std::to_string(unixTime);
   std::error_code ec;
   auto taken = [&](const std::string& base) {

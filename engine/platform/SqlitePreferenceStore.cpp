@@ -63,8 +63,8 @@ void SecureFiles(const fs::path& file) {
     const bool isStore = *suffix == '\0';
     const PrivateFile f = OpenPrivateFile(path, O_RDONLY, isStore);
     if (f.state() != PrivateFile::State::Untrusted) continue;
-    const fs::path aside = MoveFileAside(path, "untrusted", isStore ? std::vector<std::string>{"-wal", "-shm"}
-                                                                     : std::vector<std::string>{});
+    const fs::path aside = MoveFileAside(
+        path, "untrusted", isStore ? std::vector<std::string>{"-wal", "-shm"} : std::vector<std::string>{});
     Log::Warning("Preference store file " + path.string() + " is not used (" + f.problem() + "); moved it to " +
                  (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
     if (isStore) OpenPrivateFile(path, O_RDONLY, true);
@@ -132,8 +132,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
       return OpenResult::Damaged;
     }
   }
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   auto fail = [&](int code) {
     *why = ErrorText(db_, code);
     Close();

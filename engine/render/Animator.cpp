@@ -110,20 +110,15 @@ void Animator::LateUpdate() {
     const float w = 2.f * kPi * a.frequency * s.time;
     float value = 0.f;
     switch (a.kind) {
-      case AnimationKind::Bob:
-        value = a.amplitude * std::sin(w);
-        break;
-      case AnimationKind::Squash:
-        value = std::sin(w);
-        break;
+      case AnimationKind::Bob: value = a.amplitude * std::sin(w); break;
+      case AnimationKind::Squash: value = std::sin(w); break;
       case AnimationKind::Spin:
         // Kept within one turn so long runs keep their precision.
         value = std::fmod(360.f * a.frequency * s.time, 360.f);
-        if (std::fabs(360.f * a.frequency * s.time) >= 360.f * 64) s.time = std::fmod(s.time, 1.f / std::fabs(a.frequency));
+        if (std::fabs(360.f * a.frequency * s.time) >= 360.f * 64)
+          s.time = std::fmod(s.time, 1.f / std::fabs(a.frequency));
         break;
-      case AnimationKind::Flash:
-        value = 1.f - a.amplitude * (0.5f - 0.5f * std::cos(w));
-        break;
+      case AnimationKind::Flash: value = 1.f - a.amplitude * (0.5f - 0.5f * std::cos(w)); break;
     }
     Apply(i, value);
   }

@@ -70,7 +70,7 @@ class Animator : public Component {
   struct Running {
     bool running = false;
     float time = 0.f;
-    float applied = 0.f;      // bob: y offset; spin: degrees; squash: sine; flash: alpha factor
+    float applied = 0.f;  // bob: y offset; spin: degrees; squash: sine; flash: alpha factor
     Ref<Node> node;
     Ref<SpriteRenderer> sprite;
   };

@@ -1,6 +1,6 @@
 #pragma once
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -21,21 +21,21 @@ class ParticleSystem : public WorldDrawable {
  public:
   Sprite* sprite = nullptr;  // null: a square of the start colour
   Color startColor{1, 1, 1, 1};
-  float startLifetime = 1.f;   // seconds
-  float startSpeed = 1.f;      // world units per second
-  float startSize = 0.2f;      // world units
-  float emissionRate = 10.f;   // particles per second while playing
+  float startLifetime = 1.f;  // seconds
+  float startSpeed = 1.f;     // world units per second
+  float startSize = 0.2f;     // world units
+  float emissionRate = 10.f;  // particles per second while playing
   int maxParticles = 200;
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 1.f;        // seconds of emission per cycle
-  float gravity = 0.f;         // world units per second², pulling down
-  float radius = 0.f;          // particles start within this distance of the node
-  float spread = 360.f;        // degrees around the node's up
-  float endSize = 1.f;         // size at death, as a fraction of the start size
-  bool fadeOut = true;         // alpha falls to 0 over each particle's life
-  float randomness = 0.f;      // 0..1: lifetime, speed and size each vary by up to this fraction
-  bool localSpace = false;     // particles move with the node
+  float duration = 1.f;     // seconds of emission per cycle
+  float gravity = 0.f;      // world units per second², pulling down
+  float radius = 0.f;       // particles start within this distance of the node
+  float spread = 360.f;     // degrees around the node's up
+  float endSize = 1.f;      // size at death, as a fraction of the start size
+  bool fadeOut = true;      // alpha falls to 0 over each particle's life
+  float randomness = 0.f;   // 0..1: lifetime, speed and size each vary by up to this fraction
+  bool localSpace = false;  // particles move with the node
 
   /// Starts emitting (from the start of a cycle).
   void Play();

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/WorldDrawable.h"
-#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {
@@ -238,8 +238,7 @@ void Renderer::RemoveOverlay(int id) {
       ov.dirty = true;
     }
   if (ov.depth == 0 && ov.dirty) {
-    ov.items.erase(std::remove_if(ov.items.begin(), ov.items.end(), [](auto& o) { return o.removed; }),
-                   ov.items.end());
+    ov.items.erase(std::remove_if(ov.items.begin(), ov.items.end(), [](auto& o) { return o.removed; }), ov.items.end());
     ov.dirty = false;
   }
 }
@@ -268,8 +267,7 @@ bool Renderer::SaveWindowFrame(const std::string& path) {
   // Best: draw the frame once more into a canvas-sized texture and read that, whatever the window's size.
   if (SDL_RenderTargetSupported(sdl_)) {
     if (!captureTarget_)
-      captureTarget_ =
-          SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+      captureTarget_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
     if (captureTarget_ && SDL_SetRenderTarget(sdl_, captureTarget_) == 0) {
       DrawFrame(false);
       ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
@@ -282,8 +280,8 @@ bool Renderer::SaveWindowFrame(const std::string& path) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
     float scale = std::min(ow / static_cast<float>(kWidth), oh / static_cast<float>(kHeight));
-    SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, std::max(ow, 1), std::max(oh, 1), 32,
-                                                      SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* raw =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(ow, 1), std::max(oh, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (raw && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, raw->pixels, raw->pitch) == 0) {
       SDL_Rect src{0, 0, std::max(1, static_cast<int>(kWidth * scale)), std::max(1, static_cast<int>(kHeight * scale))};
       ok = SDL_BlitScaled(raw, &src, out, nullptr) == 0;
@@ -623,8 +621,7 @@ SDL_Surface* MakeCanvasSurface() {
 
 OffscreenRenderer::OffscreenRenderer() : OffscreenRenderer(MakeCanvasSurface()) {}
 
-OffscreenRenderer::OffscreenRenderer(SDL_Surface* s)
-    : Renderer(SDL_CreateSoftwareRenderer(s), s, false), surface_(s) {}
+OffscreenRenderer::OffscreenRenderer(SDL_Surface* s) : Renderer(SDL_CreateSoftwareRenderer(s), s, false), surface_(s) {}
 
 Color OffscreenRenderer::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color::Clear();

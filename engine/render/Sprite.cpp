@@ -124,11 +124,11 @@ class SpriteCatalog {
     s->width_ = w;
     s->height_ = h;
     s->pixelsPerUnit_ = ppu;
-    if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                  (*p)[1].is_number())
+    if (auto p = e.find("pivot");
+        p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number())
       s->pivot_ = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-    if (auto o = e.find("offset"); o != e.end() && o->is_array() && o->size() == 2 && (*o)[0].is_number() &&
-                                   (*o)[1].is_number())
+    if (auto o = e.find("offset");
+        o != e.end() && o->is_array() && o->size() == 2 && (*o)[0].is_number() && (*o)[1].is_number())
       s->offset_ = {(*o)[0].get<float>(), (*o)[1].get<float>()};
     // Nine-slice margins in pixels: left, bottom, right, top.
     if (auto b = e.find("border"); b != e.end() && b->is_array() && b->size() == 4) {

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-YORLA_TYPE(TrailRenderer, WorldDrawable, time, startWidth, endWidth, startColor, endColor, emitting,
-           minVertexDistance)
+YORLA_TYPE(TrailRenderer, WorldDrawable, time, startWidth, endWidth, startColor, endColor, emitting, minVertexDistance)
     .Method("Clear", &TrailRenderer::Clear)
     .Method("SetEmitting", &TrailRenderer::SetEmitting);
 

@@ -14,12 +14,12 @@ class TrailRenderer : public WorldDrawable {
  public:
   static constexpr int kCapacity = 256;  // the oldest points go first when a trail holds more
 
-  float time = 0.5f;          // seconds a point lives
-  float startWidth = 0.3f;    // world units, at the node
-  float endWidth = 0.f;       // world units, at the oldest point
+  float time = 0.5f;        // seconds a point lives
+  float startWidth = 0.3f;  // world units, at the node
+  float endWidth = 0.f;     // world units, at the oldest point
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
-  bool emitting = true;       // false: records nothing new; what is there fades out
+  bool emitting = true;  // false: records nothing new; what is there fades out
   float minVertexDistance = 0.1f;
 
   /// Forgets every recorded point.

@@ -7,10 +7,10 @@
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/Renderer.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -26,8 +26,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags);
+  SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags);
   if (!w) {
     Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -172,9 +172,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
     Input::SetTouch(false, Clamp(p));
   };
   switch (e.type) {
-    case SDL_QUIT:
-      engine_.Quit();
-      break;
+    case SDL_QUIT: engine_.Quit(); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: engine_.Quit(); break;
@@ -211,9 +209,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       if (MapKey(e.key.keysym.sym, k)) Input::ReleaseKey(k);
       break;
     }
-    case SDL_TEXTINPUT:
-      Input::AddText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: Input::AddText(e.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       mouseDown_ = true;
@@ -250,8 +246,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,7 +15,7 @@ class Engine;
 class Renderer;
 
 struct WindowOptions {
-  int width = 450;   // window pixels; the canvas (720 x 1280) is letterboxed into whatever shape it has
+  int width = 450;  // window pixels; the canvas (720 x 1280) is letterboxed into whatever shape it has
   int height = 800;
   std::string title = "Yorla";
   bool resizable = true;

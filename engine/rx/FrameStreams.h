@@ -27,9 +27,8 @@ inline Observable<Unit> Timer(double seconds) {
 /// period shorter than a frame emits once every frame. Never completes.
 inline Observable<long> Interval(double seconds) {
   return Observable<long>([seconds](Observer<long> down) {
-    const auto id = FrameScheduler::Instance().Every(seconds, [down = std::move(down), count = 0L]() mutable {
-      down.Next(count++);
-    });
+    const auto id = FrameScheduler::Instance().Every(
+        seconds, [down = std::move(down), count = 0L]() mutable { down.Next(count++); });
     return Disposable([id] { FrameScheduler::Instance().Cancel(id); });
   });
 }

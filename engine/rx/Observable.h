@@ -50,10 +50,8 @@ class Observable {
     return subscribe_ ? subscribe_(std::move(observer)) : Disposable{};
   }
   template <class OnNext>
-    requires(!std::is_same_v<std::decay_t<OnNext>, Observer<T>>)
-  Disposable Subscribe(OnNext&& onNext) const {
-    return Subscribe(Observer<T>{detail::ToOnNext<T>(std::forward<OnNext>(onNext)), nullptr});
-  }
+  requires(!std::is_same_v<std::decay_t<OnNext>, Observer<T>>) Disposable Subscribe(OnNext&& onNext)
+  const { return Subscribe(Observer<T>{detail::ToOnNext<T>(std::forward<OnNext>(onNext)), nullptr}); }
   template <class OnNext, class OnCompleted>
   Disposable Subscribe(OnNext&& onNext, OnCompleted&& onCompleted) const {
     return Subscribe(Observer<T>{detail::ToOnNext<T>(std::forward<OnNext>(onNext)),
@@ -118,22 +116,23 @@ class Observable {
         bool disposed = false;  // the subscriber left: not even the completion is sent
       };
       auto s = std::make_shared<Shared>(Shared{std::move(down), n, {}});
-      Disposable up = src.Subscribe(Observer<T>{[s](const T& v) {
-                                                  if (s->finished) return;
-                                                  const bool last = --s->left <= 0;
-                                                  if (last) s->finished = true;
-                                                  s->down.Next(v);
-                                                  if (!last) return;
-                                                  if (!s->disposed) s->down.Completed();
-                                                  s->upstream.Dispose();
-                                                  s->down = {};  // let go: the subscriber may hold our handle, which holds this state
-                                                },
-                                                [s] {
-                                                  if (s->finished) return;
-                                                  s->finished = true;
-                                                  s->down.Completed();
-                                                  s->down = {};
-                                                }});
+      Disposable up = src.Subscribe(
+          Observer<T>{[s](const T& v) {
+                        if (s->finished) return;
+                        const bool last = --s->left <= 0;
+                        if (last) s->finished = true;
+                        s->down.Next(v);
+                        if (!last) return;
+                        if (!s->disposed) s->down.Completed();
+                        s->upstream.Dispose();
+                        s->down = {};  // let go: the subscriber may hold our handle, which holds this state
+                      },
+                      [s] {
+                        if (s->finished) return;
+                        s->finished = true;
+                        s->down.Completed();
+                        s->down = {};
+                      }});
       // The source may have emitted during Subscribe (a property hands over its value at once).
       s->upstream = up;
       if (s->finished) up.Dispose();

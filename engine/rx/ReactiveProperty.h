@@ -42,9 +42,7 @@ struct PropertyCore {
 template <class T>
 class ReactiveProperty {
  public:
-  ReactiveProperty()
-    requires std::default_initializable<T>
-      : ReactiveProperty(T{}) {}
+  ReactiveProperty() requires std::default_initializable<T> : ReactiveProperty(T{}) {}
   explicit ReactiveProperty(T initial) : core_(std::make_shared<Core>(Core{std::move(initial), {}, 0})) {}
   ReactiveProperty(const ReactiveProperty&) = delete;
   ReactiveProperty& operator=(const ReactiveProperty&) = delete;

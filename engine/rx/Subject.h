@@ -23,11 +23,7 @@ class Subject {
     auto keep = core_;  // an observer may destroy this subject while it is being notified
     keep->observers.Emit(value);
   }
-  void OnNext()
-    requires std::is_same_v<T, Unit>
-  {
-    OnNext(Unit{});
-  }
+  void OnNext() requires std::is_same_v<T, Unit> { OnNext(Unit{}); }
 
   /// Ends the stream: every observer gets its completion once and is dropped; later subscribers complete at once.
   void OnCompleted() {

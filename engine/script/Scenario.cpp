@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Asset.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/Scene.h"
 #include "engine/script/ScenarioServices.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 
@@ -18,10 +18,9 @@ namespace engine {
 using json = nlohmann::json;
 
 namespace {
-const char* kVerbs[] = {"wait",       "waitFor",     "tap",       "tapAt",       "tapText",
-                        "hold",       "press",       "release",   "key",         "advanceClock",
-                        "expectText", "expectLog",   "expectScene", "expectActive", "setAsset",
-                        "screenshot"};
+const char* kVerbs[] = {"wait",        "waitFor",      "tap",      "tapAt",        "tapText",    "hold",
+                        "press",       "release",      "key",      "advanceClock", "expectText", "expectLog",
+                        "expectScene", "expectActive", "setAsset", "screenshot"};
 
 std::string Short(const json& j) {
   std::string s = j.is_string() ? j.get<std::string>() : j.dump();
@@ -66,7 +65,8 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
     const std::string& v = step.verb;
     if (v == "wait" || v == "hold" || v == "advanceClock")
       Require(a.is_number() && a.get<double>() >= 0, i, v + " needs a number of seconds");
-    else if (v == "tap" || v == "tapText" || v == "expectLog" || v == "expectScene" || v == "expectActive" || v == "screenshot" || v == "key")
+    else if (v == "tap" || v == "tapText" || v == "expectLog" || v == "expectScene" || v == "expectActive" ||
+             v == "screenshot" || v == "key")
       Require(a.is_string() && !a.get<std::string>().empty(), i, v + " needs a text");
     else if (v == "tapAt")
       Require(a.is_array() && a.size() == 2 && a[0].is_number() && a[1].is_number(), i, "tapAt needs [x, y]");

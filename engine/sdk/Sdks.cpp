@@ -74,7 +74,9 @@ void GameServicesSdk::Configure(bool requestIdToken, bool requestServerAuthCode)
                   " serverAuthCode=" + (requestServerAuthCode ? "1" : "0"));
 }
 void GameServicesSdk::Initialize() { SdkCallLog::Add("gameServices.initialize"); }
-void GameServicesSdk::EnableDebugLog(bool on) { SdkCallLog::Add(std::string("gameServices.debugLog ") + (on ? "1" : "0")); }
+void GameServicesSdk::EnableDebugLog(bool on) {
+  SdkCallLog::Add(std::string("gameServices.debugLog ") + (on ? "1" : "0"));
+}
 void GameServicesSdk::Activate() { SdkCallLog::Add("gameServices.activate"); }
 
 void GameServicesSdk::LoadOrCreateIdentity() {

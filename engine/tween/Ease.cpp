@@ -1,8 +1,8 @@
 #include "engine/tween/Ease.h"
 
-#include <algorithm>
-
 #include <tweeny/easing.h>
+
+#include <algorithm>
 
 namespace engine::tween {
 

@@ -10,7 +10,9 @@ namespace {
 class PathTween final : public detail::TweenCore {
  public:
   PathTween(std::shared_ptr<LifeToken> target, std::function<void(Vec3)> setter, CatmullRomPath path, float duration)
-      : TweenCore(std::move(target)), setter_(std::move(setter)), path_(std::move(path)),
+      : TweenCore(std::move(target)),
+        setter_(std::move(setter)),
+        path_(std::move(path)),
         duration_(duration > 0 ? duration : 0) {}
 
   double LoopDuration() const override { return duration_; }

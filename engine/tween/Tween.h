@@ -24,9 +24,9 @@ class TweenCore {
 
   Ease ease = Ease::OutQuad;  // the usual default of tween libraries
   double delay = 0;
-  int loops = 1;              // plays in all; -1: forever
-  bool unscaled = false;      // driven by unscaled time (menus while the game is paused)
-  bool nested = false;        // driven by a sequence, not by the manager
+  int loops = 1;          // plays in all; -1: forever
+  bool unscaled = false;  // driven by unscaled time (menus while the game is paused)
+  bool nested = false;    // driven by a sequence, not by the manager
   std::function<void()> onComplete;
   std::function<void()> onUpdate;
 

@@ -53,6 +53,7 @@ class ValueTween final : public TweenCore {
   void ResetToStart() override {
     if (Begun() && setter_) setter_(start_);
   }
+
  private:
   std::function<T()> getter_;
   std::function<void(T)> setter_;
@@ -64,8 +65,8 @@ class ValueTween final : public TweenCore {
 }  // namespace detail
 
 template <class T>
-concept Tweenable = std::is_same_v<T, float> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
-                    std::is_same_v<T, Color>;
+concept Tweenable =
+    std::is_same_v<T, float> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Color>;
 
 /// Tweens a value from what `getter` reads when the tween starts (after its delay) to `endValue` over `duration`
 /// seconds, writing each step through `setter`. `target` is the liveness token of the object the value belongs to
@@ -75,15 +76,16 @@ template <Tweenable T>
 Tween To(std::shared_ptr<LifeToken> target, std::type_identity_t<std::function<T()>> getter,
          std::type_identity_t<std::function<void(T)>> setter, T endValue, float duration) {
   // Recycled blocks: effects start tweens every few frames of a race.
-  auto core = MakeRecycled<detail::ValueTween<T>>(std::move(target), std::move(getter), std::move(setter), endValue,
-                                                  duration);
+  auto core =
+      MakeRecycled<detail::ValueTween<T>>(std::move(target), std::move(getter), std::move(setter), endValue, duration);
   TweenManager::Instance().Add(core);
   return Tween(core);
 }
 
 /// Counts from `from` to `to` over `duration` seconds, handing every step to `onValue` (no target).
 inline Tween Number(float from, float to, float duration, std::function<void(float)> onValue) {
-  return To<float>(nullptr, [from] { return from; }, std::move(onValue), to, duration);
+  return To<float>(
+      nullptr, [from] { return from; }, std::move(onValue), to, duration);
 }
 
 }  // namespace engine::tween

@@ -2,7 +2,6 @@
 
 #include "engine/object/Reflect.h"
 
-
 namespace engine {
 
 YORLA_TYPE(Button, Selectable, onClick);

@@ -14,7 +14,7 @@ Vec2 g_screen{720, 1280};
 // The scale follows the window; headless runs keep the canvas size.
 [[maybe_unused]] const bool g_followsWindow =
     (WindowEvents::onResize().Add(&g_screen, [](int w, int h) { CanvasScaler::SetScreenSize(w, h); }), true);
-}
+}  // namespace
 
 void CanvasScaler::SetScreenSize(int w, int h) {
   if (w > 0 && h > 0) g_screen = {static_cast<float>(w), static_cast<float>(h)};

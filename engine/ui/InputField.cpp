@@ -9,7 +9,8 @@
 namespace engine {
 
 YORLA_TYPE(InputField, Selectable, text_, readOnly, characterLimit, textComponent, placeholder, onValueChanged,
-           onEndEdit).Method("SetText", &InputField::SetText);
+           onEndEdit)
+    .Method("SetText", &InputField::SetText);
 
 namespace {
 Ref<InputField>& Focused() {

@@ -23,9 +23,10 @@ class Node;
 /// node().position() and localPosition read right after a change; code and tweens may also move the node's
 /// localPosition directly, which moves anchoredPosition by the same amount (taken in at the next read of the
 /// rectangle). Moved to another parent, a node keeps its place on screen (SetParent keeping the world position) or
-/// its anchoredPosition, anchors and size, laid out in the new parent (SetParent keeping local values). localScale scales the rectangle about the pivot and localRotation turns it (degrees,
-/// counter-clockwise); both carry over to the children. Under a root canvas at the top of its scene, a node's world
-/// position() is its pivot in canvas units from the bottom left (y up). Positions given to UI nodes in scene data
+/// its anchoredPosition, anchors and size, laid out in the new parent (SetParent keeping local values). localScale
+/// scales the rectangle about the pivot and localRotation turns it (degrees, counter-clockwise); both carry over to the
+/// children. Under a root canvas at the top of its scene, a node's world position() is its pivot in canvas units from
+/// the bottom left (y up). Positions given to UI nodes in scene data
 /// ("position") are ignored: anchoredPosition places them.
 class RectTransform : public UiBehaviour {
  public:

@@ -67,8 +67,9 @@ void ToggleGroup::Join(Toggle* t) {
 }
 
 void ToggleGroup::Leave(Toggle* t) {
-  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& m) { return !m || m.get() == t; }),
-                 toggles_.end());
+  toggles_.erase(
+      std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& m) { return !m || m.get() == t; }),
+      toggles_.end());
 }
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"

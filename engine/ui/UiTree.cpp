@@ -33,8 +33,7 @@ UiParts PartsOf(const Node& node) {
       case UiPart::Canvas:
         if (!p.canvas) p.canvas = static_cast<Canvas*>(u);
         break;
-      case UiPart::Other:
-        break;
+      case UiPart::Other: break;
     }
   }
   return p;
@@ -56,8 +55,8 @@ Vec2 UiFrame::Scale() const { return {toCanvas.ApplyVector({1, 0}).Length(), toC
 
 Rect UiFrame::Bounds() const {
   Vec2 mn = LocalMin();
-  Vec2 corners[4] = {toCanvas.Apply(mn), toCanvas.Apply({mn.x + size.x, mn.y}),
-                     toCanvas.Apply({mn.x, mn.y + size.y}), toCanvas.Apply(mn + size)};
+  Vec2 corners[4] = {toCanvas.Apply(mn), toCanvas.Apply({mn.x + size.x, mn.y}), toCanvas.Apply({mn.x, mn.y + size.y}),
+                     toCanvas.Apply(mn + size)};
   float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
   for (auto& c : corners) {
     x0 = std::min(x0, c.x);

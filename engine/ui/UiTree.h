@@ -29,10 +29,10 @@ UiParts PartsOf(const Node& node);
 
 /// Everything the layout pass knows about a node once its ancestors are placed.
 struct UiFrame {
-  Affine2 toCanvas;      // node local space (origin at the pivot, y up) to canvas units (y down)
-  Vec2 size{};           // the rectangle's size in local units
+  Affine2 toCanvas;  // node local space (origin at the pivot, y up) to canvas units (y down)
+  Vec2 size{};       // the rectangle's size in local units
   Vec2 pivot{0.5f, 0.5f};
-  float alpha = 1;       // product of the canvas groups above and on the node
+  float alpha = 1;  // product of the canvas groups above and on the node
   bool interactable = true;
   bool blocksRaycasts = true;
   bool clipped = false;  // a mask above clips drawing and touches to `clip`

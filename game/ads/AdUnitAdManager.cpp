@@ -73,13 +73,14 @@ void AdUnitAdManager::Start() {
   node().GetComponents(rewarded);
   for (RewardedAdBehaviour* r : rewarded) r->Initialize(this);
   // Sampled every frame rather than subscribed: start-up makes the model's properties anew.
-  AddDisposable(engine::rx::EveryValueChanged([this] { return AdRemoved(); }).Skip(1).Subscribe([this](const bool& removed) {
-    if (!bannerView) return;
-    if (removed)
-      bannerView->Hide();
-    else
-      bannerView->Show();
-  }));
+  AddDisposable(
+      engine::rx::EveryValueChanged([this] { return AdRemoved(); }).Skip(1).Subscribe([this](const bool& removed) {
+        if (!bannerView) return;
+        if (removed)
+          bannerView->Hide();
+        else
+          bannerView->Show();
+      }));
 }
 
 void AdUnitAdManager::OnDestroy() {

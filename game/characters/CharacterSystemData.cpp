@@ -32,7 +32,8 @@ int CharacterSystemData::GetSelectedCharacterId() const {
 }
 
 int CharacterSystemData::GetCountOfThisRound() const {
-  if (adCountPerRound.empty()) throw std::out_of_range("CharacterSystemData " + assetPath + ": adCountPerRound is empty");
+  if (adCountPerRound.empty())
+    throw std::out_of_range("CharacterSystemData " + assetPath + ": adCountPerRound is empty");
   const size_t round = static_cast<size_t>(std::max(0, adRound.Value()));
   return round < adCountPerRound.size() ? adCountPerRound[round] : adCountPerRound.back();
 }

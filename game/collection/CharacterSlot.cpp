@@ -12,8 +12,8 @@
 #include "game/characters/CharacterUnlockData.h"
 #include "game/collection/CharacterView.h"
 
-YORLA_TYPE(CharacterSlot, engine::Component, characterView, characterData, characterSystemData, bar, barObject,
-           newTag, qSelected, qNormal);
+YORLA_TYPE(CharacterSlot, engine::Component, characterView, characterData, characterSystemData, bar, barObject, newTag,
+           qSelected, qNormal);
 
 int CharacterSlot::TapId() const {
   return characterData ? characterData->characterId : CharacterSystemData::randomCharacterId;

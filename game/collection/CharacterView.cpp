@@ -147,15 +147,17 @@ void CharacterView::PurchaseRandomCharacter() {
     return;
   }
   engine::Ref<CharacterView> self(this);
-  network->WaitForResponse().PurchaseItem(
-      kRandomCharacterItemId, [self](bool success, std::shared_ptr<YorlaAPI::UserState> state) {
-        CharacterView* view = self.get();
-        if (!success) engine::Log::Info("Purchase failed");
-        if (!success || !view) return;
-        // The answer carries the account's state after the purchase: that is the refresh (a second request for the
-        // whole account, answered to nobody, would change nothing on the screen).
-        YorlaAPI::YorlaAPIModel* model = view->apiModel;
-        if (model && state && model->user && model->user->Value()) model->SetUserState(state);
-        view->Send(CoreMessage::PURCHASE_CHARACTER);
-      });
+  network->WaitForResponse().PurchaseItem(kRandomCharacterItemId,
+                                          [self](bool success, std::shared_ptr<YorlaAPI::UserState> state) {
+                                            CharacterView* view = self.get();
+                                            if (!success) engine::Log::Info("Purchase failed");
+                                            if (!success || !view) return;
+                                            // The answer carries the account's state after the purchase: that is the
+                                            // refresh (a second request for the whole account, answered to nobody,
+                                            // would change nothing on the screen).
+                                            YorlaAPI::YorlaAPIModel* model = view->apiModel;
+                                            if (model && state && model->user && model->user->Value())
+                                              model->SetUserState(state);
+                                            view->Send(CoreMessage::PURCHASE_CHARACTER);
+                                          });
 }

@@ -3,4 +3,3 @@
 #include "engine/object/Reflect.h"
 
 YORLA_TYPE(AudioData, engine::Asset, audioClip, pitch, volume);
-

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/Recycled.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/loop/Engine.h"
 
 YORLA_TYPE(CoreMessageBroadcaster, engine::Component);
 

@@ -6,8 +6,8 @@
 #include "game/core/CoreMessageBroadcaster.h"
 
 YORLA_TYPE(CoreMessageSender, engine::Component)
-    .Method("SendCoreMessage", static_cast<void (CoreMessageSender::*)(const std::string&)>(
-                                                               &CoreMessageSender::SendCoreMessage));
+    .Method("SendCoreMessage",
+            static_cast<void (CoreMessageSender::*)(const std::string&)>(&CoreMessageSender::SendCoreMessage));
 
 void CoreMessageSender::SendCoreMessage(CoreMessage message) {
   SendCoreMessage(message, engine::MakeRecycled<CoreMessageArgument>());

@@ -1,8 +1,8 @@
 #include "game/core/CoreSystem.h"
 
+#include "engine/loop/Engine.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
-#include "engine/loop/Engine.h"
 
 YORLA_TYPE(CoreSystem, engine::Component, gameConfig, tierManager, yorlaAPINetworkManager, pseudoNetworkManager,
            backbuttonManager, eventPopupQueue, heartManager, shopManager, leaderboardManager);

@@ -31,7 +31,6 @@ void GameConfig::OnEnable() {
   vibration.SetValue(ReadSwitch(prefs, "vibration"));
 
   for (auto [property, key] : {std::pair{&bgm, "bgm"}, std::pair{&sound, "sound"}, std::pair{&vibration, "vibration"}})
-    property
-        ->Subscribe([key = key](bool on) { engine::Platform::Prefs().SetInt(key, on ? 1 : 0); })
+    property->Subscribe([key = key](bool on) { engine::Platform::Prefs().SetInt(key, on ? 1 : 0); })
         .AddTo(switchWriters_);
 }

@@ -8,8 +8,7 @@
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 
-YORLA_TYPE(StateBaseAudioPlayer, engine::Component, connectedFSM, connectedState, playOneShot, stopOnExit,
-           audioSetter)
+YORLA_TYPE(StateBaseAudioPlayer, engine::Component, connectedFSM, connectedState, playOneShot, stopOnExit, audioSetter)
     .Method("PlayAudio", &StateBaseAudioPlayer::PlayAudio)
     .Method("StopAudio", &StateBaseAudioPlayer::StopAudio);
 

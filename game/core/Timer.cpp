@@ -30,8 +30,8 @@ Timer* Timer::StartTimer(engine::Component& container, Clock::duration length, b
   if (counting_ && !overrideCurrent) return nullptr;
   end_ = engine::WallClock::Now() + length;
   sourceTime_ = KoreaTime::Now();
-  destinationTime_ = std::chrono::floor<std::chrono::seconds>(YorlaAPI::DateTime{} +
-                                                              (end_ + kKoreaOffset).time_since_epoch());
+  destinationTime_ =
+      std::chrono::floor<std::chrono::seconds>(YorlaAPI::DateTime{} + (end_ + kKoreaOffset).time_since_epoch());
   counting_ = true;
 
   std::erase_if(ticks_, [](const engine::rx::Disposable& d) { return d.IsDisposed(); });

@@ -48,8 +48,8 @@ engine::tween::Tween AcquireItemAnimation::MoveToDestination(engine::Vec3 from) 
   const engine::Vec3 to = d->node().position();
   const engine::Vec3 middle = MiddlePoint(from, to, engine::Random::Range(-kBend, kBend));
   engine::Node* n = &node();
-  return engine::tween::Path(node().Token(), [n](engine::Vec3 p) { n->SetPosition(p); }, {from, middle, to},
-                             kFlightSeconds, 10)
+  return engine::tween::Path(
+             node().Token(), [n](engine::Vec3 p) { n->SetPosition(p); }, {from, middle, to}, kFlightSeconds, 10)
       .SetEase(Ease::InQuart);
 }
 
@@ -65,6 +65,7 @@ engine::tween::Tween AcquireItemAnimation::PopDestination() {
 
 void AcquireItemAnimation::Disappear() {
   if (engine::ParticleSystem* p = particle.get()) p->Stop();
-  if (engine::RectTransform* d = destination.get()) engine::tween::ScaleTo(d->node(), engine::Vec3{1, 1, 1}, kPulseSeconds);
+  if (engine::RectTransform* d = destination.get())
+    engine::tween::ScaleTo(d->node(), engine::Vec3{1, 1, 1}, kPulseSeconds);
   if (engine::Image* img = myImage.get()) img->SetEnabled(false);
 }

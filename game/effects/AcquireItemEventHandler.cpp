@@ -42,10 +42,12 @@ void AcquireItemEventHandler::HandleMessage(CoreMessage message, const std::shar
   pool.pop_front();
   icon->destination = pearl ? pearlDestination : heartDestination;
   const auto* where = dynamic_cast<const AcquireItemMessageArg*>(arg.get());
-  if (!where) engine::Log::Info(ToString() + " :: " + (pearl ? "ACQUIRE_PEARL" : "ACQUIRE_HEART") +
-                                " without a source; flying from the origin");
-  icon->PlayFrom(where ? where->source : engine::Vec3{}).OnComplete([this, icon, pearl, self = engine::Ref<AcquireItemEventHandler>(this)] {
-    if (!self || !icon) return;
-    (pearl ? pearlAnimationPool : heartAnimationPool).push_back(icon);
-  });
+  if (!where)
+    engine::Log::Info(ToString() + " :: " + (pearl ? "ACQUIRE_PEARL" : "ACQUIRE_HEART") +
+                      " without a source; flying from the origin");
+  icon->PlayFrom(where ? where->source : engine::Vec3{})
+      .OnComplete([this, icon, pearl, self = engine::Ref<AcquireItemEventHandler>(this)] {
+        if (!self || !icon) return;
+        (pearl ? pearlAnimationPool : heartAnimationPool).push_back(icon);
+      });
 }

@@ -22,9 +22,8 @@ void AcquiringHeartPopup::Start() {
   if (!coreMessageSender) coreMessageSender = node().AddComponent<CoreMessageSender>();
   hub_ = CoreMessageBroadcaster::GetInstance();
   if (hub_)
-    hub_->OnMessageReceived.Add(this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>& a) {
-      HandleMessage(m, a);
-    });
+    hub_->OnMessageReceived.Add(
+        this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>& a) { HandleMessage(m, a); });
 }
 
 void AcquiringHeartPopup::OnDestroy() {

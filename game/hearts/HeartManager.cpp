@@ -82,9 +82,7 @@ void HeartManager::Start() {
       .Subscribe([this] {
         switch (currentState.Value()) {
           case State::Normal:
-          case State::Empty:
-            AcquireHeart();
-            break;
+          case State::Empty: AcquireHeart(); break;
           case State::Free:
             if (!Net()) return;
             Net()->HeartFreeExpired([this](bool success, std::shared_ptr<UserState> state) {
@@ -93,8 +91,7 @@ void HeartManager::Start() {
               aPIData->SetUserState(state);
             });
             break;
-          case State::Full:
-            break;
+          case State::Full: break;
         }
       })
       .AddTo(this);
@@ -110,12 +107,14 @@ void HeartManager::FollowModel() {
   for (auto& d : follow_) d.Dispose();
   follow_.clear();
   // The state first, so the countdowns below see it for the current values too (a full stock starts none).
-  auto freeUntil = aPIData->heartFreeUntil->AsObservable().Select(
-      [](const std::string& text) { return ParseDateTimeString(text); });
-  follow_.push_back(engine::rx::CombineLatest(aPIData->heart->AsObservable(), freeUntil,
-                                              [this](int hearts, DateTime end) { return StateFor(hearts, end); })
-                        .Subscribe([this](State s) { currentState.SetValue(s); })
-                        .AddTo(this));
+  auto freeUntil =
+      aPIData->heartFreeUntil->AsObservable().Select([](const std::string& text) { return ParseDateTimeString(text); });
+  follow_.push_back(
+      engine::rx::CombineLatest(aPIData->heart->AsObservable(), freeUntil, [this](int hearts, DateTime end) {
+        return StateFor(hearts, end);
+      }).Subscribe([this](State s) {
+          currentState.SetValue(s);
+        }).AddTo(this));
   follow_.push_back(
       aPIData->heartFilledAt->Subscribe([this](const std::string&) { StartHeartCountdown(); }).AddTo(this));
   follow_.push_back(aPIData->heartFreeUntil

@@ -10,8 +10,8 @@
 #include "engine/time/Time.h"
 #include "game/characters/CharacterSpriteSet.h"
 
-YORLA_TYPE(HomeCharacterRenderer, engine::Component, spriteSet, spriteRenderers, normalBubble, animator,
-           localPosRange, speed);
+YORLA_TYPE(HomeCharacterRenderer, engine::Component, spriteSet, spriteRenderers, normalBubble, animator, localPosRange,
+           speed);
 
 int HomeCharacterRenderer::drawOrder = 0;
 

@@ -27,16 +27,14 @@ std::string TopBanner::HeartTimerText(HeartManager::State state, std::chrono::se
   const long long s = std::max<long long>(0, left.count());
   const long long days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60, seconds = s % 60;
   switch (state) {
-    case HeartManager::State::Full:
-      return "Full";
+    case HeartManager::State::Full: return "Full";
     case HeartManager::State::Free:
       if (days >= 2) return std::to_string(days) + " Days";
       if (days >= 1) return std::to_string(days) + " Day";
       if (s >= 3600) return TwoPairs(hours, minutes);
       return TwoPairs(minutes, seconds);
     case HeartManager::State::Normal:
-    case HeartManager::State::Empty:
-      break;
+    case HeartManager::State::Empty: break;
   }
   return TwoPairs(minutes, seconds);
 }
@@ -50,42 +48,52 @@ void TopBanner::Awake() {
 void TopBanner::Start() {
   if (!apiData) throw std::out_of_range(ToString() + ": no apiData");
   engine::Ref<TopBanner> self(this);
-  apiData->heart->Subscribe([self](const int& n) {
-    TopBanner* b = self.get();
-    if (!b) return;
-    HeartManager* hearts = b->heartManager_.get();
-    if (hearts && hearts->currentState.Value() == HeartManager::State::Free) return;
-    if (engine::Text* t = b->heartEA.get()) t->text = std::to_string(n);
-  }).AddTo(this);
-  apiData->pearl->Subscribe([self](const int& n) {
-    if (TopBanner* b = self.get())
-      if (engine::Text* t = b->pearlNum.get()) t->text = std::to_string(n);
-  }).AddTo(this);
-  apiData->userName->Subscribe([self](const std::string& name) {
-    if (TopBanner* b = self.get())
-      if (engine::Text* t = b->userName.get()) t->text = name;
-  }).AddTo(this);
+  apiData->heart
+      ->Subscribe([self](const int& n) {
+        TopBanner* b = self.get();
+        if (!b) return;
+        HeartManager* hearts = b->heartManager_.get();
+        if (hearts && hearts->currentState.Value() == HeartManager::State::Free) return;
+        if (engine::Text* t = b->heartEA.get()) t->text = std::to_string(n);
+      })
+      .AddTo(this);
+  apiData->pearl
+      ->Subscribe([self](const int& n) {
+        if (TopBanner* b = self.get())
+          if (engine::Text* t = b->pearlNum.get()) t->text = std::to_string(n);
+      })
+      .AddTo(this);
+  apiData->userName
+      ->Subscribe([self](const std::string& name) {
+        if (TopBanner* b = self.get())
+          if (engine::Text* t = b->userName.get()) t->text = name;
+      })
+      .AddTo(this);
   if (HeartManager* hearts = heartManager_.get()) {
-    hearts->currentState.Subscribe([self](const HeartManager::State& state) {
-      TopBanner* b = self.get();
-      if (!b) return;
-      const bool free = state == HeartManager::State::Free;
-      if (engine::Image* img = b->heartImg.get(); img && b->heartSpriteSet)
-        SetPicture(*img, b->heartSpriteSet->GetSprite(free ? "inf" : "empty"));
-      if (engine::Text* t = b->heartEA.get()) {
-        t->node().SetActive(!free);
-        // Coming back from a free period: the count was not written meanwhile.
-        if (!free && b->apiData) t->text = std::to_string(b->apiData->heart->Value());
-      }
-    }).AddTo(this);
+    hearts->currentState
+        .Subscribe([self](const HeartManager::State& state) {
+          TopBanner* b = self.get();
+          if (!b) return;
+          const bool free = state == HeartManager::State::Free;
+          if (engine::Image* img = b->heartImg.get(); img && b->heartSpriteSet)
+            SetPicture(*img, b->heartSpriteSet->GetSprite(free ? "inf" : "empty"));
+          if (engine::Text* t = b->heartEA.get()) {
+            t->node().SetActive(!free);
+            // Coming back from a free period: the count was not written meanwhile.
+            if (!free && b->apiData) t->text = std::to_string(b->apiData->heart->Value());
+          }
+        })
+        .AddTo(this);
   }
   CoreSystem* core = CoreSystem::GetInstance();
   if (TierManager* tiers = core ? core->tierManager.get() : nullptr) {
-    tiers->userTier.Subscribe([self](const TierManager::TierPtr& tier) {
-      TopBanner* b = self.get();
-      if (!b || !tier) return;
-      if (engine::Image* img = b->tierImg.get()) SetPicture(*img, TierPicture(b->tierSpriteSet, *tier));
-    }).AddTo(this);
+    tiers->userTier
+        .Subscribe([self](const TierManager::TierPtr& tier) {
+          TopBanner* b = self.get();
+          if (!b || !tier) return;
+          if (engine::Image* img = b->tierImg.get()) SetPicture(*img, TierPicture(b->tierSpriteSet, *tier));
+        })
+        .AddTo(this);
   } else {
     engine::Log::Warning(ToString() + ": no tier manager; the tier is not shown");
   }
@@ -96,6 +104,6 @@ void TopBanner::Update() {
   engine::Text* t = heartTime.get();
   if (!hearts || !t) return;
   const auto state = hearts->currentState.Value();
-  t->text = HeartTimerText(state, state == HeartManager::State::Free ? hearts->heartFreeTime()
-                                                                       : hearts->heartFilledAfter());
+  t->text =
+      HeartTimerText(state, state == HeartManager::State::Free ? hearts->heartFreeTime() : hearts->heartFilledAfter());
 }

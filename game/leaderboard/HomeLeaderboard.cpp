@@ -18,7 +18,8 @@ void HomeLeaderboard::Start() {
   if (myRanking && showMyRanking) myRanking->SetActive(showMyRanking->isOn());
   if (top100 && showTop100) top100->SetActive(showTop100->isOn());
   if (showMyRanking)
-    showMyRanking->onValueChanged.AddListener(this, [this](const bool& on) { ShowTab(myRanking.get(), on, "ranking"); });
+    showMyRanking->onValueChanged.AddListener(this,
+                                              [this](const bool& on) { ShowTab(myRanking.get(), on, "ranking"); });
   if (showTop100)
     showTop100->onValueChanged.AddListener(this, [this](const bool& on) { ShowTab(top100.get(), on, "top100"); });
 }

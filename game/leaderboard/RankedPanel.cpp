@@ -52,9 +52,9 @@ void RankedPanel::Light(int tier) {
   for (std::size_t k = 0; k < tierChartImages.size(); ++k) {
     const int rowTier = firstRankedTier + static_cast<int>(k);
     const bool on = rowTier == tier;
-    leaderboard::ShowSprite(tierChartImages[k].get(),
-                            rankedChartSpriteSet->GetSprite(std::string(ToLowerName(static_cast<Tier>(rowTier))) +
-                                                            (on ? "_on" : "_off")));
+    leaderboard::ShowSprite(
+        tierChartImages[k].get(),
+        rankedChartSpriteSet->GetSprite(std::string(ToLowerName(static_cast<Tier>(rowTier))) + (on ? "_on" : "_off")));
     if (auto* label = LabelOf(tierChartImages[k])) label->color = on ? lit : unlit;
   }
 }

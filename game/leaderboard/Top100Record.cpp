@@ -16,7 +16,7 @@ void Top100Record::ReflectRecord(const YorlaAPI::LeaderboardRecord& record) {
   if (rating) rating->text = std::to_string(record.rating);
 
   const bool me = aPIModel && aPIModel->userName && name == aPIModel->userName->Value();
-  const char* tag = me                ? "me"
+  const char* tag = me                 ? "me"
                     : record.rank == 1 ? "top1"
                     : record.rank == 2 ? "top2"
                     : record.rank == 3 ? "top3"

@@ -5,8 +5,8 @@
 #include "engine/log/Log.h"
 #include "game/core/KoreaTime.h"
 #include "game/network/PlayerPrefsProxy.h"
-#include "game/server/ServerConstants.h"
 #include "game/rules/TimeText.h"
+#include "game/server/ServerConstants.h"
 
 namespace YorlaAPI {
 namespace {

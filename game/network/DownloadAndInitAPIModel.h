@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/time/Routine.h"
+#include "game/core/InitialLoadingProcess.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/core/InitialLoadingProcess.h"
 
 namespace YorlaAPI {
 

@@ -57,14 +57,12 @@ bool IsRefusal(const engine::WebResponse& r) {
 bool ApplyDeviceCopy(const engine::PreferenceBatch& batch, const char* what) {
   std::string why;
   if (engine::Platform::Prefs().Apply(batch, &why)) return true;
-  engine::Log::Warning(std::string("PlayerPrefsProxy :: the device copy of the ") + what +
-                       " could not be written (" + why + "); it stays as it was");
+  engine::Log::Warning(std::string("PlayerPrefsProxy :: the device copy of the ") + what + " could not be written (" +
+                       why + "); it stays as it was");
   return false;
 }
 
-void AddUserState(engine::PreferenceBatch& batch, const UserState& us) {
-  batch.SetString(kUserStateKey, ToJson(us));
-}
+void AddUserState(engine::PreferenceBatch& batch, const UserState& us) { batch.SetString(kUserStateKey, ToJson(us)); }
 
 }  // namespace
 
@@ -137,8 +135,8 @@ void PlayerPrefsProxy::LogPostResponse(const std::optional<std::string>& body) {
   engine::Log::Info("Post response :: " + ClipText(body.value_or("")));
 }
 
-bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className,
-                                     const ProxyLog& entry, const std::function<bool()>& handle) {
+bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
+                                     const std::function<bool()>& handle) {
   EntryKeeper keeper(log_, entry);
   handler.keeper = &keeper;
   const bool accepted = handle();

@@ -12,11 +12,11 @@
 #include "engine/platform/WebRequests.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/Subject.h"
-#include "game/server/AbstractNetworkManager.h"
-#include "game/server/ApiConstants.h"
 #include "game/network/ProxyRequest.h"
 #include "game/network/RequestLog.h"
 #include "game/network/WebPolling.h"
+#include "game/server/AbstractNetworkManager.h"
+#include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
 
 namespace YorlaAPI {

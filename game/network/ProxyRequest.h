@@ -133,8 +133,8 @@ std::string ProxyLogListToJson(const std::vector<ProxyLog>& list);
 
 /// Reads a stored request log. The empty text is the empty log. Entries that cannot be used (not an object, an
 /// unknown request type, no path or one with a control character, space or non-ASCII byte, a POST form that is not a
-/// JSON object of plain values) are skipped with a Warning; `intact` is set false when anything of the text was not taken (the whole
-/// text unreadable included). Never throws.
+/// JSON object of plain values) are skipped with a Warning; `intact` is set false when anything of the text was not
+/// taken (the whole text unreadable included). Never throws.
 std::vector<ProxyLog> ParseProxyLogList(const std::string& text, bool* intact = nullptr);
 
 }  // namespace YorlaAPI

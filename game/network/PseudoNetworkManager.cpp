@@ -8,10 +8,10 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "game/core/KoreaTime.h"
-#include "game/server/ServerConstants.h"
-#include "game/server/RecordSerializer.h"
-#include "game/rules/TimeText.h"
 #include "game/rules/Tier.h"
+#include "game/rules/TimeText.h"
+#include "game/server/RecordSerializer.h"
+#include "game/server/ServerConstants.h"
 
 namespace YorlaAPI {
 YORLA_TYPE(PseudoNetworkManager, AbstractNetworkManager, aPIModel, dummyUser);

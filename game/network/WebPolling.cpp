@@ -1,8 +1,8 @@
 #include "game/network/WebPolling.h"
 
 #include "engine/log/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Platform.h"
 
 namespace YorlaAPI {
 namespace {

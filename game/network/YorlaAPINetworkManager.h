@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/rx/ReactiveProperty.h"
-#include "game/server/AbstractNetworkManager.h"
 #include "game/network/PlayerPrefsProxy.h"
+#include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 
 class FiniteStateMachine;

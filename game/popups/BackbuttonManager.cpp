@@ -2,15 +2,17 @@
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/object/Reflect.h"
 #include "engine/loop/Engine.h"
+#include "engine/object/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 
 YORLA_TYPE(BackbuttonManager, engine::Component, gameFSM, backbuttonCooltime);
 
-void BackbuttonManager::Push(std::shared_ptr<BackbuttonEvent> entry) { backbuttonEventStack_.push_back(std::move(entry)); }
+void BackbuttonManager::Push(std::shared_ptr<BackbuttonEvent> entry) {
+  backbuttonEventStack_.push_back(std::move(entry));
+}
 
 std::shared_ptr<BackbuttonEvent> BackbuttonManager::Pop() {
   if (backbuttonEventStack_.empty()) return nullptr;

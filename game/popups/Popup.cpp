@@ -29,11 +29,9 @@ void Popup::Close() {
   if (showingState.Value()) return;
   tween_.Kill();
   engine::Ref<engine::Node> n(&node());
-  tween_ = engine::tween::ScaleTo(node(), 0.f, kTweenSeconds)
-               .SetEase(engine::tween::Ease::InBack)
-               .OnComplete([n] {
-                 if (engine::Node* p = n.get()) p->SetActive(false);
-               });
+  tween_ = engine::tween::ScaleTo(node(), 0.f, kTweenSeconds).SetEase(engine::tween::Ease::InBack).OnComplete([n] {
+    if (engine::Node* p = n.get()) p->SetActive(false);
+  });
 }
 
 Popup* Popup::SetMessage(const std::string& message) {

@@ -6,8 +6,8 @@
 #include "engine/ui/Image.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
-#include "game/popups/Popup.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/popups/Popup.h"
 
 YORLA_TYPE(NetworkWaitingPopup, engine::Component, characters, characterImage, popup);
 
@@ -23,8 +23,8 @@ void NetworkWaitingPopup::Initialize() {
         if (!popup) return;
         if (waiting) {
           if (characterImage && characters && characters->spriteCount() > 0)
-            characterImage->sprite = const_cast<engine::Sprite*>(
-                characters->GetSprite(engine::Random::Range(0, characters->spriteCount())));
+            characterImage->sprite =
+                const_cast<engine::Sprite*>(characters->GetSprite(engine::Random::Range(0, characters->spriteCount())));
           popup->Show();
         } else if (popup->showingState.Value()) {
           popup->Close();

@@ -11,11 +11,11 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
 #include "game/popups/Popup.h"
-#include "game/translation/YorlaTranslator.h"
+#include "game/rules/TierData.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/rules/TierData.h"
 #include "game/tiers/TierManager.h"
+#include "game/translation/YorlaTranslator.h"
 
 YORLA_TYPE(ProfilePopup, engine::Component, aPIData, networkManager, userNameField, changeButton, okButton, tierImage,
            tierSpriteSet, rating, ranking, profilePopupSet, waitPopup, messagePopup)
@@ -52,8 +52,8 @@ void ProfilePopup::Initialize() {
     tiers->userTier
         .Subscribe([this](const TierManager::TierPtr& tier) {
           if (!tier) return;
-          if (tierImage && tierSpriteSet) tierImage->sprite = const_cast<engine::Sprite*>(
-                                              tierSpriteSet->GetSprite(static_cast<int>(tier->tier)));
+          if (tierImage && tierSpriteSet)
+            tierImage->sprite = const_cast<engine::Sprite*>(tierSpriteSet->GetSprite(static_cast<int>(tier->tier)));
           // The level reads as it does on every other screen (WOOD 9 for a new player), not as the raw step.
           if (rating) rating->text = std::to_string(tier->ShownLevel());
         })

@@ -17,8 +17,10 @@ int SmartOpponentsAt(int tier) {
 }
 
 AIBallConnector& AIBallConnector::ConnectUser(std::shared_ptr<YorlaAPI::User> user) {
-  if (playerInfo) playerInfo->user = std::move(user);
-  else engine::Log::Warning(ToString() + ": no PlayerInfo to hold the opponent's record");
+  if (playerInfo)
+    playerInfo->user = std::move(user);
+  else
+    engine::Log::Warning(ToString() + ": no PlayerInfo to hold the opponent's record");
   return *this;
 }
 
@@ -28,8 +30,10 @@ AIBallConnector& AIBallConnector::ConnectCharacterSpriteSet(const CharacterSprit
 }
 
 AIBallConnector& AIBallConnector::ConnectBrain(BallControllerBrain* brain) {
-  if (ballController) ballController->ConnectBrain(brain);
-  else engine::Log::Warning(ToString() + ": no BallController to drive the opponent");
+  if (ballController)
+    ballController->ConnectBrain(brain);
+  else
+    engine::Log::Warning(ToString() + ": no BallController to drive the opponent");
   return *this;
 }
 

@@ -137,9 +137,7 @@ void Ball::ReturnToCheckpoint() {
   node().SetPosition({p.x, checkPointY, p.z});
 }
 
-int Ball::CompareTo(const Ball& other) const {
-  return node().position().y > other.node().position().y ? -1 : 1;
-}
+int Ball::CompareTo(const Ball& other) const { return node().position().y > other.node().position().y ? -1 : 1; }
 
 void Ball::SpawnFx(engine::Prefab* fx, engine::Vec3 at) {
   if (fx) engine::SpawnPooled(fx, at, kFxSeconds);

@@ -29,7 +29,8 @@ void BallFeverHandler::SetFeverCount(int n) {
 
 void BallFeverHandler::SendFeverTime(float seconds) {
   if (isPlayer && coreMessageSender)
-    coreMessageSender->SendCoreMessage(CoreMessage::PLAYER_FEVER_TIME, engine::MakeRecycled<CharacterUnlockEventArg>(seconds));
+    coreMessageSender->SendCoreMessage(CoreMessage::PLAYER_FEVER_TIME,
+                                       engine::MakeRecycled<CharacterUnlockEventArg>(seconds));
 }
 
 void BallFeverHandler::GetFeverCapsule() {

@@ -33,7 +33,8 @@ void CameraFollowPlayer::OnStateUpdate() {
     node().SetPosition(target);
     return;
   }
-  node().SetPosition(engine::math::SmoothDamp(node().position(), target, velocity, smoothTime, engine::Time::deltaTime()));
+  node().SetPosition(
+      engine::math::SmoothDamp(node().position(), target, velocity, smoothTime, engine::Time::deltaTime()));
 }
 
 void CameraFollowPlayer::ReturnToInitialPosition() { node().SetPosition(initialPosition); }

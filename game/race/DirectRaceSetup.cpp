@@ -9,8 +9,8 @@
 #include "engine/object/SceneManager.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreSystem.h"
-#include "game/race/BallControllerBrain.h"
 #include "game/race/AIBallConnector.h"
+#include "game/race/BallControllerBrain.h"
 #include "game/rules/Records.h"
 #include "game/tiers/TierManager.h"
 
@@ -45,9 +45,9 @@ int DirectRaceSetup::ConnectOpponents() {
     c.ConnectBrain(static_cast<int>(i) < smarts ? smartControllerBrain : dumbControllerBrain).InitializeFSM();
   }
   if (!opponents.empty())
-    engine::Log::Info("Opponents connected: " + std::to_string(smarts < static_cast<int>(opponents.size())
-                                                                   ? smarts
-                                                                   : static_cast<int>(opponents.size())) +
-                      " smart of " + std::to_string(opponents.size()));
+    engine::Log::Info(
+        "Opponents connected: " +
+        std::to_string(smarts < static_cast<int>(opponents.size()) ? smarts : static_cast<int>(opponents.size())) +
+        " smart of " + std::to_string(opponents.size()));
   return static_cast<int>(opponents.size());
 }

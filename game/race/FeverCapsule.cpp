@@ -17,13 +17,15 @@ void FeverCapsule::Start() {
   pictures_.clear();
   for (auto* sr : node().GetComponentsInChildren<engine::SpriteRenderer>(true)) pictures_.emplace_back(sr);
   if (spriteRenderer && !sprites.empty())
-    spriteRenderer->sprite = sprites.at(static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size()))));
+    spriteRenderer->sprite =
+        sprites.at(static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size()))));
   timer = static_cast<float>(engine::Random::Range(0, 300));
 }
 
 void FeverCapsule::Update() {
   timer += engine::Time::deltaTime();
-  if (spriteRenderer) spriteRenderer->node().SetLocalPosition({0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition().z});
+  if (spriteRenderer)
+    spriteRenderer->node().SetLocalPosition({0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition().z});
 }
 
 bool FeverCapsule::CheckBallAvailable(const Ball* ball) const {

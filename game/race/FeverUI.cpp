@@ -59,7 +59,8 @@ void FeverUI::OnCount(int n) {
 
 void FeverUI::PlaceFire(float fill) {
   if (!feverFire || capsules.size() < 4 || !capsules[0] || !capsules[3]) return;
-  feverFire->node().SetPosition(engine::math::Lerp(capsules[0]->node().position(), capsules[3]->node().position(), fill));
+  feverFire->node().SetPosition(
+      engine::math::Lerp(capsules[0]->node().position(), capsules[3]->node().position(), fill));
 }
 
 void FeverUI::OnStateEnter() {
@@ -139,7 +140,9 @@ engine::Routine FeverUIType2::Blink() {
 }
 
 void FeverUIType2::Apply() {
-  if (feverGauge) feverGauge->node().SetLocalScale({feverGauge->node().localScale().x, fillAmount, feverGauge->node().localScale().z});
+  if (feverGauge)
+    feverGauge->node().SetLocalScale(
+        {feverGauge->node().localScale().x, fillAmount, feverGauge->node().localScale().z});
 }
 
 void FeverUIType2::Update() {

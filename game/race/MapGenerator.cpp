@@ -56,9 +56,11 @@ void MapGenerator::GenerateMap(const std::vector<int>& level) {
   if (sky) sky->SetPosition(endLine->position());
   if (backgroundColors && !backgroundColors->colors.empty()) {
     if (ocean)
-      if (auto* sr = ocean->GetComponentInChildren<engine::SpriteRenderer>(true)) sr->color = backgroundColors->GetOceanColor();
+      if (auto* sr = ocean->GetComponentInChildren<engine::SpriteRenderer>(true))
+        sr->color = backgroundColors->GetOceanColor();
     if (sky)
-      if (auto* sr = sky->GetComponentInChildren<engine::SpriteRenderer>(true)) sr->color = backgroundColors->GetSkyColor();
+      if (auto* sr = sky->GetComponentInChildren<engine::SpriteRenderer>(true))
+        sr->color = backgroundColors->GetSkyColor();
     backgroundColors->IncreaseIdx();
   }
 }

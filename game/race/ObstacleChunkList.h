@@ -7,7 +7,7 @@
 namespace engine {
 class Node;
 class Prefab;
-}
+}  // namespace engine
 
 /// The chunk templates of one difficulty level.
 class ObstacleChunkList : public engine::Asset {

@@ -24,7 +24,8 @@ void ObstacleMovement::Update() {
   engine::Node& n = node();
   const float dt = engine::Time::deltaTime();
   if (scaleChangeSpeedX != 0 || scaleChangeSpeedY != 0) {
-    n.SetLocalScale({OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0});
+    n.SetLocalScale(
+        {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0});
     angleX += dt * scaleChangeSpeedX;
     angleY += dt * scaleChangeSpeedY;
   }

@@ -2,6 +2,4 @@
 
 #include "engine/object/Reflect.h"
 
-
 YORLA_TYPE(PlayerInfo, engine::Component);
-

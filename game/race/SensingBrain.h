@@ -27,7 +27,8 @@ class SensingBrain : public BrainWithClone<SensingBrain> {
   static engine::Vec2 RelativePosition(engine::Vec2 ball, engine::Vec2 obst, engine::Vec2 extents);
   /// How fast the obstacle and the ball close in on each other along that line (negated for an obstacle just
   /// above the ball's centre while the ball moves up).
-  static float RiskFactor(engine::Vec2 ballVelocity, engine::Vec2 obstVelocity, engine::Vec2 relativePos, float extentY);
+  static float RiskFactor(engine::Vec2 ballVelocity, engine::Vec2 obstVelocity, engine::Vec2 relativePos,
+                          float extentY);
 
   float touchCoefficient = 0.5f;
   float distanceCoefficient = 0.5f;

@@ -16,9 +16,11 @@ void ShieldRenderer::Start() {
   if (spriteRenderer_itemShield && ballItem) Bind(*spriteRenderer_itemShield, ballItem->shield.AsObservable());
   if (spriteRenderer_feverShield && feverHandler) {
     engine::Ref<BallFeverHandler> fh = feverHandler;
-    Bind(*spriteRenderer_feverShield, engine::rx::EveryValueChanged([fh] { return fh ? fh->feverCount() : 0; })
-                                          .Select([](int n) { return n > 0; })
-                                          .DistinctUntilChanged());
+    Bind(*spriteRenderer_feverShield, engine::rx::EveryValueChanged([fh] {
+                                        return fh ? fh->feverCount() : 0;
+                                      }).Select([](int n) {
+                                          return n > 0;
+                                        }).DistinctUntilChanged());
   }
 }
 

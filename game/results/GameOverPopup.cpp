@@ -23,14 +23,14 @@
 #include "game/core/SpriteSet.h"
 #include "game/popups/Popup.h"
 #include "game/race/GameResultData.h"
-#include "game/translation/YorlaTranslator.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
 #include "game/tiers/TierPictures.h"
+#include "game/translation/YorlaTranslator.h"
 
-YORLA_TYPE(GameOverPopup, engine::Component, aPIModel, gameoverPopup, resultData, nicknameText, rankingText,
-           ratingText, tierImage, tierMaskImage, coverColor, backlightParticle, burntParticle, adText, adImage,
-           watchADButton, continueButton, continueText, tierAdMessage, tierSpriteSet, adSpriteSet)
+YORLA_TYPE(GameOverPopup, engine::Component, aPIModel, gameoverPopup, resultData, nicknameText, rankingText, ratingText,
+           tierImage, tierMaskImage, coverColor, backlightParticle, burntParticle, adText, adImage, watchADButton,
+           continueButton, continueText, tierAdMessage, tierSpriteSet, adSpriteSet)
     .Method("WatchAD", &GameOverPopup::WatchAD)
     .Method("Continue", &GameOverPopup::Continue);
 
@@ -85,16 +85,18 @@ void GameOverPopup::Start() {
     b->node().SetLocalScale({0, 0, 0});
   }
   if (engine::Text* t = nicknameText.get())
-    t->text = aPIModel && aPIModel->userName && !aPIModel->userName->Value().empty() ? aPIModel->userName->Value()
-                                                                                      : "test";
+    t->text =
+        aPIModel && aPIModel->userName && !aPIModel->userName->Value().empty() ? aPIModel->userName->Value() : "test";
   const TierData current = CurrentStanding();
   ShowPictures(*targetTier.Value());
   if (engine::Text* t = rankingText.get()) t->text = std::to_string(PlayerRank() + 1);
   if (engine::Text* t = ratingText.get()) t->text = std::to_string(targetTier.Value()->rating);
 
-  targetTier.Subscribe([this](const TierPtr& t) {
-    if (t) ShowTarget(*t);
-  }).AddTo(this);
+  targetTier
+      .Subscribe([this](const TierPtr& t) {
+        if (t) ShowTarget(*t);
+      })
+      .AddTo(this);
   targetTier.AsObservable()
       .Where([](const TierPtr& t) { return t != nullptr; })
       .Pairwise()
@@ -161,30 +163,28 @@ void GameOverPopup::Animate(const TierData& previous, const TierData& current) {
   engine::Ref<GameOverPopup> self(this);
   const TierData shown = current;
   cover_.Kill();
-  cover_ = tw::ColorTo(*cover, {shade, shade, shade, 1}, 1.f)
-               .SetEase(tw::Ease::OutQuad)
-               .OnComplete([self, shown, dir] {
-                 GameOverPopup* g = self.get();
-                 if (!g) return;
-                 g->ShowPictures(shown);
-                 if (dir > 0) {
-                   if (engine::ParticleSystem* light = g->backlightParticle.get()) {
-                     light->Play();
-                     g->light_ = tw::ScaleTo(light->node(), 1.f, 0.4f).SetEase(tw::Ease::InBack);
-                   }
-                 } else {
-                   if (engine::ParticleSystem* burnt = g->burntParticle.get()) {
-                     burnt->Emit(30);
-                     burnt->Play();
-                   }
-                   if (engine::ParticleSystem* light = g->backlightParticle.get()) light->Stop();
-                 }
-                 if (engine::Image* c = g->coverColor.get()) g->cover_ = tw::ColorTo(*c, {1, 1, 1, 0}, 0.5f);
-                 if (engine::Image* m = g->tierMaskImage.get()) {
-                   m->node().SetLocalScale(dir > 0 ? engine::Vec3{1.1f, 1.1f, 1.1f} : engine::Vec3{0.9f, 0.9f, 1.1f});
-                   g->mask_ = tw::ScaleTo(m->node(), 1.f, 0.4f).SetEase(dir > 0 ? tw::Ease::InBack : tw::Ease::OutBack);
-                 }
-               });
+  cover_ = tw::ColorTo(*cover, {shade, shade, shade, 1}, 1.f).SetEase(tw::Ease::OutQuad).OnComplete([self, shown, dir] {
+    GameOverPopup* g = self.get();
+    if (!g) return;
+    g->ShowPictures(shown);
+    if (dir > 0) {
+      if (engine::ParticleSystem* light = g->backlightParticle.get()) {
+        light->Play();
+        g->light_ = tw::ScaleTo(light->node(), 1.f, 0.4f).SetEase(tw::Ease::InBack);
+      }
+    } else {
+      if (engine::ParticleSystem* burnt = g->burntParticle.get()) {
+        burnt->Emit(30);
+        burnt->Play();
+      }
+      if (engine::ParticleSystem* light = g->backlightParticle.get()) light->Stop();
+    }
+    if (engine::Image* c = g->coverColor.get()) g->cover_ = tw::ColorTo(*c, {1, 1, 1, 0}, 0.5f);
+    if (engine::Image* m = g->tierMaskImage.get()) {
+      m->node().SetLocalScale(dir > 0 ? engine::Vec3{1.1f, 1.1f, 1.1f} : engine::Vec3{0.9f, 0.9f, 1.1f});
+      g->mask_ = tw::ScaleTo(m->node(), 1.f, 0.4f).SetEase(dir > 0 ? tw::Ease::InBack : tw::Ease::OutBack);
+    }
+  });
 }
 
 void GameOverPopup::HandleAdPart(const TierData& tier) {

@@ -4,9 +4,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
-#include "engine/render/Sprite.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/popups/Popup.h"
@@ -44,9 +44,7 @@ RatingPromptTexts DesktopRatingPrompt::DefaultTexts() {
 }
 
 void DesktopRatingPrompt::Start() {
-  rating
-      .Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); })
-      .AddTo(this);
+  rating.Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); }).AddTo(this);
 }
 
 void DesktopRatingPrompt::RequestRating(const RatingPromptTexts* texts) {

@@ -7,9 +7,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/popups/Popup.h"
-#include "game/review/StarRow.h"
 #include "game/review/ReviewConfig.h"
 #include "game/review/ReviewUseCases.h"
+#include "game/review/StarRow.h"
 
 YORLA_TYPE(RequestReviewPopup, engine::Component, reviewUtility, starImages, starOff, starOn)
     .Method("SetRating", &RequestReviewPopup::SetRating)
@@ -17,9 +17,7 @@ YORLA_TYPE(RequestReviewPopup, engine::Component, reviewUtility, starImages, sta
     .Method("NotNow", &RequestReviewPopup::NotNow);
 
 void RequestReviewPopup::Start() {
-  rating
-      .Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); })
-      .AddTo(this);
+  rating.Subscribe([this](int r) { ShowStarRow(starImages, r, starOn, starOff); }).AddTo(this);
 }
 
 void RequestReviewPopup::SetRating(int n) { rating.SetValue(std::clamp(n, 0, 5)); }

@@ -47,9 +47,7 @@ void ReviewScheduler::HandleMessage(CoreMessage message, const std::shared_ptr<C
       prefs.SetInt(kReachedBronze, 1);
       scheduleReviewRequest = true;
       return;
-    case CoreMessage::REACH_RANK:
-      scheduleReviewRequest = true;
-      return;
+    case CoreMessage::REACH_RANK: scheduleReviewRequest = true; return;
     case CoreMessage::FIRST_PLACE:
       if (++firstPlaceCounter >= kFirstPlacesPerRequest) {
         scheduleReviewRequest = true;
@@ -63,7 +61,6 @@ void ReviewScheduler::HandleMessage(CoreMessage message, const std::shared_ptr<C
         Request();
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }

@@ -48,7 +48,7 @@ class FieldReader {
   }
 
   template <class Int>
-    requires std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>
+  requires std::is_same_v<Int, std::int32_t> || std::is_same_v<Int, std::int64_t>
   void operator()(std::string_view key, Int& out) {
     const json* v = Find(key);
     if (!v) return;
@@ -273,22 +273,20 @@ std::string ToJson(const T& record) {
 
 // A record, named once with its fields (member names, which are the JSON keys): defines what Records.h declares for
 // it. Adding a field to a record is adding its name here.
-#define YORLA_RECORD(T, ...)                                                                                  \
-  namespace {                                                                                                  \
-  template <>                                                                                                  \
-  constexpr std::string_view kRecordName<T> = #T;                                                              \
-  }                                                                                                            \
-  template <class R, class Visitor>                                                                            \
-    requires std::is_same_v<std::remove_const_t<R>, T>                                                         \
-  void VisitFields(R& yorla_object, Visitor& yorla_visit) {                                                    \
-    YORLA_VISIT_FIELDS(__VA_ARGS__)                                                                            \
-  }                                                                                                            \
-  void to_json(json& j, const T& r) { WriteRecord(j, r); }                                                     \
-  void from_json(const json& j, T& r) { ReadRecord(j, r); }                                                    \
-  template std::shared_ptr<T> ParseRecord<T>(std::string_view);                                                \
-  template std::string ToJson<T>(const T&);                                                                    \
-  template std::shared_ptr<std::vector<std::shared_ptr<T>>> ParseRecord<std::vector<std::shared_ptr<T>>>(       \
-      std::string_view);                                                                                       \
+#define YORLA_RECORD(T, ...)                                                                              \
+  namespace {                                                                                             \
+  template <>                                                                                             \
+  constexpr std::string_view kRecordName<T> = #T;                                                         \
+  }                                                                                                       \
+  template <class R, class Visitor>                                                                       \
+  requires std::is_same_v<std::remove_const_t<R>, T>                                                      \
+  void VisitFields(R& yorla_object, Visitor& yorla_visit) { YORLA_VISIT_FIELDS(__VA_ARGS__) }             \
+  void to_json(json& j, const T& r) { WriteRecord(j, r); }                                                \
+  void from_json(const json& j, T& r) { ReadRecord(j, r); }                                               \
+  template std::shared_ptr<T> ParseRecord<T>(std::string_view);                                           \
+  template std::string ToJson<T>(const T&);                                                               \
+  template std::shared_ptr<std::vector<std::shared_ptr<T>>> ParseRecord<std::vector<std::shared_ptr<T>>>( \
+      std::string_view);                                                                                  \
   template std::string ToJson<std::vector<std::shared_ptr<T>>>(const std::vector<std::shared_ptr<T>>&);
 
 YORLA_RECORD(UserState, heart, gold, pearl, shield, booster, today_heart_ad_count, heart_filled_at, ad_removed,

@@ -109,8 +109,8 @@ using ShopItemList = std::vector<std::shared_ptr<ShopItem>>;
 // JSON conversion, both ways from each record's one field list in Records.cpp. Reading never throws: a missing key
 // keeps the field's default silently; a value of the wrong type or out of range keeps the default and logs one
 // Warning naming the record and key. A null nested record is left out when written.
-#define YORLA_RECORD_JSON(R)                       \
-  void to_json(nlohmann::json& j, const R& r);     \
+#define YORLA_RECORD_JSON(R)                   \
+  void to_json(nlohmann::json& j, const R& r); \
   void from_json(const nlohmann::json& j, R& r);
 YORLA_RECORD_JSON(UserState)
 YORLA_RECORD_JSON(UserTier)

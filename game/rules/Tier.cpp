@@ -4,11 +4,13 @@
 
 namespace {
 constexpr std::array<std::string_view, tierCount> upperNames = {
-    "WOOD", "STONE", "BRONZE", "SILVER", "GOLD", "PRO", "HERO",
-    "MASTER", "GRAND_MASTER", "CHALLENGER", "CHAMPION", "ULTIMATE_CHAMPION", "LEGEND"};
+    "WOOD",  "STONE",  "BRONZE",       "SILVER",     "GOLD",     "PRO",
+    "HERO",  "MASTER", "GRAND_MASTER", "CHALLENGER", "CHAMPION", "ULTIMATE_CHAMPION",
+    "LEGEND"};
 constexpr std::array<std::string_view, tierCount> lowerNames = {
-    "wood", "stone", "bronze", "silver", "gold", "pro", "hero",
-    "master", "grand_master", "challenger", "champion", "ultimate_champion", "legend"};
+    "wood",  "stone",  "bronze",       "silver",     "gold",     "pro",
+    "hero",  "master", "grand_master", "challenger", "champion", "ultimate_champion",
+    "legend"};
 
 bool InRange(Tier tier) {
   auto v = static_cast<std::int32_t>(tier);

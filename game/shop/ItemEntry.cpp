@@ -6,9 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/translation/YorlaTranslator.h"
 #include "game/shop/ShopMain.h"
 #include "game/shop/ShopTexts.h"
+#include "game/translation/YorlaTranslator.h"
 
 YORLA_TYPE(ItemEntry, engine::Component, detail, payByPearl, payByVideo, itemSpriteSet);
 

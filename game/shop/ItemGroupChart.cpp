@@ -12,8 +12,8 @@
 #include "game/shop/ItemEntry.h"
 #include "game/shop/ShopTexts.h"
 
-YORLA_TYPE(ItemGroupChart, engine::Component, groupName, groupNameRect, itemEntries, entryTemplate,
-           gapBetweenEntries, horizontalEntryNum);
+YORLA_TYPE(ItemGroupChart, engine::Component, groupName, groupNameRect, itemEntries, entryTemplate, gapBetweenEntries,
+           horizontalEntryNum);
 
 namespace {
 float NameHeight(const engine::Ref<engine::RectTransform>& r) { return r ? r->size().y : 0.f; }

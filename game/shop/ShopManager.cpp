@@ -46,14 +46,15 @@ void ShopManager::Start() {
     return;
   }
   YorlaAPIModel* model = aPIModel;
-  network->GetShopItems([model, self = engine::Ref<ShopManager>(this)](bool success, std::shared_ptr<ShopItemList> items) {
-    if (!success || !items) {
-      engine::Log::Info("Getting shop items failed");
-      return;
-    }
-    if (!model || !self) return;
-    model->SetItemGroupList(GroupItems(*items));
-  });
+  network->GetShopItems(
+      [model, self = engine::Ref<ShopManager>(this)](bool success, std::shared_ptr<ShopItemList> items) {
+        if (!success || !items) {
+          engine::Log::Info("Getting shop items failed");
+          return;
+        }
+        if (!model || !self) return;
+        model->SetItemGroupList(GroupItems(*items));
+      });
 }
 
 void ShopManager::PurchaseItem(std::shared_ptr<ShopItem> item, std::function<void(bool)> callback) {

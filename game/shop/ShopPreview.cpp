@@ -14,7 +14,8 @@ YORLA_TYPE(ShopPreview, engine::Component, aPIModel, pearls);
 void ShopPreview::Start() {
   CoreSystem* core = CoreSystem::GetInstance();
   YorlaAPI::AbstractNetworkManager* network = core ? core->networkManager() : nullptr;
-  if (!network || !aPIModel) throw std::out_of_range(ToString() + ": needs the core scene's server client and aPIModel");
+  if (!network || !aPIModel)
+    throw std::out_of_range(ToString() + ": needs the core scene's server client and aPIModel");
   const bool pseudo = core->gameConfig && core->gameConfig->usePseudoNetwork;
   YorlaAPI::YorlaAPIModel* model = aPIModel;
   const int purse = pearls;

@@ -20,8 +20,8 @@ void PathLoop::OnEnable() {
   for (engine::Vec2 p : points) path.push_back({home_.x + p.x, home_.y + p.y, home_.z});
   path.push_back(home_);
   engine::Node* n = &node();
-  loop_ = tw::Path(Token(), [n](engine::Vec3 v) { n->SetLocalPosition(v); }, std::move(path),
-                   period > 0 ? period : 3.f, 12);
+  loop_ = tw::Path(
+      Token(), [n](engine::Vec3 v) { n->SetLocalPosition(v); }, std::move(path), period > 0 ? period : 3.f, 12);
   loop_.SetEase(tw::Ease::Linear).SetLoops(-1);
 }
 

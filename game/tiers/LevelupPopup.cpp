@@ -6,8 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
-#include "game/rules/Tier.h"
 #include "game/popups/EventPopup.h"
+#include "game/rules/Tier.h"
 #include "game/tiers/TierPictures.h"
 
 YORLA_TYPE(LevelupPopup, EventPopupContent, levelUpPopupSpriteSet, text_before, text_after, img_before, img_after);

@@ -7,8 +7,8 @@
 #include "engine/rx/Observable.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/core/CoreMessage.h"
-#include "game/server/YorlaAPIModel.h"
 #include "game/rules/TierData.h"
+#include "game/server/YorlaAPIModel.h"
 
 namespace YorlaAPI {
 class AbstractNetworkManager;

@@ -20,8 +20,7 @@ std::string YorlaTranslationService::Translate(const std::string& key, const std
 }
 
 void YorlaTranslationService::Initialize() {
-  currentDictionary =
-      dictionarySet ? dictionarySet->FindDictionaryOf(engine::Platform::Device().Language()) : nullptr;
+  currentDictionary = dictionarySet ? dictionarySet->FindDictionaryOf(engine::Platform::Device().Language()) : nullptr;
 }
 
 void YorlaTranslationService::Awake() {

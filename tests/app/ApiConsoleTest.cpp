@@ -1,23 +1,22 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <optional>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "game/support/ServerTestSupport.h"
-#include "engine/platform/SqlitePreferenceStore.h"
-#include "game/network/RequestLog.h"
-#include "testkit/ChildProcess.h"
+#include "app/ApiConsole.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
-#include "app/ApiConsole.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "game/network/RequestLog.h"
+#include "game/support/ServerTestSupport.h"
+#include "testkit/ChildProcess.h"
 
 using namespace YorlaAPI;
 using nlohmann::json;

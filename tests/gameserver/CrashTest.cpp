@@ -44,7 +44,8 @@ TEST_P(Crash, AKilledServerKeepsEveryAcknowledgedChange) {
       }
       ++ready;
       for (int k = 1; k < 1000000; ++k) {
-        const auto r = conn.Post("/v1/change-user-name", "name_to_change=c" + std::to_string(p) + "n" + std::to_string(k));
+        const auto r =
+            conn.Post("/v1/change-user-name", "name_to_change=c" + std::to_string(p) + "n" + std::to_string(k));
         if (r.status != 200) return;  // the server is gone
         acknowledged[static_cast<std::size_t>(p)] = k;
         ++answered;
@@ -52,7 +53,8 @@ TEST_P(Crash, AKilledServerKeepsEveryAcknowledgedChange) {
     });
   }
   // Let every player sign in and the load run, then kill the server in the middle of it.
-  for (int i = 0; i < 1000 && ready < players && signedIn; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && ready < players && signedIn; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (int i = 0; i < 500 && answered < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   server.Stop(SIGKILL);
   for (auto& t : threads) t.join();
@@ -62,7 +64,8 @@ TEST_P(Crash, AKilledServerKeepsEveryAcknowledgedChange) {
   ASSERT_TRUE(server.Start(&why)) << why;
   for (int p = 0; p < players; ++p) {
     loadclient::Connection conn(server.port());
-    const auto login = conn.Get("/afauth/register-by-id-token/?id_token=crash-" + std::to_string(p) + "&default_name=x");
+    const auto login =
+        conn.Get("/afauth/register-by-id-token/?id_token=crash-" + std::to_string(p) + "&default_name=x");
     ASSERT_EQ(login.status, 200);
     const std::string name = nlohmann::json::parse(login.body)["username"];
     const int k = acknowledged[static_cast<std::size_t>(p)];

@@ -21,8 +21,8 @@ class EndToEnd : public gameserver_test::BackendTest {
     prefs_ = store_->dir.path() / "device";
     std::filesystem::create_directories(prefs_);
     server_ = std::make_unique<test_process::ServerProcess>(
-        store_->dir.path(), std::vector<std::string>{"--db", store_->url, "--access-log",
-                                                     (store_->dir.path() / "access.log").string()});
+        store_->dir.path(),
+        std::vector<std::string>{"--db", store_->url, "--access-log", (store_->dir.path() / "access.log").string()});
     std::string why;
     ASSERT_TRUE(server_->Start(&why)) << why;
   }
@@ -56,8 +56,8 @@ class EndToEnd : public gameserver_test::BackendTest {
     json s;
     db->Read([&](SqlConnection& c) {
       const auto row = c.QueryOne("SELECT heart, pearl, shield, booster, tier, rating FROM accounts");
-      s = {{"heart", row->Int(0)}, {"pearl", row->Int(1)}, {"shield", row->Int(2)},
-           {"booster", row->Int(3)}, {"tier", row->Int(4)}, {"rating", row->Int(5)}};
+      s = {{"heart", row->Int(0)},   {"pearl", row->Int(1)}, {"shield", row->Int(2)},
+           {"booster", row->Int(3)}, {"tier", row->Int(4)},  {"rating", row->Int(5)}};
     });
     return s;
   }
@@ -79,9 +79,10 @@ class EndToEnd : public gameserver_test::BackendTest {
   void SetDeviceText(const std::string& key, const std::string& value) {
     SqliteDatabase device(prefs_ / "prefs.db", 1, false);
     device.Write([&](SqlConnection& c) {
-      c.Exec("INSERT INTO prefs (key, type, value) VALUES (?, 'string', ?) "
-             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-             {key, value});
+      c.Exec(
+          "INSERT INTO prefs (key, type, value) VALUES (?, 'string', ?) "
+          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+          {key, value});
     });
   }
 
@@ -100,7 +101,8 @@ TEST_P(EndToEnd, TheGamesClientSignsInRacesUploadsClimbsAndShops) {
   // The race start is answered on the device and reaches the server with the next upload.
   EXPECT_EQ(Ok({"use-heart"})["heart"], 4);
   EXPECT_EQ(ServerState()["heart"], 5);
-  EXPECT_EQ(Ok({"flush-log"}), json({{"reached_server", true}, {"total", 1}, {"uploaded", 1}, {"refused", 0}, {"left", 0}}));
+  EXPECT_EQ(Ok({"flush-log"}),
+            json({{"reached_server", true}, {"total", 1}, {"uploaded", 1}, {"refused", 0}, {"left", 0}}));
   EXPECT_EQ(ServerState()["heart"], 4);
 
   EXPECT_EQ(Ok({"update-tier", "9", "0", "0", "0"}), json({{"tier", 9}, {"rating", 0}}));
@@ -122,7 +124,8 @@ TEST_P(EndToEnd, TheGamesClientSignsInRacesUploadsClimbsAndShops) {
   NextSecond();
   Ok({"use-heart"});
   EXPECT_EQ(Ok({"flush-log"})["uploaded"], 2);
-  EXPECT_EQ(ServerState(), json({{"heart", 4}, {"pearl", 25}, {"shield", 3}, {"booster", 0}, {"tier", 9}, {"rating", 0}}));
+  EXPECT_EQ(ServerState(),
+            json({{"heart", 4}, {"pearl", 25}, {"shield", 3}, {"booster", 0}, {"tier", 9}, {"rating", 0}}));
   EXPECT_EQ(Ok({"update-tier", "11", "0", "0", "0"}), json({{"tier", 11}, {"rating", 0}}));
 }
 

@@ -1,9 +1,9 @@
 // The HTTP front: every path with its method, the session cookie, JSON errors, limits and the access log, over
 // loopback against an in-process server on each store.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -135,7 +135,8 @@ TEST_P(Http, EveryPathAnswersItsMethodWithTheRecordTheGameReads) {
   const auto shop = YorlaAPI::ParseRecord<YorlaAPI::ShopItemList>(Get("/v1/shop-items")->body);
   ASSERT_TRUE(shop);
   EXPECT_EQ(shop->size(), 8u);
-  const auto renamed = YorlaAPI::ParseRecord<YorlaAPI::ChangeUsername>(Post("/v1/change-user-name", "name_to_change=Anna")->body);
+  const auto renamed =
+      YorlaAPI::ParseRecord<YorlaAPI::ChangeUsername>(Post("/v1/change-user-name", "name_to_change=Anna")->body);
   ASSERT_TRUE(renamed);
   EXPECT_TRUE(renamed->changed);
   EXPECT_EQ(client_->Get("/nowhere")->status, 404);

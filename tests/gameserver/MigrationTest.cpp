@@ -34,11 +34,13 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
   ASSERT_EQ(Migrate(*db_, 2), (std::vector<int>{1, 2}));
   db_->Write([](SqlConnection& c) {
     for (int i = 0; i < 4; ++i)
-      c.Exec("INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
-             "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
-             "best_tier, last_use_at, race_pending) VALUES (?, ?, ?, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 0, ?, ?, 0, '', 0)",
-             {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i), std::int64_t{i < 2 ? 45 : 12},
-              std::int64_t{i == 0 ? 600 : 0}});
+      c.Exec(
+          "INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
+          "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
+          "best_tier, last_use_at, race_pending) VALUES (?, ?, ?, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 0, ?, ?, 0, '', "
+          "0)",
+          {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i), std::int64_t{i < 2 ? 45 : 12},
+           std::int64_t{i == 0 ? 600 : 0}});
   });
   EXPECT_EQ(Migrate(*db_), (std::vector<int>{3}));
   LeaderboardStore board(db_->CountShards());
@@ -56,7 +58,8 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
 
 TEST_P(Migrations, AStoreNewerThanTheServerIsRefused) {
   Migrate(*db_);
-  db_->Write([](SqlConnection& c) { c.Exec("INSERT INTO schema_migrations (version, description) VALUES (999, 'future')"); });
+  db_->Write(
+      [](SqlConnection& c) { c.Exec("INSERT INTO schema_migrations (version, description) VALUES (999, 'future')"); });
   EXPECT_THROW(Migrate(*db_), SqlError);
 }
 
@@ -66,9 +69,8 @@ TEST_P(Migrations, AFailedStepLeavesNoTrace) {
   db_->Write([](SqlConnection& c) { c.Exec("CREATE TABLE ad_purchases (x INTEGER)"); });
   EXPECT_THROW(Migrate(*db_), SqlError);
   EXPECT_EQ(SchemaVersion(*db_), 1);
-  db_->Read([](SqlConnection& c) {
-    EXPECT_TRUE(c.Query("SELECT * FROM schema_migrations WHERE version = 2").empty());
-  });
+  db_->Read(
+      [](SqlConnection& c) { EXPECT_TRUE(c.Query("SELECT * FROM schema_migrations WHERE version = 2").empty()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Migrations, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);

@@ -29,7 +29,7 @@ TEST(Form, DecodesFieldsAndRefusesWhatIsAmbiguousOrTooLarge) {
   std::string many;
   for (std::size_t i = 0; i <= Form::maxFields; ++i) many += "f" + std::to_string(i) + "=1&";
   for (const std::string& bad : {std::string("a=1&a=2"), std::string("a=%zz"), std::string("a=%4"),
-                                std::string("a=%ff"), "a=" + longValue, many, std::string("=1")})
+                                 std::string("a=%ff"), "a=" + longValue, many, std::string("=1")})
     EXPECT_FALSE(Form::Parse(bad, &why)) << bad.substr(0, 40);
   EXPECT_TRUE(Form::Parse("", &why));
 }
@@ -66,13 +66,12 @@ TEST(Catalogue, TheShopIsGroupedAsTheGameShowsItAndAFileIsChecked) {
   EXPECT_EQ(c.Find(3)->freeFor, std::chrono::minutes(60));
   EXPECT_EQ(c.json().find("priceString"), std::string::npos);
 
-  for (const char* bad : {
-           R"({"id": 1})",
-           R"([{"id": 1, "group_name": "A", "item_type": "pearl", "quantity": 1, "paid_by": "pearl"}])",
-           R"([{"id": 99, "group_name": "A", "item_type": "heart", "quantity": 1, "paid_by": "pearl"}])",
-           R"([{"id": 1, "group_name": "A", "item_type": "heart_free", "paid_by": "pearl"}])",
-           R"([{"id": 1, "group_name": "A", "item_type": "shield", "quantity": 1, "paid_by": "ad"}])",
-           R"([{"id": 1, "group_name": "A", "item_type": "heart", "quantity": 1, "paid_by": "pearl"},
+  for (const char* bad :
+       {R"({"id": 1})", R"([{"id": 1, "group_name": "A", "item_type": "pearl", "quantity": 1, "paid_by": "pearl"}])",
+        R"([{"id": 99, "group_name": "A", "item_type": "heart", "quantity": 1, "paid_by": "pearl"}])",
+        R"([{"id": 1, "group_name": "A", "item_type": "heart_free", "paid_by": "pearl"}])",
+        R"([{"id": 1, "group_name": "A", "item_type": "shield", "quantity": 1, "paid_by": "ad"}])",
+        R"([{"id": 1, "group_name": "A", "item_type": "heart", "quantity": 1, "paid_by": "pearl"},
                {"id": 1, "group_name": "A", "item_type": "heart", "quantity": 1, "paid_by": "pearl"}])"})
     EXPECT_THROW(Catalogue::FromJson(bad), std::runtime_error) << bad;
 }
@@ -104,7 +103,8 @@ TEST(Store, PlaceholdersAndUrls) {
   EXPECT_TRUE(IsPostgresUrl("postgres://h/db"));
   EXPECT_FALSE(IsPostgresUrl("yorla.db"));
   EXPECT_EQ(RedactUrl("postgresql://user:s3cret@db.example/yorla"), "postgresql://user:***@db.example/yorla");
-  EXPECT_EQ(RedactUrl("postgresql:///yorla?host=/run&password=s3cret&x=1"), "postgresql:///yorla?host=/run&password=***&x=1");
+  EXPECT_EQ(RedactUrl("postgresql:///yorla?host=/run&password=s3cret&x=1"),
+            "postgresql:///yorla?host=/run&password=***&x=1");
 }
 
 TEST(ServerOptions, ParsesTheCommandLine) {

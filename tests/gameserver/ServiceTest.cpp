@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "gameserver/Catalogue.h"
 #include "game/rules/TierData.h"
+#include "gameserver/Catalogue.h"
 #include "gameserver/NameRules.h"
 #include "gameserver/Secrets.h"
 
@@ -50,9 +50,9 @@ class Service : public gameserver_test::BackendTest {
   ApiReply UseHeartAt(std::int64_t id, const std::string& at) { return service_->UseHeart(id, F("use_at=" + at)); }
   ApiReply Race(std::int64_t id, const std::string& at, int tier, int rating, int ranking, int ad = 0) {
     EXPECT_EQ(UseHeartAt(id, at).status, 200);
-    return service_->TierUpdate(id, F("target_tier=" + std::to_string(tier) + "&target_rating=" +
-                                      std::to_string(rating) + "&ranking=" + std::to_string(ranking) +
-                                      "&watched_ad=" + std::to_string(ad)));
+    return service_->TierUpdate(id,
+                                F("target_tier=" + std::to_string(tier) + "&target_rating=" + std::to_string(rating) +
+                                  "&ranking=" + std::to_string(ranking) + "&watched_ad=" + std::to_string(ad)));
   }
 
   ManualClock clock_{At("2024-05-01T12:00:00")};
@@ -108,8 +108,11 @@ TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
     std::string display, expected;
   };
   const std::vector<Case> cases = {
-      {"Ann & Co.", "Ann Co"},       {"  spaced   out  ", "spaced out"}, {"!!", "Player"},
-      {"열정적인레이서", "열정적인레이서"}, {"averyveryverylongname", "averyveryver"},
+      {"Ann & Co.", "Ann Co"},
+      {"  spaced   out  ", "spaced out"},
+      {"!!", "Player"},
+      {"열정적인레이서", "열정적인레이서"},
+      {"averyveryverylongname", "averyveryver"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -222,8 +225,8 @@ TEST_P(Service, TierUpdatesApplyTheTierRulesToTheStoredStanding) {
     int rawTier, rawRating, ranking, ad, tier, rating;
   };
   const std::vector<Case> cases = {
-      {12, 0, 0, 0, 14, 0}, {0, 0, 9, 0, 0, 0},       {9, 0, 9, 0, 7, 0},          {44, 0, 0, 0, 45, 0},
-      {40, 0, 0, 1, 44, 0}, {45, 0, 9, 1, 45, 0},     {45, 490, 0, 0, 45, 570},    {45, 3000, 0, 1, 45, 3080},
+      {12, 0, 0, 0, 14, 0}, {0, 0, 9, 0, 0, 0},      {9, 0, 9, 0, 7, 0},       {44, 0, 0, 0, 45, 0},
+      {40, 0, 0, 1, 44, 0}, {45, 0, 9, 1, 45, 0},    {45, 490, 0, 0, 45, 570}, {45, 3000, 0, 1, 45, 3080},
       {3, 0, 4, 0, 12, 0},  {45, 100, 9, 0, 45, 60},
   };
   int n = 0;
@@ -253,10 +256,10 @@ TEST_P(Service, ATierUpdateNeedsARaceSinceTheLastOneAndAPlaceFromZeroToNine) {
   const auto update = [&](const std::string& form) { return service_->TierUpdate(id, F(form)); };
   EXPECT_EQ(update("target_tier=9&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
   ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:00:00").status, 200);
-  for (const char* bad : {"target_tier=9&target_rating=0&ranking=10&watched_ad=0",
-                          "target_tier=9&target_rating=0&ranking=-1&watched_ad=0",
-                          "target_tier=9&target_rating=0&ranking=0&watched_ad=2",
-                          "target_tier=9&target_rating=0&ranking=one&watched_ad=0", "target_tier=9&ranking=0"})
+  for (const char* bad :
+       {"target_tier=9&target_rating=0&ranking=10&watched_ad=0",
+        "target_tier=9&target_rating=0&ranking=-1&watched_ad=0", "target_tier=9&target_rating=0&ranking=0&watched_ad=2",
+        "target_tier=9&target_rating=0&ranking=one&watched_ad=0", "target_tier=9&ranking=0"})
     EXPECT_EQ(update(bad).status, 400) << bad;
   EXPECT_EQ(update("target_tier=9&target_rating=0&ranking=0&watched_ad=0").status, 200);
   EXPECT_EQ(update("target_tier=18&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
@@ -344,9 +347,7 @@ TEST_P(Service, ItemsAreSpentOnlyWhenHeld) {
 TEST_P(Service, NamesAreCheckedAndUnique) {
   const auto ann = SignIn("a", "Ann");
   SignIn("b", "Bob");
-  const auto rename = [&](const std::string& name) {
-    return service_->ChangeName(ann, F("name_to_change=" + name));
-  };
+  const auto rename = [&](const std::string& name) { return service_->ChangeName(ann, F("name_to_change=" + name)); };
   struct Case {
     std::string form;
     int status;
@@ -354,8 +355,12 @@ TEST_P(Service, NamesAreCheckedAndUnique) {
     std::string name;
   };
   const std::vector<Case> cases = {
-      {"Annie", 200, true, "Annie"}, {"BOB", 409, false, "Annie"}, {"x", 200, false, "Annie"},
-      {"bad%21name", 200, false, "Annie"}, {"Annie", 200, false, "Annie"}, {"ANNIE", 200, true, "ANNIE"},
+      {"Annie", 200, true, "Annie"},
+      {"BOB", 409, false, "Annie"},
+      {"x", 200, false, "Annie"},
+      {"bad%21name", 200, false, "Annie"},
+      {"Annie", 200, false, "Annie"},
+      {"ANNIE", 200, true, "ANNIE"},
       {"%ED%95%9C%EA%B8%80", 200, true, "한글"},
   };
   for (const auto& c : cases) {
@@ -379,7 +384,8 @@ TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
   // The counts follow every standing change made through the rules; rewrite them as a migration would.
   db_->Write([](SqlConnection& c) {
     c.Exec("DELETE FROM standing_counts");
-    c.Exec("INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
+    c.Exec(
+        "INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
   });
   const auto lowest = ids.front();  // rating 0: 125 players ahead
   json board = Body(service_->TopHundred(lowest));
@@ -407,17 +413,20 @@ TEST_P(Service, RankCountsStayExactThroughManyRaces) {
   for (int round = 0; round < 6; ++round) {
     for (std::size_t k = 0; k < ids.size(); ++k) {
       const json t = Tier(ids[k]);
-      const TierData next = TierData(t["tier"].get<int>(), t["rating"].get<int>()).GetUpdatedTier(static_cast<int>((k + round) % 10), k % 3 == 0);
+      const TierData next = TierData(t["tier"].get<int>(), t["rating"].get<int>())
+                                .GetUpdatedTier(static_cast<int>((k + round) % 10), k % 3 == 0);
       char at[32];
       std::snprintf(at, sizeof at, "2024-05-01T11:%02d:00", round);
-      ASSERT_EQ(Race(ids[k], at, next.rawTier, next.rawRating, static_cast<int>((k + round) % 10), k % 3 == 0).error, "");
+      ASSERT_EQ(Race(ids[k], at, next.rawTier, next.rawRating, static_cast<int>((k + round) % 10), k % 3 == 0).error,
+                "");
     }
   }
   for (const auto id : ids) {
     const json me = Body(service_->TopHundred(id))["current_user"];
     std::int64_t better = 0;
     db_->Read([&](SqlConnection& c) {
-      better = c.QueryOne("SELECT COUNT(*) FROM accounts WHERE score > (SELECT score FROM accounts WHERE id = ?)", {id})->Int(0);
+      better = c.QueryOne("SELECT COUNT(*) FROM accounts WHERE score > (SELECT score FROM accounts WHERE id = ?)", {id})
+                   ->Int(0);
     });
     EXPECT_EQ(me["rank"], better + 1);
   }

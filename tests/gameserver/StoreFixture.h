@@ -85,12 +85,12 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
   bool skipped_ = false;
 };
 
-#define YORLA_NEEDS_STORE()                                                               \
-  do {                                                                                    \
-    if (!MakeStore()) {                                                                   \
-      if (skipped_) GTEST_SKIP() << "PostgreSQL tests skipped: " << store_->skip;         \
-      return;                                                                             \
-    }                                                                                     \
+#define YORLA_NEEDS_STORE()                                                       \
+  do {                                                                            \
+    if (!MakeStore()) {                                                           \
+      if (skipped_) GTEST_SKIP() << "PostgreSQL tests skipped: " << store_->skip; \
+      return;                                                                     \
+    }                                                                             \
   } while (0)
 
 inline std::string BackendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }

@@ -21,12 +21,12 @@
 #include "game/race/CharacterRenderer.h"
 #include "game/race/PlayerInfo.h"
 #include "game/race/setup/LoadingSlot.h"
-#include "game/server/YorlaAPIModel.h"
 #include "game/rules/TierData.h"
+#include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
 
-YORLA_TYPE(GameLoader, engine::Component, gameConfig, characterSystemData, playerLoadingSlot, loadingSlotList,
-           apiData, spriteSets, canvasObject, randomUserNames, dumbControllerBrain, smartControllerBrain);
+YORLA_TYPE(GameLoader, engine::Component, gameConfig, characterSystemData, playerLoadingSlot, loadingSlotList, apiData,
+           spriteSets, canvasObject, randomUserNames, dumbControllerBrain, smartControllerBrain);
 
 namespace {
 
@@ -82,7 +82,8 @@ void GameLoader::ConnectOpponent(int i) {
   user->user_tier = RandomTier(*PlayerRawTier());
   const CharacterSpriteSet* look = RandomSpriteSet(*user->user_tier);
   LoadingSlot* slot = loadingSlotList.at(static_cast<size_t>(randomArray.at(i))).get();
-  if (!slot) throw std::out_of_range("GameLoader: loadingSlotList[" + std::to_string(randomArray.at(i)) + "] is not set");
+  if (!slot)
+    throw std::out_of_range("GameLoader: loadingSlotList[" + std::to_string(randomArray.at(i)) + "] is not set");
   slot->Connect(*user, *user->user_tier, *look);
   AIBallConnector* connector = connectors_.at(static_cast<size_t>(i)).get();
   if (!connector) return;  // the race scene went while the screen was filling
@@ -145,8 +146,8 @@ std::vector<std::string> GameLoader::GetRandomUserNames(int number) const {
   std::vector<std::string> names = randomUserNames;
   SortByRandomKey(names);
   if (number < 0 || static_cast<size_t>(number) > names.size())
-    throw std::out_of_range("GameLoader: " + std::to_string(number) + " opponents but " +
-                            std::to_string(names.size()) + " names in randomUserNames");
+    throw std::out_of_range("GameLoader: " + std::to_string(number) + " opponents but " + std::to_string(names.size()) +
+                            " names in randomUserNames");
   names.resize(static_cast<size_t>(number));
   return names;
 }
@@ -154,7 +155,8 @@ std::vector<std::string> GameLoader::GetRandomUserNames(int number) const {
 std::vector<int> GameLoader::GetRandomArray(int length) {
   std::vector<int> order(static_cast<size_t>(std::max(length, 0)));
   for (int i = 0; i < length; ++i) order[static_cast<size_t>(i)] = i;
-  for (int i = 0; i + 1 < length; ++i) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(engine::Random::Range(i + 1, length))]);
+  for (int i = 0; i + 1 < length; ++i)
+    std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(engine::Random::Range(i + 1, length))]);
   return order;
 }
 

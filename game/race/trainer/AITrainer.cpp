@@ -12,8 +12,8 @@
 #include "game/race/Ball.h"
 #include "game/race/MapChunk.h"
 #include "game/race/MapGenerateData.h"
-#include "game/race/trainer/MapLog.h"
 #include "game/race/ObstacleChunkList.h"
+#include "game/race/trainer/MapLog.h"
 #include "game/tiers/TierManager.h"
 
 YORLA_TYPE(AITrainer, engine::Component, rawTier, rawRating, generateDataList, chunkLists, checkPoints, endLine,

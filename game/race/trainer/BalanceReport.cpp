@@ -116,11 +116,11 @@ std::string FormatReport(const std::vector<TierReport>& tiers, const std::string
                   "\n%s: %d races; result shown in %.1f%% (%.1f%% before the time-out), race length mean %.1f s, "
                   "longest %.1f s; player finished %.1f%%, result at most %.2f s after the player's finish\n",
                   t.tier.c_str(), t.races, 100 * t.resultShare, 100 * t.beforeTimeoutShare, t.meanRaceLength,
-                  t.longestRace,
-                  100 * t.playerFinishedShare, t.longestResultDelay);
+                  t.longestRace, 100 * t.playerFinishedShare, t.longestResultDelay);
     out += line;
-    out += "  brain         races  racers  finished  in 120 s   mean s  spread  median  slowest  deaths/race  "
-           "fevers/race  fever share  mean place\n";
+    out +=
+        "  brain         races  racers  finished  in 120 s   mean s  spread  median  slowest  deaths/race  "
+        "fevers/race  fever share  mean place\n";
     for (const BrainSummary& b : t.brains) {
       std::snprintf(line, sizeof line,
                     "  %-12s %6d %7d   %6.1f%%   %6.1f%%  %7.1f %7.1f %7.1f %8.1f %12.2f %12.2f %11.1f%% %11.2f\n",

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/math/Random.h"
 #include "engine/object/Loader.h"
 #include "engine/object/SceneManager.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
@@ -32,7 +32,8 @@ BallControllerBrain* Brain(const char* name) {
   return engine::AssetDatabase::Instance().Load<BallControllerBrain>(std::string("race/brains/") + name);
 }
 
-std::string LabelOf(const Ball& ball, BallControllerBrain* smart, BallControllerBrain* dumb, const std::string& player) {
+std::string LabelOf(const Ball& ball, BallControllerBrain* smart, BallControllerBrain* dumb,
+                    const std::string& player) {
   if (ball.node().CompareTag("PlayerBall") && !player.empty()) return "player-" + player;
   auto* controller = ball.GetComponent<BallController>();
   BallControllerBrain* brain = controller ? controller->brain : nullptr;
@@ -151,7 +152,8 @@ std::vector<TierReport> RunTrainer(const TrainerOptions& options) {
   std::vector<TierReport> out;
   for (Tier tier : options.tiers) {
     std::vector<RaceRecord> races;
-    for (int k = 0; k < options.races; ++k) races.push_back(RunTrial(tier, options.seed + static_cast<unsigned>(k), options));
+    for (int k = 0; k < options.races; ++k)
+      races.push_back(RunTrial(tier, options.seed + static_cast<unsigned>(k), options));
     out.push_back(Summarize(std::string(ToString(tier)), races));
   }
   return out;

@@ -50,9 +50,8 @@ void DebugConsole::Start() {
 void DebugConsole::Listen(engine::InputField* input, float* field, float (*current)(const BallSpeedData&)) {
   if (!input) return;
   input->SetText(FormatNumber(current(*ballSpeedData)));
-  input->onValueChanged.AddListener(this, [this, input, field, current](const std::string& text) {
-    OnEdit(*input, text, field, current);
-  });
+  input->onValueChanged.AddListener(
+      this, [this, input, field, current](const std::string& text) { OnEdit(*input, text, field, current); });
 }
 
 void DebugConsole::OnEdit(engine::InputField& input, const std::string& text, float* field,

@@ -13,9 +13,12 @@ YORLA_TYPE(MapLog, engine::Asset, map, ZeroToTen, TenToTwenty, TwentyToThirty);
 void MapLog::AddLog(const Log& log) {
   const float t = log.estimatedTime;
   if (t <= 0) return;
-  if (t < 10) AddToList(ZeroToTen, log);
-  else if (t < 20) AddToList(TenToTwenty, log);
-  else if (t < 30) AddToList(TwentyToThirty, log);
+  if (t < 10)
+    AddToList(ZeroToTen, log);
+  else if (t < 20)
+    AddToList(TenToTwenty, log);
+  else if (t < 30)
+    AddToList(TwentyToThirty, log);
 }
 
 void MapLog::AddToList(std::vector<Log>& list, const Log& log) {

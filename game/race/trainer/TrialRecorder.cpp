@@ -42,8 +42,8 @@ void TrialRecorder::Frame(float dt) {
       if (int c = ChunkAt(y); c >= 0) ++chunks_[static_cast<size_t>(c)].deaths;
     }
     w.wasDead = b->isDead;
-    const bool fever = b->finiteStateMachine && b->feverState &&
-                       b->finiteStateMachine->currentState() == b->feverState.get();
+    const bool fever =
+        b->finiteStateMachine && b->feverState && b->finiteStateMachine->currentState() == b->feverState.get();
     if (fever && !w.wasFever) ++w.trial.fevers;
     w.wasFever = fever;
     if (b->clear()) {

@@ -68,7 +68,8 @@ TEST_F(StandIn, LoadsFillAfterTheDelayOrFailAsTheSettingsSay) {
   settings_->failNextLoads = 2;
   std::vector<std::string> results;
   auto load = [&](const char* name) {
-    stage_.Load([&results, name](bool filled) { results.push_back(std::string(name) + (filled ? " filled" : " failed")); });
+    stage_.Load(
+        [&results, name](bool filled) { results.push_back(std::string(name) + (filled ? " filled" : " failed")); });
   };
   load("a");
   load("b");
@@ -290,7 +291,7 @@ TEST_F(StandIn, AShownPlacementReportsHowItEnded) {
   std::vector<ShowResult> results;
   auto record = [&](ShowResult r) { results.push_back(r); };
   sdk.GetPlacementContent("rewardedVideo")->Show(record);
-  EXPECT_FALSE(sdk.IsReady("rewardedVideo"));  // shown once: the next one loads
+  EXPECT_FALSE(sdk.IsReady("rewardedVideo"));      // shown once: the next one loads
   sdk.GetPlacementContent("video")->Show(record);  // another ad is open
   Seconds(3.1);
   stage_.Close();
@@ -304,7 +305,7 @@ TEST_F(StandIn, AShownPlacementReportsHowItEnded) {
   Seconds(1.1);
   stage_.Skip();
   EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Finished, ShowResult::Finished,
-                                               ShowResult::Skipped}));
+                                              ShowResult::Skipped}));
 }
 
 }  // namespace

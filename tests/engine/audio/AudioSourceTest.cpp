@@ -204,8 +204,8 @@ TEST_F(AudioTest, AClipWithoutAFilePlaysAsSilence) {
   AudioClip* ghost = AudioClip::Get("ghost");
   EXPECT_FALSE(ghost->readable());
   EXPECT_EQ(ghost->length(), 0.f);
-  EXPECT_TRUE(log_.Contains("Sound ghost cannot be read from " + (dir_ / "ghost.wav").string() +
-                            ": it plays as silence"));
+  EXPECT_TRUE(
+      log_.Contains("Sound ghost cannot be read from " + (dir_ / "ghost.wav").string() + ": it plays as silence"));
   AudioSource* s = MakeSource("Ghost", "ghost");
   s->Play();
   EXPECT_EQ(s->playCount(), 1);

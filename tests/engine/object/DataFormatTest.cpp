@@ -16,9 +16,9 @@ TEST(DataFormat, WritesTheDataFileShape) {
     const char* why;
     std::string in, out;
   } cases[] = {
-      {"members one per line, keys in the file's order",
-       R"({"name":"B","active":false,"components":[{"type":"T"}]})",
-       "{\n  \"name\": \"B\",\n  \"active\": false,\n  \"components\": [\n    {\n      \"type\": \"T\"\n    }\n  ]\n}\n"},
+      {"members one per line, keys in the file's order", R"({"name":"B","active":false,"components":[{"type":"T"}]})",
+       "{\n  \"name\": \"B\",\n  \"active\": false,\n  \"components\": [\n    {\n      \"type\": \"T\"\n    }\n  "
+       "]\n}\n"},
       {"a vector and a colour stay on one line, whole and fractional numbers as written",
        "{ \"position\": [\n -3.0,\n 15,\n 0 ], \"color\": [1, 0.85, 0.4, 0.55] }",
        "{\n  \"position\": [-3.0, 15, 0],\n  \"color\": [1, 0.85, 0.4, 0.55]\n}\n"},

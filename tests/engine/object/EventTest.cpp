@@ -88,76 +88,75 @@ TEST_P(SharedDeliveryRule, EventAndSubjectDeliverAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delivery, SharedDeliveryRule,
-    ::testing::Values(
-        Scenario{"InTheOrderAdded",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a"));
-                   c.Add(Say(calls, "b"));
-                   c.Add(Say(calls, "c"));
-                   c.Send(1);
-                 },
-                 {"a1", "b1", "c1"}},
-        Scenario{"AddedDuringADeliveryFirstHearsTheNextOne",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c, &calls](int v) {
-                     if (v == 1) c.Add(Say(calls, "late"));
-                   }));
-                   c.Add(Say(calls, "b"));
-                   c.Send(1);
-                   c.Send(2);
-                 },
-                 {"a1", "b1", "a2", "b2", "late2"}},
-        Scenario{"RemovedBeforeItsTurnMissesTheDelivery",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c](int v) {
-                     if (v == 1) c.Remove(1);
-                   }));
-                   c.Add(Say(calls, "b"));
-                   c.Add(Say(calls, "c"));
-                   c.Send(1);
-                   c.Send(2);
-                 },
-                 {"a1", "c1", "a2", "c2"}},
-        Scenario{"RemovingItselfHearsNothingMore",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c](int) { c.Remove(0); }));
-                   c.Add(Say(calls, "b"));
-                   c.Send(1);
-                   c.Send(2);
-                 },
-                 {"a1", "b1", "b2"}},
-        Scenario{"ANestedDeliveryCompletesBeforeTheOuterGoesOn",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c](int v) {
-                     if (v == 1) c.Send(2);
-                   }));
-                   c.Add(Say(calls, "b"));
-                   c.Send(1);
-                 },
-                 {"a1", "a2", "b2", "b1"}},
-        Scenario{"AddedThenNestedHearsTheNestedDeliveryOnly",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c, &calls](int v) {
-                     if (v != 1) return;
-                     c.Add(Say(calls, "late"));
-                     c.Send(2);  // a later delivery: it already includes the handler added just now
-                   }));
-                   c.Add(Say(calls, "b"));
-                   c.Send(1);
-                 },
-                 {"a1", "a2", "b2", "late2", "b1"}},
-        Scenario{"RemovedInANestedDeliveryMissesTheRestOfTheOuterOne",
-                 [](Channel& c, Calls& calls) {
-                   c.Add(Say(calls, "a", [&c](int v) {
-                     if (v == 1) c.Send(2);
-                   }));
-                   c.Add(Say(calls, "b", [&c](int v) {
-                     if (v == 2) c.Remove(2);
-                   }));
-                   c.Add(Say(calls, "c"));
-                   c.Send(1);
-                 },
-                 {"a1", "a2", "b2", "b1"}}),
+    ::testing::Values(Scenario{"InTheOrderAdded",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a"));
+                                 c.Add(Say(calls, "b"));
+                                 c.Add(Say(calls, "c"));
+                                 c.Send(1);
+                               },
+                               {"a1", "b1", "c1"}},
+                      Scenario{"AddedDuringADeliveryFirstHearsTheNextOne",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c, &calls](int v) {
+                                   if (v == 1) c.Add(Say(calls, "late"));
+                                 }));
+                                 c.Add(Say(calls, "b"));
+                                 c.Send(1);
+                                 c.Send(2);
+                               },
+                               {"a1", "b1", "a2", "b2", "late2"}},
+                      Scenario{"RemovedBeforeItsTurnMissesTheDelivery",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c](int v) {
+                                   if (v == 1) c.Remove(1);
+                                 }));
+                                 c.Add(Say(calls, "b"));
+                                 c.Add(Say(calls, "c"));
+                                 c.Send(1);
+                                 c.Send(2);
+                               },
+                               {"a1", "c1", "a2", "c2"}},
+                      Scenario{"RemovingItselfHearsNothingMore",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c](int) { c.Remove(0); }));
+                                 c.Add(Say(calls, "b"));
+                                 c.Send(1);
+                                 c.Send(2);
+                               },
+                               {"a1", "b1", "b2"}},
+                      Scenario{"ANestedDeliveryCompletesBeforeTheOuterGoesOn",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c](int v) {
+                                   if (v == 1) c.Send(2);
+                                 }));
+                                 c.Add(Say(calls, "b"));
+                                 c.Send(1);
+                               },
+                               {"a1", "a2", "b2", "b1"}},
+                      Scenario{"AddedThenNestedHearsTheNestedDeliveryOnly",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c, &calls](int v) {
+                                   if (v != 1) return;
+                                   c.Add(Say(calls, "late"));
+                                   c.Send(2);  // a later delivery: it already includes the handler added just now
+                                 }));
+                                 c.Add(Say(calls, "b"));
+                                 c.Send(1);
+                               },
+                               {"a1", "a2", "b2", "late2", "b1"}},
+                      Scenario{"RemovedInANestedDeliveryMissesTheRestOfTheOuterOne",
+                               [](Channel& c, Calls& calls) {
+                                 c.Add(Say(calls, "a", [&c](int v) {
+                                   if (v == 1) c.Send(2);
+                                 }));
+                                 c.Add(Say(calls, "b", [&c](int v) {
+                                   if (v == 2) c.Remove(2);
+                                 }));
+                                 c.Add(Say(calls, "c"));
+                                 c.Send(1);
+                               },
+                               {"a1", "a2", "b2", "b1"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Event, OwnersCountAndClear) {

@@ -77,9 +77,7 @@ class FrameOrder : public EngineTest {
     EngineTest::SetUp();
     g_calls = &calls_;
     PhysicsWorld::Install(*engine_);
-    engine_->scenes().RegisterSceneBuilder("Second", [](Scene& s) {
-      s.CreateRoot("new")->AddComponent<Hooks>();
-    });
+    engine_->scenes().RegisterSceneBuilder("Second", [](Scene& s) { s.CreateRoot("new")->AddComponent<Hooks>(); });
   }
   void TearDown() override {
     g_calls = nullptr;
@@ -124,8 +122,8 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInTheDesignedOrder) {
                            "new:Awake", "new:OnEnable",             //    then the scene operations that finished
                            "load done"}));
   engine_->Step(kManualFrame);
-  EXPECT_EQ(Take(), (Calls{"new:Start", "ball:Update", "Update", "new:Update", "tween", "ball:LateUpdate",
-                           "LateUpdate", "new:LateUpdate"}))
+  EXPECT_EQ(Take(), (Calls{"new:Start", "ball:Update", "Update", "new:Update", "tween", "ball:LateUpdate", "LateUpdate",
+                           "new:LateUpdate"}))
       << "the new scene's components start in the next frame and come after the scenes loaded before it";
 }
 

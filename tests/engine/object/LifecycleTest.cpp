@@ -61,8 +61,8 @@ TEST_F(Lifecycle, HooksRunInFrameOrder) {
   n->AddComponent<Recorder>();
   engine_->Step(kManualFrame);
   engine_->Step(kManualFrame);
-  EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate",
-                                              "r:Update", "r:LateUpdate"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate", "r:Update",
+                                             "r:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveNodeAwakesWhenFirstActivated) {
@@ -107,7 +107,7 @@ TEST_F(Lifecycle, ANodeHiddenByAHookOfItsOwnActivatesTheRestWhenShown) {
   calls.clear();
   n->SetActive(true);
   EXPECT_EQ(calls, (std::vector<std::string>{"before:OnEnable", "hider:OnEnable", "after:Awake", "after:OnEnable",
-                                              "child:Awake", "child:OnEnable"}));
+                                             "child:Awake", "child:OnEnable"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredAndRefsReadNullAfterwards) {

@@ -157,13 +157,14 @@ TEST_F(LoaderTest, PrefabInstancesInsideAPrefabTakeTheirOwnPlacesAndOverrides) {
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(left->localPosition(), Vec3(-1, 2, 0));
   EXPECT_EQ(left->localScale(), Vec3(2, 3, 1));  // a two-number scale keeps z at 1
-  EXPECT_EQ(left->tag, "Pair");                // what the instance does not set comes from the prefab
+  EXPECT_EQ(left->tag, "Pair");                  // what the instance does not set comes from the prefab
   EXPECT_NEAR(right->localRotation(), 90, 1e-5);
 
   auto* l = left->GetComponent<TestHolder>();
   auto* r = right->GetComponent<TestHolder>();
   EXPECT_EQ(l->label, "prefab");
-  EXPECT_EQ(l->other.get(), left->Find("Child")->GetComponent<TestHolder>());  // each instance's own refs stay inside it
+  EXPECT_EQ(l->other.get(),
+            left->Find("Child")->GetComponent<TestHolder>());  // each instance's own refs stay inside it
   EXPECT_EQ(l->self.get(), left);
   EXPECT_EQ(r->self.get(), right);
   EXPECT_EQ(r->label, "right");

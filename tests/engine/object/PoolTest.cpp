@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/object/Loader.h"
-#include "engine/object/SceneManager.h"
 #include "engine/object/Reflect.h"
+#include "engine/object/SceneManager.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
 

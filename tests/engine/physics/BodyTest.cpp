@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PhysicsFixture.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/time/Time.h"
-#include "PhysicsFixture.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -60,16 +60,15 @@ TEST_P(MovedByCode, NodeIsFollowedInTheNextStepAndTouchesThere) {
   EXPECT_EQ(world_->lastStep().teleports + world_->lastStep().velocityFollows, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, MovedByCode,
-    ::testing::Values(MoveCase{"BallTeleported", true, FollowMode::Teleport, 1, 6.f},
-                      MoveCase{"ObstacleTeleported", false, FollowMode::Teleport, 1, 6.f},
-                      // A long move teleports even when bodies follow by velocity.
-                      MoveCase{"BallFarInVelocityMode", true, FollowMode::Velocity, 1, 6.f},
-                      // A short one is carried over the step, so the contact shows one step later.
-                      MoveCase{"BallNearByVelocity", true, FollowMode::Velocity, 2, 0.95f},
-                      MoveCase{"ObstacleNearByVelocity", false, FollowMode::Velocity, 2, 0.95f}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, MovedByCode,
+                         ::testing::Values(MoveCase{"BallTeleported", true, FollowMode::Teleport, 1, 6.f},
+                                           MoveCase{"ObstacleTeleported", false, FollowMode::Teleport, 1, 6.f},
+                                           // A long move teleports even when bodies follow by velocity.
+                                           MoveCase{"BallFarInVelocityMode", true, FollowMode::Velocity, 1, 6.f},
+                                           // A short one is carried over the step, so the contact shows one step later.
+                                           MoveCase{"BallNearByVelocity", true, FollowMode::Velocity, 2, 0.95f},
+                                           MoveCase{"ObstacleNearByVelocity", false, FollowMode::Velocity, 2, 0.95f}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 /// The race's rule: x = 4.5 cos(angle) and y + 0.002 set on the node every frame, the climb by the body's speed.
 class RacePlacement : public PhysicsTest, public ::testing::WithParamInterface<FollowMode> {};

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "PhysicsFixture.h"
 #include "engine/object/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/time/Time.h"
-#include "PhysicsFixture.h"
 
 using namespace engine;
 using namespace physics_test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/physics/Physics2D.h"
 #include "PhysicsFixture.h"
+#include "engine/physics/Physics2D.h"
 
 using namespace engine;
 using namespace physics_test;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "PhysicsFixture.h"
 #include "engine/object/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/time/Time.h"
-#include "PhysicsFixture.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -123,11 +123,13 @@ TEST_P(SwitchedOff, ColliderStopsTouchingAtOnceAndTouchesAgainWhenBackOn) {
   EXPECT_EQ(Log(spike).hits.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triggers, SwitchedOff,
-    ::testing::Values(SwitchCase{"ComponentSwitch", [](Node* n, bool on) { n->GetComponent<Collider2D>()->SetEnabled(on); }},
-                      SwitchCase{"NodeActivation", [](Node* n, bool on) { n->SetActive(on); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Triggers, SwitchedOff,
+                         ::testing::Values(SwitchCase{"ComponentSwitch",
+                                                      [](Node* n, bool on) {
+                                                        n->GetComponent<Collider2D>()->SetEnabled(on);
+                                                      }},
+                                           SwitchCase{"NodeActivation", [](Node* n, bool on) { n->SetActive(on); }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Triggers, AColliderSwitchedOffByAnEarlierHandlerIsSkipped) {
   // Two obstacles meet the ball in the same step; the ball dies on the first and switches its trigger off.
@@ -145,7 +147,7 @@ TEST_F(Triggers, AColliderSwitchedOffByAnEarlierHandlerIsSkipped) {
 }
 
 TEST_F(Triggers, IgnoredLayerPairsNeverTouch) {
-  Node* ball = Ball("Ball", {0, 0});  // layer 8
+  Node* ball = Ball("Ball", {0, 0});           // layer 8
   Node* spike = Box("Spike", {0, 0}, {1, 1});  // layer 9
   Node* checkpoint = Box("CheckPoint", {0, 0}, {1, 1}, nullptr, 3, "CheckPoint");
   world_->IgnoreLayerCollision(8, 9);

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/FileCredentialStore.h"
 #include "engine/platform/LibsecretCredentialStore.h"
 #include "engine/time/WallClock.h"
-#include "TempDir.h"
 #include "testkit/ChildProcess.h"
 
 namespace engine {

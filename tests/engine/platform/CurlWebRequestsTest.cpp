@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/platform/CurlWebRequests.h"
 #include "TempDir.h"
+#include "engine/platform/CurlWebRequests.h"
 
 namespace engine {
 namespace {
@@ -20,7 +20,8 @@ using platform_test::TempDir;
 class CurlWeb : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
+    server_.Get("/hello",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
     server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
       res.set_content("<html>boom</html>", "text/html");
@@ -89,7 +90,8 @@ TEST_F(CurlWeb, GetDeliversStatusAndBodyOnTheMainThreadOnlyFromPoll) {
     long status;
     std::string body;
   };
-  for (const Case& c : std::vector<Case>{{"/hello", 200, "hi there"}, {"/broken", 500, "<html>boom</html>"}, {"/nowhere", 404, ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{"/hello", 200, "hi there"}, {"/broken", 500, "<html>boom</html>"}, {"/nowhere", 404, ""}}) {
     std::optional<WebResponse> got;
     std::thread::id thread;
     web.Get(Url(c.path), [&](const WebResponse& r) {

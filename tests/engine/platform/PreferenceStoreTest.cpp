@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,11 +10,11 @@
 #include <memory>
 #include <thread>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/time/WallClock.h"
-#include "TempDir.h"
 #include "testkit/ChildProcess.h"
 
 namespace engine {
@@ -88,7 +88,12 @@ TYPED_TEST(PreferenceContract, ABatchAppliesItsChangesInOrderOrRefusesThemAll) {
   store->SetString("log", "old");
   store->SetInt("gone", 1);
   PreferenceBatch batch;
-  batch.SetString("state", "{}").SetInt("n", 1).SetInt("n", 2).DeleteKey("gone").SetString("log", "new").SetFloat("f", 0.5f);
+  batch.SetString("state", "{}")
+      .SetInt("n", 1)
+      .SetInt("n", 2)
+      .DeleteKey("gone")
+      .SetString("log", "new")
+      .SetFloat("f", 0.5f);
   std::string why;
   ASSERT_TRUE(store->Apply(batch, &why)) << why;
   EXPECT_EQ(store->GetString("state"), "{}");
@@ -252,7 +257,8 @@ TEST_P(DamagedPrefs, FileIsMovedAsideNeverDeletedAndAFreshStoreStarts) {
   EXPECT_EQ(reopened.GetInt("hearts"), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPrefs, ::testing::Values("garbage", "truncated", "foreign table", "empty beside a journal"),
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPrefs,
+                         ::testing::Values("garbage", "truncated", "foreign table", "empty beside a journal"),
                          [](const auto& test) {
                            std::string n = test.param;
                            for (char& c : n)
@@ -313,8 +319,8 @@ TEST_F(SqlitePrefs, ABatchSurvivesWholeOrNotAtAllWhenTheProcessIsKilled) {
       SqlitePreferenceStore store(dir_.path());
       for (int i = store.GetInt("spent") + 1;; ++i) {
         PreferenceBatch batch;
-        batch.SetInt("spent", i).SetString("log", std::string(static_cast<size_t>(i % 7) * 3000, 'e') +
-                                                      std::to_string(i));
+        batch.SetInt("spent", i)
+            .SetString("log", std::string(static_cast<size_t>(i % 7) * 3000, 'e') + std::to_string(i));
         if (!store.Apply(batch)) return 3;
       }
     });
@@ -449,13 +455,15 @@ TEST_F(SqlitePrefs, ALinkOrAPlantedFileInPlaceOfTheStoreIsMovedAsideUnfollowed) 
 TEST_F(SqlitePrefs, AStoredTextOverTheLimitReadsAsAbsentAndStaysInTheFile) {
   { SqlitePreferenceStore store(dir_.path()); }
   RawSql("INSERT INTO prefs VALUES ('huge', 'string', CAST(zeroblob(" +
-         std::to_string(PreferenceStore::kMaxValueBytes + 1) + ") AS TEXT));"
+         std::to_string(PreferenceStore::kMaxValueBytes + 1) +
+         ") AS TEXT));"
          "INSERT INTO prefs VALUES ('fine', 'string', 'ok');");
   CaptureSink log;
   SqlitePreferenceStore store(dir_.path());
   EXPECT_FALSE(store.HasKey("huge"));
   EXPECT_EQ(store.GetString("fine"), "ok");
-  EXPECT_TRUE(log.Contains("Preference 'huge' in " + File().string() + " has an unreadable value (type 'string'); it reads as absent"));
+  EXPECT_TRUE(log.Contains("Preference 'huge' in " + File().string() +
+                           " has an unreadable value (type 'string'); it reads as absent"));
   EXPECT_EQ(RawScalar("SELECT count(*) FROM prefs"), "2");
 }
 

@@ -89,8 +89,9 @@ TEST(PrivateFolder, AModeThatCannotBeNarrowedIsReportedAsFailed) {
   ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
   ::close(fd);
   EXPECT_EQ(FileMode(file), 0644);
-  EXPECT_TRUE(log.Contains("File " + file.string() +
-                           " is open to other users (mode 0644) and could not be made owner-only: Operation not permitted"))
+  EXPECT_TRUE(
+      log.Contains("File " + file.string() +
+                   " is open to other users (mode 0644) and could not be made owner-only: Operation not permitted"))
       << ::testing::PrintToString(log.Texts());
   EXPECT_FALSE(log.Contains("File " + file.string() + " was open to other users (mode 0644); made it owner-only"));
 }

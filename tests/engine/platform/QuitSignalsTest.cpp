@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/Window.h"
-#include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -56,8 +56,7 @@ TEST_F(QuitOnSignal, TheWindowEndsOnASignalOrWhenClosedWithinAFramePausedOrNot) 
   const std::vector<Case> cases = {
       {"SIGTERM", false, [] { ::raise(SIGTERM); }},
       {"SIGINT while in the background", true, [] { ::raise(SIGINT); }},
-      {"window closed",
-       false,
+      {"window closed", false,
        [&] {
          SDL_Event e{};
          e.type = SDL_WINDOWEVENT;

@@ -2,9 +2,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "testkit/TempDir.h"
-#include <string>
 
 namespace platform_test {
 

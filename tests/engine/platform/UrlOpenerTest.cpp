@@ -4,9 +4,9 @@
 #include <fstream>
 #include <thread>
 
+#include "TempDir.h"
 #include "engine/log/Log.h"
 #include "engine/platform/UrlOpener.h"
-#include "TempDir.h"
 
 namespace engine {
 namespace {

@@ -52,7 +52,8 @@ TEST(FakeWeb, ARequestMadeInsideACallbackIsAnsweredByALaterPoll) {
     return WebResponse::Http(200, r.url);
   });
   int second = 0;
-  web.Get("http://h/first", [&](const WebResponse&) { web.Get("http://h/second", [&](const WebResponse&) { ++second; }); });
+  web.Get("http://h/first",
+          [&](const WebResponse&) { web.Get("http://h/second", [&](const WebResponse&) { ++second; }); });
   web.Get("http://h/hang", nullptr);
   web.Poll();
   EXPECT_EQ(second, 0);

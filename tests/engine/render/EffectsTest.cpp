@@ -1,9 +1,9 @@
+#include "RenderFixture.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using render_test::FindLit;
@@ -283,7 +283,7 @@ TEST_F(AnimatorTest, AnimationsAddToWhatOtherCodeDoes) {
   animator_->SetBool("Normal", true);
   engine_->RunFrames(15);
   body_->SetLocalPosition(body_->localPosition() + Vec3{0, 10, 0});  // someone else moves the same node meanwhile
-  engine_->RunFrames(30);        // three quarters of a second: the bottom of the bob
+  engine_->RunFrames(30);  // three quarters of a second: the bottom of the bob
   EXPECT_NEAR(body_->localPosition().y, 10 - 0.5f, 0.01f);
   animator_->SetBool("Normal", false);
   engine_->RunFrames(1);

@@ -21,9 +21,9 @@ TEST_F(RenderTest, OverlaysDrawAfterTheWorldInTheirOrder) {
   OverlayScope late(10, [](Painter& p) { p.DrawSprite(nullptr, {300, 600, 40, 40}, {0, 0, 1, 1}); });
   OverlayScope early(1, [](Painter& p) { p.DrawSprite(nullptr, {300, 600, 80, 80}, {0, 1, 0, 1}); });
   renderer_.RenderFrame();
-  EXPECT_PIXEL(renderer_, 320, 620, kBlue);            // order 10 over order 1
-  EXPECT_PIXEL(renderer_, 370, 670, Color(0, 1, 0));   // order 1 over the world, whatever its sorting order
-  EXPECT_PIXEL(renderer_, 400, 640, kRed);             // the world where no overlay drew
+  EXPECT_PIXEL(renderer_, 320, 620, kBlue);           // order 10 over order 1
+  EXPECT_PIXEL(renderer_, 370, 670, Color(0, 1, 0));  // order 1 over the world, whatever its sorting order
+  EXPECT_PIXEL(renderer_, 400, 640, kRed);            // the world where no overlay drew
 }
 
 TEST_F(RenderTest, RemovedOverlayIsNotDrawnEvenWhenRemovedWhileDrawing) {
@@ -64,7 +64,9 @@ TEST_F(RenderTest, PlainRectanglesAndRotation) {
 }
 
 TEST_F(RenderTest, SpritesAreStretchedToTheirRectangleAndTinted) {
-  OverlayScope o(0, [](Painter& p) { p.DrawSprite(Sprite::Get("test/halves"), {100, 100, 400, 100}, {1, 1, 1, 0.5f}); });
+  OverlayScope o(0, [](Painter& p) {
+    p.DrawSprite(Sprite::Get("test/halves"), {100, 100, 400, 100}, {1, 1, 1, 0.5f});
+  });
   renderer_.RenderFrame();
   EXPECT_PIXEL(renderer_, 120, 150, Color(0.5f, 0, 0));
   EXPECT_PIXEL(renderer_, 480, 150, Color(0, 0, 0.5f));
@@ -88,7 +90,9 @@ TEST_F(RenderTest, FillMethodsShowTheirAmount) {
       {FillMethod::Radial360, 0.75f, false, true, true, true},
   };
   for (auto& c : cases) {
-    OverlayScope o(0, [&](Painter& p) { p.DrawSprite(nullptr, {100, 100, 200, 200}, kWhite, 0.f, c.method, c.amount); });
+    OverlayScope o(0, [&](Painter& p) {
+      p.DrawSprite(nullptr, {100, 100, 200, 200}, kWhite, 0.f, c.method, c.amount);
+    });
     renderer_.RenderFrame();
     auto lit = [&](int x, int y) { return renderer_.PixelAt(x, y).r > 0.5f; };
     std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " amount " + std::to_string(c.amount);
@@ -127,7 +131,7 @@ TEST_F(RenderTest, ClipsNestAndPop) {
     p.DrawSprite(nullptr, {0, 0, 720, 1280}, {1, 0, 0, 1});  // only the overlap (200..300)
     p.PopClip();
     p.DrawSprite(nullptr, {0, 0, 150, 150}, {0, 0, 1, 1});  // only the outer clip (100..150)
-    p.PushClip({500, 500, 10, 10});                          // no overlap with the outer clip: nothing shows
+    p.PushClip({500, 500, 10, 10});                         // no overlap with the outer clip: nothing shows
     p.DrawSprite(nullptr, {0, 0, 720, 1280}, {1, 1, 1, 1});
     p.DrawText("clipped", {0, 0, 720, 100}, {});
     p.PopClip();
@@ -185,7 +189,7 @@ TEST_F(RenderTest, SlicedSpritesTurnAndClipWhole) {
     p.PopClip();
   });
   renderer_.RenderFrame();
-  EXPECT_PIXEL(renderer_, 360, 545, kRed);   // top edge of the upright frame (x 310..410, y 540..740)
+  EXPECT_PIXEL(renderer_, 360, 545, kRed);  // top edge of the upright frame (x 310..410, y 540..740)
   EXPECT_PIXEL(renderer_, 360, 640, kBlue);
   EXPECT_PIXEL(renderer_, 315, 640, kRed);
   EXPECT_PIXEL(renderer_, 300, 640, kBlack);

@@ -68,8 +68,9 @@ inline const std::filesystem::path& TestArtDir() {
     WritePng(p / "test/red.png", 100, 100, [](int, int) { return SDL_Color{255, 0, 0, 255}; });
     WritePng(p / "test/white.png", 100, 100, [](int, int) { return SDL_Color{255, 255, 255, 255}; });
     WritePng(p / "test/wide.png", 200, 100, [](int, int) { return SDL_Color{255, 255, 255, 255}; });
-    WritePng(p / "test/halves.png", 100, 100,
-             [](int x, int) { return x < 50 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255}; });
+    WritePng(p / "test/halves.png", 100, 100, [](int x, int) {
+      return x < 50 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255};
+    });
     WritePng(p / "test/disc.png", 100, 100, [](int x, int y) {
       float dx = x + 0.5f - 50, dy = y + 0.5f - 50;
       return dx * dx + dy * dy <= 50 * 50 ? SDL_Color{255, 255, 255, 255} : SDL_Color{0, 0, 0, 0};

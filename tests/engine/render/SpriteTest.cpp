@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "RenderFixture.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/Font.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using render_test::RenderTest;
@@ -130,8 +130,9 @@ TEST_F(RenderTest, MalformedManifestWarns) {
   std::ofstream(dir.path() / "manifest.json") << "{ not json";
   Sprite::SetArtDirectory(dir.path().string());
   EXPECT_EQ(Sprite::Get("g/a"), nullptr);
-  EXPECT_EQ(render_test::CountStarting(log_, "Art manifest " + (dir.path() / "manifest.json").string() + " is unreadable"),
-            1);
+  EXPECT_EQ(
+      render_test::CountStarting(log_, "Art manifest " + (dir.path() / "manifest.json").string() + " is unreadable"),
+      1);
 }
 
 TEST_F(RenderTest, SpriteFieldsReadFromData) {
@@ -181,9 +182,10 @@ TEST_F(RenderTest, GeneratedArtMatchesItsManifest) {
   const json& list = j.is_object() && j.contains("sprites") ? j["sprites"] : j;
   if (list.is_array())
     for (auto& e : list)
-      if (e.contains("name")) names.push_back(e.contains("group") && e["name"].get<std::string>().find('/') == std::string::npos
-                                                  ? e["group"].get<std::string>() + "/" + e["name"].get<std::string>()
-                                                  : e["name"].get<std::string>());
+      if (e.contains("name"))
+        names.push_back(e.contains("group") && e["name"].get<std::string>().find('/') == std::string::npos
+                            ? e["group"].get<std::string>() + "/" + e["name"].get<std::string>()
+                            : e["name"].get<std::string>());
   if (list.is_object())
     for (auto& [k, _] : list.items()) names.push_back(k);
   ASSERT_FALSE(names.empty());

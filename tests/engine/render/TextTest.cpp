@@ -1,5 +1,5 @@
-#include "engine/render/Font.h"
 #include "RenderFixture.h"
+#include "engine/render/Font.h"
 
 using namespace engine;
 using render_test::FindLit;

@@ -1,8 +1,7 @@
-#include "engine/render/Window.h"
-
 #include "RenderFixture.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
 using namespace engine;
@@ -18,10 +17,10 @@ TEST(FramePacer, DeltaIsRealTimeClampedAndTheCapWaitsOutTheRest) {
     uint64_t now;
     float delta;
   } steps[] = {
-      {16667, 0.016667f},    // one 60 Hz frame
+      {16667, 0.016667f},         // one 60 Hz frame
       {16667 + 6944, 0.006944f},  // a 144 Hz frame: the game sees the real, shorter time
       {23611 + 2000000, 0.1f},    // a two-second stall counts as 0.1 s
-      {2023611, 0.f},              // no time passed
+      {2023611, 0.f},             // no time passed
   };
   for (auto& s : steps) EXPECT_NEAR(p.BeginFrame(s.now), s.delta, 1e-5f) << s.now;
   p.Reset(5000000);
@@ -116,8 +115,7 @@ TEST_F(WindowTest, OpensPortraitAndCapturesTheCanvas) {
   SDL_Surface* c = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
   auto at = [&](int x, int y) {
     Uint8 r, g, b, a;
-    SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x], c->format, &r, &g, &b,
-                &a);
+    SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x], c->format, &r, &g, &b, &a);
     return Color(r / 255.f, g / 255.f, b / 255.f);
   };
   EXPECT_TRUE(render_test::Near(at(460, 440), kRed, 0.05f));
@@ -155,7 +153,7 @@ TEST_F(WindowTest, FingersMapThroughTheLetterbox) {
   } cases[] = {
       {0.5f, 0.5f, {360, 640}},
       {0.25f, 0.3f, {180, 320}},
-      {0.5f, 0.05f, {360, 0}},    // in the top bar: clamped to the canvas's edge
+      {0.5f, 0.05f, {360, 0}},  // in the top bar: clamped to the canvas's edge
       {1.0f, 0.9f, {720, 1280}},
   };
   for (auto& c : cases) {
@@ -208,8 +206,8 @@ TEST_F(WindowTest, KeysAndTextReachInput) {
     SDL_Keycode sym;
     Key key;
   } cases[] = {{SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_a, Key::A},
-               {SDLK_d, Key::D},           {SDLK_RETURN, Key::Return}, {SDLK_BACKSPACE, Key::Backspace},
-               {SDLK_SPACE, Key::Space},   {SDLK_LEFT, Key::Left},     {SDLK_DOWN, Key::Down}};
+               {SDLK_d, Key::D},           {SDLK_RETURN, Key::Return},  {SDLK_BACKSPACE, Key::Backspace},
+               {SDLK_SPACE, Key::Space},   {SDLK_LEFT, Key::Left},      {SDLK_DOWN, Key::Down}};
   for (auto& c : cases) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

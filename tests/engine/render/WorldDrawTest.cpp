@@ -1,5 +1,5 @@
-#include "engine/render/SpriteMask.h"
 #include "RenderFixture.h"
+#include "engine/render/SpriteMask.h"
 
 using namespace engine;
 using render_test::RenderTest;
@@ -74,7 +74,7 @@ TEST_F(RenderTest, ScaleRotationAndParentsPlaceTheSprite) {
   parent->SetLocalScale({2, 2, 1});
   Node* child = parent->CreateChild("Wide");
   child->SetLocalPosition({0.5f, 1, 0});  // world (0, 2)
-  child->SetLocalRotation(90);             // 2 x 1 wide turns upright
+  child->SetLocalRotation(90);            // 2 x 1 wide turns upright
   auto* s = child->AddComponent<SpriteRenderer>();
   s->sprite = Sprite::Get("test/wide");  // 2 x 1 units, × 2 scale: 4 wide, 2 high before turning
   renderer_.RenderFrame();
@@ -187,7 +187,7 @@ TEST_F(RenderTest, IsVisibleFollowsTheMainCameraView) {
     Vec3 position;
     bool visible;
   } cases[] = {
-      {{0, 0, 0}, true},      {{3.9f, 0, 0}, true},   {{4.2f, 0, 0}, false}, {{0, -6.8f, 0}, true},
+      {{0, 0, 0}, true},      {{3.9f, 0, 0}, true},     {{4.2f, 0, 0}, false}, {{0, -6.8f, 0}, true},
       {{0, -7.0f, 0}, false}, {{-4.0f, 6.8f, 0}, true}, {{0, 100, 0}, false},
   };
   Camera* cam = MakeCamera();

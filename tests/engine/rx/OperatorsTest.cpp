@@ -140,8 +140,8 @@ TEST(Operators, DisposingTakeBeforeItEndsSendsNoCompletion) {
 TEST(Operators, DisposingAChainLeavesTheSource) {
   Subject<int> subject;
   Recorder<std::pair<int, int>> rec;
-  Disposable d = rec.Attach(
-      subject.AsObservable().Where([](int) { return true; }).DistinctUntilChanged().Skip(0).Pairwise());
+  Disposable d =
+      rec.Attach(subject.AsObservable().Where([](int) { return true; }).DistinctUntilChanged().Skip(0).Pairwise());
   EXPECT_TRUE(subject.HasObservers());
   d.Dispose();
   EXPECT_FALSE(subject.HasObservers());
@@ -195,8 +195,8 @@ TEST(Operators, CombineLatestWaitsForBothThenUsesTheLatest) {
 
 TEST(Operators, CombineLatestDisposeLeavesBothSources) {
   Subject<int> a, b;
-  Disposable d = CombineLatest(a.AsObservable(), b.AsObservable(), [](int x, int y) { return x + y; })
-                     .Subscribe([](int) {});
+  Disposable d =
+      CombineLatest(a.AsObservable(), b.AsObservable(), [](int x, int y) { return x + y; }).Subscribe([](int) {});
   d.Dispose();
   EXPECT_FALSE(a.HasObservers());
   EXPECT_FALSE(b.HasObservers());

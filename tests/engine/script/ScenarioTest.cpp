@@ -6,13 +6,13 @@
 #include "engine/object/Scene.h"
 #include "engine/script/Scenario.h"
 #include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
-#include "engine/time/WallClock.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -8,10 +8,10 @@
 namespace engine::tween {
 namespace {
 
-constexpr Ease kAll[] = {Ease::Linear,    Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,  Ease::InCubic,
-                         Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,   Ease::InOutQuart,
-                         Ease::InQuint,   Ease::OutQuint,  Ease::InOutQuint, Ease::InCirc,     Ease::OutCirc,
-                         Ease::InOutCirc, Ease::InBack,    Ease::OutBack,    Ease::InOutBack,  Ease::InSine,
+constexpr Ease kAll[] = {Ease::Linear,    Ease::InQuad,     Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,
+                         Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,    Ease::OutQuart,  Ease::InOutQuart,
+                         Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint, Ease::InCirc,    Ease::OutCirc,
+                         Ease::InOutCirc, Ease::InBack,     Ease::OutBack,    Ease::InOutBack, Ease::InSine,
                          Ease::OutSine,   Ease::InOutSine};
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {

@@ -31,13 +31,14 @@ class SequenceTest : public ::testing::Test {
   Tween Logged(const std::string& name, float& value, float to, float seconds,
                std::shared_ptr<LifeToken> target = nullptr) {
     auto started = std::make_shared<bool>(false);
-    return To<float>(std::move(target), [&value] { return value; },
-                     [this, &value, name, started](float v) {
-                       value = v;
-                       if (!*started) log_.push_back(name + " start@" + std::to_string(frame_));
-                       *started = true;
-                     },
-                     to, seconds)
+    return To<float>(
+               std::move(target), [&value] { return value; },
+               [this, &value, name, started](float v) {
+                 value = v;
+                 if (!*started) log_.push_back(name + " start@" + std::to_string(frame_));
+                 *started = true;
+               },
+               to, seconds)
         .SetEase(Ease::Linear)
         .OnComplete([this, name] { log_.push_back(name + " done@" + std::to_string(frame_)); });
   }
@@ -80,8 +81,8 @@ TEST_F(SequenceTest, IntervalsCallbacksAndJoinAfterAnInterval) {
   seq.OnComplete([this] { log_.push_back("seq done@" + std::to_string(frame_)); });
   EXPECT_FLOAT_EQ(seq.Duration(), 1.f);
   Frames(80);
-  EXPECT_EQ(log_, (std::vector<std::string>{"joined start@1", "joined done@6", "a start@15", "a done@30",
-                                            "callback@30", "seq done@60"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"joined start@1", "joined done@6", "a start@15", "a done@30", "callback@30",
+                                            "seq done@60"}));
 }
 
 TEST_F(SequenceTest, ADelayInsideASequenceIsLeadTime) {
@@ -108,9 +109,7 @@ TEST_F(SequenceTest, KillWithCompletionFinishesEveryPartAndCallback) {
   float a = 0, b = 0;
   int callbacks = 0, done = 0;
   Sequence seq = MakeSequence();
-  seq.Append(Logged("a", a, 1, 1))
-      .AppendCallback([&] { ++callbacks; })
-      .Append(Logged("b", b, 2, 1));
+  seq.Append(Logged("a", a, 1, 1)).AppendCallback([&] { ++callbacks; }).Append(Logged("b", b, 2, 1));
   seq.OnComplete([&] { ++done; });
   Frames(10);
   seq.Kill(true);
@@ -225,7 +224,8 @@ TEST(Path, StraightPointsGiveAStraightEvenlyTravelledPath) {
 TEST_F(SequenceTest, PathTweenFollowsTheCurveToTheLastPoint) {
   Vec3 at;
   int done = 0;
-  Path(nullptr, [&](Vec3 p) { at = p; }, {{0, 0, 0}, {1, 1, 1}, {2, 0, 2}}, 0.75f, 10)
+  Path(
+      nullptr, [&](Vec3 p) { at = p; }, {{0, 0, 0}, {1, 1, 1}, {2, 0, 2}}, 0.75f, 10)
       .SetEase(Ease::InQuart)
       .OnComplete([&] { ++done; });
   Frames(1);

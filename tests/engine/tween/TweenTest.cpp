@@ -18,12 +18,13 @@ struct Target : Object {
   float value = 0;
   int writes = 0;
   Tween Move(float to, float seconds) {
-    return To<float>(Token(), [this] { return value; },
-                     [this](float v) {
-                       value = v;
-                       ++writes;
-                     },
-                     to, seconds)
+    return To<float>(
+               Token(), [this] { return value; },
+               [this](float v) {
+                 value = v;
+                 ++writes;
+               },
+               to, seconds)
         .SetEase(Ease::Linear);
   }
 };
@@ -60,7 +61,9 @@ TEST_F(TweenTest, MovesFromTheCurrentValueToTheEndAndCompletesOnce) {
 
 TEST_F(TweenTest, EaseShapesTheValue) {
   float v = 0;
-  To<float>(nullptr, [] { return 0.f; }, [&](float x) { v = x; }, 1, 1).SetEase(Ease::OutBack);
+  To<float>(
+      nullptr, [] { return 0.f; }, [&](float x) { v = x; }, 1, 1)
+      .SetEase(Ease::OutBack);
   Frames(35);  // 0.58 s: the top of the overshoot
   EXPECT_NEAR(v, 1.1f, 0.001f);
   Frames(25);
@@ -155,7 +158,8 @@ TEST_F(TweenTest, TweenWhoseTargetDiesEndsSilently) {
   float last = -1;
   int completions = 0;
   auto token = t->Token();
-  Tween tween = To<float>(token, [] { return 0.f; }, [&](float v) { last = v; }, 1, 1)
+  Tween tween = To<float>(
+                    token, [] { return 0.f; }, [&](float v) { last = v; }, 1, 1)
                     .OnComplete([&] { ++completions; });
   Frames(10);
   const float before = last;
@@ -172,8 +176,13 @@ TEST_F(TweenTest, TweenWhoseTargetDiesEndsSilently) {
 
 TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsPaused) {
   float scaled = 0, unscaled = 0;
-  To<float>(nullptr, [] { return 0.f; }, [&](float v) { scaled = v; }, 1, 1).SetEase(Ease::Linear);
-  To<float>(nullptr, [] { return 0.f; }, [&](float v) { unscaled = v; }, 1, 1).SetEase(Ease::Linear).SetUpdate(true);
+  To<float>(
+      nullptr, [] { return 0.f; }, [&](float v) { scaled = v; }, 1, 1)
+      .SetEase(Ease::Linear);
+  To<float>(
+      nullptr, [] { return 0.f; }, [&](float v) { unscaled = v; }, 1, 1)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true);
   for (int i = 0; i < 30; ++i) manager().Tick(0, kFrame);
   EXPECT_FLOAT_EQ(scaled, 0);
   EXPECT_NEAR(unscaled, 0.5f, 1e-4);
@@ -182,9 +191,11 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsPaused) {
 TEST_F(TweenTest, VectorAndColourValuesBlendPerComponent) {
   Vec3 position;
   Color colour(0, 0, 0, 0);
-  To<Vec3>(nullptr, [] { return Vec3(0, 0, 0); }, [&](Vec3 v) { position = v; }, Vec3(2, 4, -6), 1)
+  To<Vec3>(
+      nullptr, [] { return Vec3(0, 0, 0); }, [&](Vec3 v) { position = v; }, Vec3(2, 4, -6), 1)
       .SetEase(Ease::Linear);
-  To<Color>(nullptr, [] { return Color(0, 0, 0, 0); }, [&](Color c) { colour = c; }, Color(0, 0, 0, 0.5f), 0.5f)
+  To<Color>(
+      nullptr, [] { return Color(0, 0, 0, 0); }, [&](Color c) { colour = c; }, Color(0, 0, 0, 0.5f), 0.5f)
       .SetEase(Ease::Linear);
   Frames(15);
   EXPECT_NEAR(position.x, 0.5f, 1e-4);
@@ -208,7 +219,9 @@ TEST_F(TweenTest, NumberCountsBetweenTwoValues) {
 TEST_F(TweenTest, ZeroDurationJumpsToTheEndAtTheNextTick) {
   float v = 0;
   int completions = 0;
-  To<float>(nullptr, [] { return 0.f; }, [&](float x) { v = x; }, 5, 0).OnComplete([&] { ++completions; });
+  To<float>(
+      nullptr, [] { return 0.f; }, [&](float x) { v = x; }, 5, 0)
+      .OnComplete([&] { ++completions; });
   EXPECT_EQ(v, 0);
   Frames(1);
   EXPECT_EQ(v, 5);

@@ -40,8 +40,7 @@ const TapSetup kTapSetups[] = {
     {"BlockerAboveSwallows", [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen); }, 0},
     {"BlockerThatIsNoRaycastTarget",
      [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->raycastTarget = false; }, 1},
-    {"DisabledBlocker", [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->SetEnabled(false); },
-     1},
+    {"DisabledBlocker", [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->SetEnabled(false); }, 1},
     {"InactiveBlocker",
      [](TapCase& t, Node* canvas, Button*) { t.Img(canvas, "Dim", kScreen)->node().SetActive(false); }, 1},
     {"BlockerDrawnBeforeTheButton",
@@ -71,10 +70,8 @@ const TapSetup kTapSetups[] = {
        left->node().SetParent(view, true);  // its centre (y 150) lies below the view
      },
      0},
-    {"CanvasOfHigherOrderAbove",
-     [](TapCase& t, Node*, Button*) { t.Img(t.Canvas("Top", 5), "Sheet", kScreen); }, 0},
-    {"CanvasOfLowerOrderBelow",
-     [](TapCase& t, Node*, Button*) { t.Btn(t.Canvas("Low", -1), "Under", kScreen); }, 1},
+    {"CanvasOfHigherOrderAbove", [](TapCase& t, Node*, Button*) { t.Img(t.Canvas("Top", 5), "Sheet", kScreen); }, 0},
+    {"CanvasOfLowerOrderBelow", [](TapCase& t, Node*, Button*) { t.Btn(t.Canvas("Low", -1), "Under", kScreen); }, 1},
 };
 
 TEST_P(TapCase, LeftButtonClicksOnlyWhenItIsTheTopmostTargetAndAcceptsTouches) {
@@ -186,7 +183,7 @@ TEST_F(HitTest, TouchesFollowTheRectangleAsDrawnScaledAndTurned) {
   popup->SetLocalScale({1, 1, 1});
   popup->SetLocalRotation(45);
   EXPECT_EQ(UiInput::TopmostAt({360 + 270, 640}), popup->GetComponent<Image>());  // the tip reaches 282
-  EXPECT_EQ(UiInput::TopmostAt({360 + 190, 640 - 190}), nullptr);              // outside the diamond
+  EXPECT_EQ(UiInput::TopmostAt({360 + 190, 640 - 190}), nullptr);                 // outside the diamond
 }
 
 TEST_F(HitTest, PointerOverUiReportsTouchesTheUiTakes) {

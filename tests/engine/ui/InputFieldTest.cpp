@@ -21,9 +21,9 @@ TEST(Utf8, CountsCutsAndDeletesWholeCharacters) {
       {"가나다", 3, "가나", "가나"},
       {"a한b", 3, "a한", "a한"},
       {"닉네임1", 4, "닉네임", "닉네"},
-      {"ok\xF0\x9F\x98\x80", 3, "ok", "ok"},     // a four-byte emoji
-      {"\xED\x95", 1, "", "\xED\x95"},           // a cut-off syllable goes as one
-      {"a\x80", 2, "a", "a\x80"},                // a stray continuation byte is its own character
+      {"ok\xF0\x9F\x98\x80", 3, "ok", "ok"},  // a four-byte emoji
+      {"\xED\x95", 1, "", "\xED\x95"},        // a cut-off syllable goes as one
+      {"a\x80", 2, "a", "a\x80"},             // a stray continuation byte is its own character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "UiTestKit.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "UiTestKit.h"
 
 using namespace engine;
 using uitest::ExpectRect;
@@ -98,7 +98,7 @@ TEST_F(RectLayout, ScaleGrowsTheRectangleAboutItsPivotAndCarriesToChildren) {
   Node* canvas = MakeCanvas("Canvas");
   Node* popup = canvas->CreateChild("Popup");
   auto* prt = popup->AddComponent<RectTransform>();
-  prt->SetSizeDelta({400, 300});  // centred
+  prt->SetSizeDelta({400, 300});                             // centred
   Node* close = MakeRect(popup, "Close", {360, 0, 40, 40});  // top right corner of the popup
   ExpectRect(close->GetComponent<RectTransform>()->rect(), 520, 490, 40, 40);
 
@@ -118,7 +118,7 @@ TEST_F(RectLayout, TurnedRectangleHitsOnlyInsideItsOutline) {
   n->SetLocalRotation(45);
   float half = 50 * std::sqrt(2.f);
   ExpectRect(rt->rect(), 360 - half, 640 - half, 2 * half, 2 * half, 1e-2f);
-  EXPECT_TRUE(rt->ContainsCanvasPoint({360, 640 - half + 2}));  // near the top tip
+  EXPECT_TRUE(rt->ContainsCanvasPoint({360, 640 - half + 2}));              // near the top tip
   EXPECT_FALSE(rt->ContainsCanvasPoint({360 - half + 5, 640 - half + 5}));  // a corner of the bounding box
 }
 

@@ -32,9 +32,16 @@ class RecordingPainter : public engine::Painter {
     std::string text;
     engine::TextStyle style{};
     explicit Call(Kind k) : kind(k) {}
-    Call(Kind k, const engine::Sprite* s, engine::Rect r, engine::Color c, float rot, engine::FillMethod f, float amount,
-         std::string t, engine::TextStyle st)
-        : kind(k), sprite(s), rect(r), color(c), rotation(rot), fill(f), fillAmount(amount), text(std::move(t)),
+    Call(Kind k, const engine::Sprite* s, engine::Rect r, engine::Color c, float rot, engine::FillMethod f,
+         float amount, std::string t, engine::TextStyle st)
+        : kind(k),
+          sprite(s),
+          rect(r),
+          color(c),
+          rotation(rot),
+          fill(f),
+          fillAmount(amount),
+          text(std::move(t)),
           style(st) {}
   };
 

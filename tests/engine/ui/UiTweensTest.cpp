@@ -49,19 +49,23 @@ const Shortcut kShortcuts[] = {
     {"ScaleTo", [](UiTweens& t) { return tween::ScaleTo(T(t).image()->node(), 3, 1); },
      [](UiTweens& t) { return T(t).rect()->rect().w; }, 200, 600},
     {"LocalMoveYTo",
-     [](UiTweens& t) {
-       return tween::LocalMoveYTo(T(t).image()->node(), T(t).rect()->localPosition().y - 100, 1);
-     },
+     [](UiTweens& t) { return tween::LocalMoveYTo(T(t).image()->node(), T(t).rect()->localPosition().y - 100, 1); },
      [](UiTweens& t) { return T(t).rect()->rect().y; }, 100, 200},
     {"MoveYTo", [](UiTweens& t) { return tween::MoveYTo(T(t).image()->node(), 3000, 1); },
      [](UiTweens& t) { return T(t).image()->node().position().y; }, 1180, 3000},
-    {"AnchorPosTo", [](UiTweens& t) { return tween::AnchorPosTo(*T(t).rect(), {300, -100}, 1); },
+    {"AnchorPosTo",
+     [](UiTweens& t) {
+       return tween::AnchorPosTo(*T(t).rect(), {300, -100}, 1);
+     },
      [](UiTweens& t) { return T(t).rect()->rect().x; }, 100, 300},
     {"WidthTo", [](UiTweens& t) { return tween::WidthTo(*T(t).rect(), 400, 1); },
      [](UiTweens& t) { return T(t).rect()->rect().w; }, 200, 400},
     {"FadeToOnAnImage", [](UiTweens& t) { return tween::FadeTo(*T(t).image(), 0, 1); },
      [](UiTweens& t) { return T(t).image()->color.a; }, 1, 0},
-    {"ColorToOnAText", [](UiTweens& t) { return tween::ColorTo(*T(t).text(), {1, 1, 1, 0}, 1); },
+    {"ColorToOnAText",
+     [](UiTweens& t) {
+       return tween::ColorTo(*T(t).text(), {1, 1, 1, 0}, 1);
+     },
      [](UiTweens& t) { return T(t).text()->color.a; }, 1, 0},
     {"FillTo", [](UiTweens& t) { return tween::FillTo(*T(t).image(), 0.2f, 1); },
      [](UiTweens& t) { return T(t).image()->fillAmount; }, 1, 0.2f},

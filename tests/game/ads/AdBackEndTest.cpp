@@ -255,7 +255,7 @@ TEST_F(PlacementBackEnd, WithAdsRemovedNoBannerNorInterstitialButVideosStay) {
 
 TEST_F(PlacementBackEnd, AVideoAnswersTrueWhenWatchedAndFalseWhenSkipped) {
   Build();
-  Frames(1);  // the components start and listen
+  Frames(1);                               // the components start and listen
   Send(CoreMessage::WATCH_AD_HEART_HOME);  // not ready yet: it waits
   Seconds(0.4);
   EXPECT_FALSE(AdStage::Instance().fullScreenOpen());

@@ -41,9 +41,8 @@ TEST_F(CharacterData, EightCharactersInIdOrderOnlyTheFirstOwnedAndEveryMissionOn
   ASSERT_EQ(data->unlockData.size(), 8u);
   // The messages a race sends today; a mission on any other would never move.
   const std::set<CoreMessage> raceSends = {
-      CoreMessage::PLAYER_GET_CAPSULE,        CoreMessage::PLAYER_DESTROY_OBSTACLE,
-      CoreMessage::PLAYER_DESTROY_OBSTACLE_FEVER, CoreMessage::PLAYER_FEVER_TIME,
-      CoreMessage::RESPAWN_LESS_THEN_5,       CoreMessage::IN_GAME_RANKING};
+      CoreMessage::PLAYER_GET_CAPSULE, CoreMessage::PLAYER_DESTROY_OBSTACLE, CoreMessage::PLAYER_DESTROY_OBSTACLE_FEVER,
+      CoreMessage::PLAYER_FEVER_TIME,  CoreMessage::RESPAWN_LESS_THEN_5,     CoreMessage::IN_GAME_RANKING};
   for (int id = 0; id < 8; ++id) {
     const CharacterUnlockData* d = data->unlockData[static_cast<size_t>(id)];
     ASSERT_NE(d, nullptr);
@@ -72,8 +71,8 @@ TEST_F(CharacterData, EachLookNamesItsOwnPartsAndTheColourTheArtWasDrawnIn) {
     ASSERT_NE(look, nullptr);
     const std::string prefix = "characters/" + std::to_string(id) + "_";
     const std::vector<std::pair<const Sprite*, std::string>> parts = {
-        {look->body, "body"},         {look->leftArm, "leftArm"}, {look->rightArm, "rightArm"},
-        {look->leftLeg, "leftLeg"},   {look->rightLeg, "rightLeg"}, {look->loading, "loading"}};
+        {look->body, "body"},       {look->leftArm, "leftArm"},   {look->rightArm, "rightArm"},
+        {look->leftLeg, "leftLeg"}, {look->rightLeg, "rightLeg"}, {look->loading, "loading"}};
     for (const auto& [sprite, name] : parts) {
       ASSERT_NE(sprite, nullptr) << name;
       EXPECT_EQ(sprite->name(), prefix + name);

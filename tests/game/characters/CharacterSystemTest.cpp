@@ -36,10 +36,14 @@ namespace {
 
 // The missions of the fixture: small goals on the messages a race sends. Character 0 is owned from the start.
 constexpr std::array<float, 8> kGoals{0, 3, 5, 4, 2, 1, 2, 6};
-constexpr std::array<CoreMessage, 8> kMessages{
-    CoreMessage::PLAYER_GET_CAPSULE,      CoreMessage::PLAYER_GET_CAPSULE,  CoreMessage::PLAYER_DESTROY_OBSTACLE,
-    CoreMessage::PLAYER_FEVER_TIME,       CoreMessage::IN_GAME_RANKING,     CoreMessage::RESPAWN_LESS_THEN_5,
-    CoreMessage::PLAYER_DESTROY_OBSTACLE_FEVER, CoreMessage::IN_GAME_RANKING};
+constexpr std::array<CoreMessage, 8> kMessages{CoreMessage::PLAYER_GET_CAPSULE,
+                                               CoreMessage::PLAYER_GET_CAPSULE,
+                                               CoreMessage::PLAYER_DESTROY_OBSTACLE,
+                                               CoreMessage::PLAYER_FEVER_TIME,
+                                               CoreMessage::IN_GAME_RANKING,
+                                               CoreMessage::RESPAWN_LESS_THEN_5,
+                                               CoreMessage::PLAYER_DESTROY_OBSTACLE_FEVER,
+                                               CoreMessage::IN_GAME_RANKING};
 
 /// A core scene like the game's: the message hub, and the character system with one unlocker per character on its
 /// node. Restart() ends the run (engine and assets gone) and launches again on the same preference store.
@@ -96,7 +100,9 @@ class Characters : public EngineTest {
   }
 
   void Send(CoreMessage m, std::shared_ptr<CoreMessageArgument> arg = nullptr) { sender_->SendCoreMessage(m, arg); }
-  void SendFeverTime(float seconds) { Send(CoreMessage::PLAYER_FEVER_TIME, std::make_shared<CharacterUnlockEventArg>(seconds)); }
+  void SendFeverTime(float seconds) {
+    Send(CoreMessage::PLAYER_FEVER_TIME, std::make_shared<CharacterUnlockEventArg>(seconds));
+  }
   void Select(int id) {
     auto arg = std::make_shared<SelectCharacterArg>();
     arg->selectedID = id;
@@ -219,7 +225,8 @@ TEST_F(Characters, CountersAndAdRoundsSurviveARestartOfTheStoreButTheSelectionDo
 }
 
 TEST_F(Characters, AdsNeededPerRoundFollowTheTableAndItsLastEntryAfterwards) {
-  const std::vector<std::pair<int, int>> cases = {{0, 1}, {1, 3}, {2, 5}, {3, 7}, {4, 9}, {5, 10}, {6, 10}, {9, 10}, {40, 10}};
+  const std::vector<std::pair<int, int>> cases = {{0, 1},  {1, 3},  {2, 5},  {3, 7},  {4, 9},
+                                                  {5, 10}, {6, 10}, {9, 10}, {40, 10}};
   for (auto [round, ads] : cases) {
     data_->adRound.SetValue(round);
     EXPECT_EQ(data_->GetCountOfThisRound(), ads) << "round " << round;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -25,14 +25,14 @@
 #include "game/collection/CharacterPopup.h"
 #include "game/collection/CharacterSlot.h"
 #include "game/collection/CharacterView.h"
-#include "game/home/HomeCharacterRenderer.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageHandler.h"
 #include "game/core/GameConfig.h"
-#include "game/support/HomeFixture.h"
-#include "game/server/YorlaAPIModel.h"
+#include "game/home/HomeCharacterRenderer.h"
 #include "game/network/PseudoNetworkManager.h"
+#include "game/server/YorlaAPIModel.h"
+#include "game/support/HomeFixture.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -40,8 +40,9 @@ using namespace engine;
 namespace {
 
 TEST(CharacterRoulette, WaitsAreElevenQuickJumpsThenEightSlowerOnesUpToOneSecond) {
-  const std::vector<double> expected = {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2,
-                                        0.24, 0.288, 0.3456, 0.41472, 0.497664, 0.5971968, 0.71663616, 0.859963392};
+  const std::vector<double> expected = {0.2,     0.2,      0.2,       0.2,        0.2,        0.2,   0.2,
+                                        0.2,     0.2,      0.2,       0.2,        0.24,       0.288, 0.3456,
+                                        0.41472, 0.497664, 0.5971968, 0.71663616, 0.859963392};
   const std::vector<double> waits = CharacterGotchaView::JumpWaits();
   ASSERT_EQ(waits.size(), expected.size());
   for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(waits[i], expected[i], 1e-9) << "jump " << i;
@@ -132,9 +133,8 @@ class CharacterScreen : public HomeTest {
       data_->unlockData.push_back(u);
       chars->AddComponent<CharacterUnlocker>()->data = u;
     }
-    hub_->OnMessageReceived.Add(this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>&) {
-      sent_.push_back(m);
-    });
+    hub_->OnMessageReceived.Add(
+        this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>&) { sent_.push_back(m); });
 
     collection_ = MakePopup(canvas_, "Characters");
     view_ = collection_->node().AddComponent<CharacterView>();
@@ -271,8 +271,8 @@ TEST_F(CharacterScreen, TheAdTextFollowsTheRoundsAndTheButtonLightsForTheAdThatD
     bool on;
   };
   // Round 0 needs 1 ad, round 1 needs 3: the first ad draws, then 0/3, 1/3, 2/3 (the next draws), 0/5.
-  const std::vector<Step> steps = {{0, "0/1", true}, {1, "0/3", false}, {1, "1/3", false},
-                                   {1, "2/3", true}, {1, "0/5", false}};
+  const std::vector<Step> steps = {
+      {0, "0/1", true}, {1, "0/3", false}, {1, "1/3", false}, {1, "2/3", true}, {1, "0/5", false}};
   Open();
   for (const Step& s : steps) {
     for (int i = 0; i < s.ads; ++i) view_->WatchAdForCharacter();

@@ -102,8 +102,8 @@ TEST_F(AudioTest, EachSetterFollowsOnlyItsOwnSwitch) {
     bool isBGM, bgm, sound, heard;
   };
   const Case cases[] = {
-      {false, true, true, true},  {false, true, false, false}, {false, false, true, true},
-      {true, true, true, true},   {true, false, true, false},  {true, true, false, true},
+      {false, true, true, true}, {false, true, false, false}, {false, false, true, true},
+      {true, true, true, true},  {true, false, true, false},  {true, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "isBGM " << c.isBGM << ", bgm " << c.bgm << ", sound " << c.sound);

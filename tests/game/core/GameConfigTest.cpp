@@ -51,16 +51,22 @@ TEST_F(GameConfigSwitches, StoredValuesReadAsOnOnlyWhenOneAndAreRewritten) {
     bool logged;
   };
   const std::vector<Case> cases = {
-      {1, true, 1, false}, {0, false, 0, false}, {2, false, 0, true}, {-1, false, 0, true},
-      {std::string("0"), false, 0, true}, {std::string("1"), false, 0, true},  // not an integer: anything but 1
+      {1, true, 1, false},
+      {0, false, 0, false},
+      {2, false, 0, true},
+      {-1, false, 0, true},
+      {std::string("0"), false, 0, true},
+      {std::string("1"), false, 0, true},  // not an integer: anything but 1
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     store_.DeleteAll();
-    std::visit([&](const auto& v) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) store_.SetInt("sound", v);
-      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) store_.SetString("sound", v);
-    }, c.stored);
+    std::visit(
+        [&](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) store_.SetInt("sound", v);
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) store_.SetString("sound", v);
+        },
+        c.stored);
     log_.Clear();
     GameConfig config;
     config.OnEnable();

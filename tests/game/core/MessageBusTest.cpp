@@ -99,13 +99,14 @@ TEST_F(MessageBus, StreamSubscribersRunAtTheForwardersPlace) {
   Record(&h1_, "before");
   engine_->RunFrames(1);  // the hub starts and adds its forwarder
   Record(&h2_, "after");
-  auto d = hub_->SubscribeForMessage(CoreMessage::GAME_OVER).Subscribe([this](const CoreMessageBroadcaster::MessagePair& p) {
-    calls_.push_back("stream " + Name(p.first));
-  });
+  auto d =
+      hub_->SubscribeForMessage(CoreMessage::GAME_OVER).Subscribe([this](const CoreMessageBroadcaster::MessagePair& p) {
+        calls_.push_back("stream " + Name(p.first));
+      });
   sender_->SendCoreMessage(CoreMessage::GAME_OVER);
   sender_->SendCoreMessage(CoreMessage::REPLAY);  // filtered out of the stream
-  EXPECT_EQ(TakeCalls(), (Calls{"before GAME_OVER", "stream GAME_OVER", "after GAME_OVER", "before REPLAY",
-                                "after REPLAY"}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"before GAME_OVER", "stream GAME_OVER", "after GAME_OVER", "before REPLAY", "after REPLAY"}));
   d.Dispose();
 }
 

@@ -25,9 +25,9 @@ TEST(KoreaTime, IsUtcPlusNineHours) {
     const char* utc;
     const char* korea;
   };
-  for (const Case& c : {Case{"2024-05-01T03:00:00", "2024-05-01T12:00:00"},
-                        Case{"2024-12-31T20:30:15", "2025-01-01T05:30:15"},
-                        Case{"2024-02-28T15:00:00", "2024-02-29T00:00:00"}}) {
+  for (const Case& c :
+       {Case{"2024-05-01T03:00:00", "2024-05-01T12:00:00"}, Case{"2024-12-31T20:30:15", "2025-01-01T05:30:15"},
+        Case{"2024-02-28T15:00:00", "2024-02-29T00:00:00"}}) {
     WallClock::Set(Utc(c.utc));
     EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), c.korea) << c.utc;
   }
@@ -84,8 +84,8 @@ TEST_F(TimerTicks, EndsAtTheExactInstantForLengthsAndStartsOffTheWholeSecond) {
     std::chrono::milliseconds startOffset, length, stillRunningAt, endedAt;
   };
   // Elapsed times measured from the start; the clock moves by exactly those amounts.
-  for (const Case& c : {Case{600ms, 1000ms, 999ms, 1000ms},     // started mid-second: not at the next whole second
-                        Case{0ms, 1500ms, 1499ms, 1500ms},      // a length that is no whole number of seconds
+  for (const Case& c : {Case{600ms, 1000ms, 999ms, 1000ms},  // started mid-second: not at the next whole second
+                        Case{0ms, 1500ms, 1499ms, 1500ms},   // a length that is no whole number of seconds
                         Case{250ms, 900000ms, 899999ms, 900000ms}}) {
     WallClock::Set(Utc("2024-05-01T03:00:00") + c.startOffset);
     const int before = ends_;

@@ -8,12 +8,12 @@
 
 #include "engine/object/Scene.h"
 #include "engine/time/WallClock.h"
-#include "game/support/ScriptedNetworkManager.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/UseHeartArgument.h"
 #include "game/hearts/HeartManager.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "support/EngineFixture.h"
 
 using namespace std::chrono_literals;
@@ -39,8 +39,8 @@ class HeartTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::WallClock::Set(engine::WallClock::TimePoint{
-        YorlaAPI::ParseTimeText("2024-05-01T03:00:00")->time_since_epoch()});
+    engine::WallClock::Set(
+        engine::WallClock::TimePoint{YorlaAPI::ParseTimeText("2024-05-01T03:00:00")->time_since_epoch()});
     scene_ = engine_->scenes().CreateScene("Core");
     engine::Node* n = scene_->CreateRoot("Managers");
     hub_ = n->AddComponent<CoreMessageBroadcaster>();
@@ -72,7 +72,9 @@ class HeartTest : public EngineTest {
     if (!hearts_->heartTimer.counting()) return std::nullopt;
     return hearts_->heartTimer.timeLeft();
   }
-  int Calls(const std::string& name) const { return static_cast<int>(std::count(net_->calls.begin(), net_->calls.end(), name)); }
+  int Calls(const std::string& name) const {
+    return static_cast<int>(std::count(net_->calls.begin(), net_->calls.end(), name));
+  }
 
   engine::Scene* scene_ = nullptr;
   CoreMessageBroadcaster* hub_ = nullptr;
@@ -88,12 +90,12 @@ TEST(HeartTime, ReadsBothFormatsAndTakesAnythingElseAsLongPast) {
     const char* text;
     const char* expected;  // null: the time long past
   };
-  for (const Case& c : {Case{"2020-03-01T09:05:00", "2020-03-01T09:05:00"},
-                        Case{"2020-03-01T09:05:00.123+09:00", "2020-03-01T09:05:00"},
-                        Case{"03/01/2020 09:05:00", "2020-03-01T09:05:00"},
-                        Case{"12/31/2023 23:59:59", "2023-12-31T23:59:59"}, Case{"", nullptr},
-                        Case{"2020-03-01", nullptr}, Case{"13/01/2020 09:05:00", nullptr},
-                        Case{"03-01-2020 09:05:00", nullptr}, Case{"next tuesday, around noon", nullptr}}) {
+  for (const Case& c :
+       {Case{"2020-03-01T09:05:00", "2020-03-01T09:05:00"},
+        Case{"2020-03-01T09:05:00.123+09:00", "2020-03-01T09:05:00"},
+        Case{"03/01/2020 09:05:00", "2020-03-01T09:05:00"}, Case{"12/31/2023 23:59:59", "2023-12-31T23:59:59"},
+        Case{"", nullptr}, Case{"2020-03-01", nullptr}, Case{"13/01/2020 09:05:00", nullptr},
+        Case{"03-01-2020 09:05:00", nullptr}, Case{"next tuesday, around noon", nullptr}}) {
     const auto got = HeartManager::ParseDateTimeString(c.text);
     if (c.expected)
       EXPECT_EQ(FormatTimeText(got), c.expected) << c.text;
@@ -246,8 +248,8 @@ TEST_F(HeartTest, RefillAnnouncesThePurchaseOnlyWhenTheServerAgrees) {
   EXPECT_TRUE(log_.Contains("Refill Heart!"));
   EXPECT_EQ(hearts_->currentState.Value(), State::Full);
   EXPECT_EQ(std::count(sent_.begin(), sent_.end(), "SUCCESS_PURCHASE_HEART"), 1);
-  EXPECT_EQ(net_->calls, (std::vector<std::string>{"WaitForResponse", "RefillHeartByAd", "WaitForResponse",
-                                                   "RefillHeartByAd"}));
+  EXPECT_EQ(net_->calls,
+            (std::vector<std::string>{"WaitForResponse", "RefillHeartByAd", "WaitForResponse", "RefillHeartByAd"}));
 }
 
 TEST_F(HeartTest, RefusedHeartLeavesTheStateAndLogs) {

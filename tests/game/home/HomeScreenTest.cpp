@@ -10,19 +10,19 @@
 #include "engine/object/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/collection/CharacterView.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
-#include "game/collection/CharacterView.h"
-#include "game/support/ScriptedNetworkManager.h"
 #include "game/hearts/HeartManager.h"
-#include "game/popups/BackbuttonManager.h"
-#include "game/popups/BackbuttonProxy.h"
-#include "game/popups/Popup.h"
 #include "game/home/CharacterPageLink.h"
 #include "game/home/HomeManager.h"
 #include "game/home/HomeMenues.h"
 #include "game/home/TopBanner.h"
+#include "game/popups/BackbuttonManager.h"
+#include "game/popups/BackbuttonProxy.h"
+#include "game/popups/Popup.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "support/EngineFixture.h"
 
 using namespace std::chrono_literals;
@@ -67,7 +67,8 @@ TEST(HomeMenues, OnlyTheFirstFiveFramesOfATouchDecide) {
       {"a swipe of 60 to the right shows the page on the left", {{300, 0}, {315, 0}, {330, 0}, {345, 0}, {360, 0}}, -1},
       {"a touch of four frames is no swipe", {{400, 0}, {300, 0}, {200, 0}, {100, 0}}, 0},
       {"40 in the first five frames is no swipe, however far the finger goes after",
-       {{400, 0}, {390, 0}, {380, 0}, {370, 0}, {360, 0}, {100, 0}, {0, 0}}, 0},
+       {{400, 0}, {390, 0}, {380, 0}, {370, 0}, {360, 0}, {100, 0}, {0, 0}},
+       0},
       {"exactly 50 is no swipe", {{400, 0}, {400, 0}, {400, 0}, {400, 0}, {350, 0}}, 0},
       {"a vertical drag is no swipe", {{400, 0}, {400, 100}, {400, 200}, {400, 300}, {400, 400}}, 0},
       {"only the 1st and the 5th sample count", {{400, 0}, {0, 0}, {0, 0}, {0, 0}, {340, 0}, {700, 0}}, 1},

@@ -13,9 +13,6 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
-#include "game/support/ScriptedNetworkManager.h"
-#include "game/popups/EventPopup.h"
-#include "game/popups/EventPopupQueue.h"
 #include "game/leaderboard/LeaderBoardPanel.h"
 #include "game/leaderboard/LeaderboardManager.h"
 #include "game/leaderboard/MyRankingPanel.h"
@@ -23,6 +20,9 @@
 #include "game/leaderboard/Top100Panel.h"
 #include "game/leaderboard/Top100Record.h"
 #include "game/leaderboard/UnrankPanel.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
 
@@ -40,7 +40,8 @@ const engine::Sprite* Distinct(int i) {
 /// A sprite set of the given tags, each with a sprite of its own.
 std::unique_ptr<SpriteSet> Set(const std::vector<std::string>& tags) {
   auto set = std::make_unique<SpriteSet>();
-  for (std::size_t i = 0; i < tags.size(); ++i) set->taggedSpriteList.push_back({tags[i], Distinct(static_cast<int>(i))});
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    set->taggedSpriteList.push_back({tags[i], Distinct(static_cast<int>(i))});
   return set;
 }
 
@@ -151,8 +152,8 @@ TEST_F(LeaderboardManagerTest, RefetchesOnceForEveryChangeOfTierOrRating) {
   struct Step {
     int raw, rating, fetches;
   };
-  for (const Step& s : {Step{10, 0, 1}, Step{11, 0, 2}, Step{45, 0, 3}, Step{45, 0, 3}, Step{45, 30, 4},
-                        Step{45, 30, 4}}) {
+  for (const Step& s :
+       {Step{10, 0, 1}, Step{11, 0, 2}, Step{45, 0, 3}, Step{45, 0, 3}, Step{45, 30, 4}, Step{45, 30, 4}}) {
     SetTier(s.raw, s.rating);
     EXPECT_EQ(Calls("GetLeaderboard"), s.fetches) << s.raw << "/" << s.rating;
   }
@@ -297,7 +298,9 @@ TEST_F(RankingPanelsTest, RankedPlayerSeesTheChartWithTheOwnTierLit) {
 
   EXPECT_EQ(ranked_->tierChartImages[3]->sprite, rankedSprites_->GetSprite("grand_master_on"));
   EXPECT_EQ(ranked_->tierChartImages[0]->sprite, rankedSprites_->GetSprite("pro_off"));
-  auto labelColor = [&](int k) { return ranked_->tierChartImages[k]->node().GetComponentInChildren<engine::Text>()->color; };
+  auto labelColor = [&](int k) {
+    return ranked_->tierChartImages[k]->node().GetComponentInChildren<engine::Text>()->color;
+  };
   EXPECT_FLOAT_EQ(labelColor(3).g, 0.18f);
   EXPECT_FLOAT_EQ(labelColor(4).r, 0.f);
 
@@ -314,13 +317,14 @@ class Top100Test : public LeaderboardTest {
     backgrounds_ = Set({"top1", "top2", "top3", "record", "me"});
     prefab_.path = "test/top100_record";
     prefab_.data = {{"name", "Record"},
-                    {"components", {{{"type", "RectTransform"}, {"sizeDelta", {600, 70}}},
-                                    {{"type", "Image"}},
-                                    {{"type", "Top100Record"},
-                                     {"rank", "ref:Rank#Text"},
-                                     {"userName", "ref:Name#Text"},
-                                     {"rating", "ref:Rating#Text"},
-                                     {"myImage", "ref:#Image"}}}},
+                    {"components",
+                     {{{"type", "RectTransform"}, {"sizeDelta", {600, 70}}},
+                      {{"type", "Image"}},
+                      {{"type", "Top100Record"},
+                       {"rank", "ref:Rank#Text"},
+                       {"userName", "ref:Name#Text"},
+                       {"rating", "ref:Rating#Text"},
+                       {"myImage", "ref:#Image"}}}},
                     {"children",
                      {{{"name", "Rank"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
                       {{"name", "Name"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/support/ServerTestSupport.h"
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
+#include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
 
@@ -193,12 +193,8 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
       answered = r;
     };
     switch (c.op) {
-      case Op::Acquire:
-        proxy_->MediateGetRequest<UserState>("v1/acquire-heart", onState);
-        break;
-      case Op::UseHeart:
-        proxy_->MediatePostRequest<UserState>("v1/use-heart", c.form, onState);
-        break;
+      case Op::Acquire: proxy_->MediateGetRequest<UserState>("v1/acquire-heart", onState); break;
+      case Op::UseHeart: proxy_->MediatePostRequest<UserState>("v1/use-heart", c.form, onState); break;
       case Op::UseItem:
         proxy_->MediatePostRequest<Unit>("v1/use-item", c.form, [&](bool s, std::shared_ptr<Unit> r) {
           ++calls;
@@ -272,8 +268,8 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
   const ProxyLog items{RequestType::POST, "v1/use-item", Items(true, false).dump()};
   const ProxyLog acquire{RequestType::GET, "v1/acquire-heart", ""};
   const ProxyLog use{RequestType::POST, "v1/use-heart", UseAt("2024-05-01T12:01:00").dump()};
-  const std::vector<std::string> all = {"GET /ping", "POST /v1/use-item", "GET /v1/acquire-heart",
-                                        "POST /v1/use-heart", "GET /v1/me"};
+  const std::vector<std::string> all = {"GET /ping", "POST /v1/use-item", "GET /v1/acquire-heart", "POST /v1/use-heart",
+                                        "GET /v1/me"};
   const std::vector<std::string> stopped(all.begin(), all.begin() + 3);
   struct Case {
     const char* name;
@@ -546,7 +542,8 @@ TEST_F(Proxy, AStoreThatCannotWriteRefusesTheRequestAndSpendsNothing) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"use-heart", [&](auto cb) { proxy_->MediatePostRequest<UserState>("v1/use-heart", UseAt("2024-05-01T12:00:00"), cb); },
+      {"use-heart",
+       [&](auto cb) { proxy_->MediatePostRequest<UserState>("v1/use-heart", UseAt("2024-05-01T12:00:00"), cb); },
        "PlayerPrefsProxy :: POST v1/use-heart could not be kept (the store refuses writes); refused, nothing spent"},
       {"acquire-heart", [&](auto cb) { proxy_->MediateGetRequest<UserState>("v1/acquire-heart", cb); },
        "PlayerPrefsProxy :: GET v1/acquire-heart could not be kept (the store refuses writes); refused, nothing spent"},

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/support/ServerTestSupport.h"
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
+#include "game/support/ServerTestSupport.h"
 #include "testkit/ChildProcess.h"
 
 using namespace YorlaAPI;
@@ -132,7 +132,8 @@ TEST_F(KilledClient, AnUploadKilledMidwayLosesNothingAndResendsOnlyTheEntryInFli
     expectedLeft -= answered;
     const auto pending = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending(); });
     ASSERT_EQ(pending.size(), expectedLeft);
-    for (size_t i = 0; i < pending.size(); ++i) ASSERT_EQ(pending[i], UseEntry(static_cast<int>(kEntries - expectedLeft + i)));
+    for (size_t i = 0; i < pending.size(); ++i)
+      ASSERT_EQ(pending[i], UseEntry(static_cast<int>(kEntries - expectedLeft + i)));
     EXPECT_EQ(Received(), expectedReceived);
   }
   // A last upload, undisturbed, sends the rest and empties the log.

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/support/ServerTestSupport.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
 using server_test::FakeGameServer;

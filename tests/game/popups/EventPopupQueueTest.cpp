@@ -7,8 +7,8 @@
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupContent.h"
 #include "game/popups/EventPopupHandler.h"
-#include "game/support/HomeFixture.h"
 #include "game/rules/Tier.h"
+#include "game/support/HomeFixture.h"
 
 using namespace engine;
 
@@ -122,8 +122,7 @@ TEST_F(Announcements, EachKindGoesToItsOwnPopup) {
     queue_->Enqueue(c.record);
     Seconds(0.6);
     ASSERT_TRUE(Shows(c.popup)) << c.popup->node().name;
-    for (auto& other : cases)
-      EXPECT_EQ(Shows(other.popup), other.popup == c.popup) << other.popup->node().name;
+    for (auto& other : cases) EXPECT_EQ(Shows(other.popup), other.popup == c.popup) << other.popup->node().name;
     c.popup->Close();
     Seconds(0.3);
   }

@@ -7,10 +7,10 @@
 #include "engine/ui/Image.h"
 #include "game/core/GameConfig.h"
 #include "game/core/SpriteSet.h"
-#include "game/support/HomeFixture.h"
-#include "game/profile/NetworkWaitingPopup.h"
 #include "game/network/PseudoNetworkManager.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/profile/NetworkWaitingPopup.h"
+#include "game/support/HomeFixture.h"
 
 using namespace engine;
 

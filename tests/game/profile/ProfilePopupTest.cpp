@@ -10,11 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "game/core/SpriteSet.h"
-#include "game/support/HomeFixture.h"
 #include "game/profile/ProfilePopup.h"
+#include "game/rules/Tier.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
-#include "game/rules/Tier.h"
+#include "game/support/HomeFixture.h"
 #include "game/tiers/TierManager.h"
 
 using namespace engine;
@@ -106,8 +106,7 @@ class ProfilePopupTest : public HomeTest {
     callback(success, success ? answer : nullptr);
   }
   bool Editing() const {
-    return profile_->okButton->node().activeSelf() && !profile_->changeButton->node().activeSelf() &&
-           !field_->readOnly;
+    return profile_->okButton->node().activeSelf() && !profile_->changeButton->node().activeSelf() && !field_->readOnly;
   }
   const Sprite* OkSprite() const { return profile_->okButton->GetComponent<Image>()->sprite; }
 

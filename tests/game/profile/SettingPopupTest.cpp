@@ -8,8 +8,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/GameConfig.h"
-#include "game/support/HomeFixture.h"
 #include "game/profile/SettingPopup.h"
+#include "game/support/HomeFixture.h"
 
 using namespace engine;
 
@@ -70,8 +70,11 @@ TEST_F(SettingPopupTest, TogglesShowTheStoredSwitchesWhereOnlyTheIntegerOneIsOn)
     bool on;
   };
   const std::vector<Case> cases = {
-      {"missing", false, 0, "", true},       {"one", true, 1, "", true},      {"zero", true, 0, "", false},
-      {"two", true, 2, "", false},           {"minus one", true, -1, "", false},
+      {"missing", false, 0, "", true},
+      {"one", true, 1, "", true},
+      {"zero", true, 0, "", false},
+      {"two", true, 2, "", false},
+      {"minus one", true, -1, "", false},
       {"text one", false, 0, "1", false},  // a text is no integer, so it reads as off
   };
   for (const Case& c : cases) {

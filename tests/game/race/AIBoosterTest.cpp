@@ -39,11 +39,10 @@ TEST_F(AIBoosterTest, OnlyBallsMoreThanTwelveBelowAreMovedAndEveryBallBehindGets
     float checkPointY;  // -1: left alone
   };
   const std::vector<Case> cases = {
-      {88.f, 2, false, 2, 83},     // exactly 12 below: not moved, keeps its capsules
-      {87.99f, 2, true, 0, 83},    // 12.01 below: moved, loses three (floored at 0)
-      {40.f, 3, true, 0, 83},
-      {100.f, 1, false, 1, 83},    // at the player's height counts as behind
-      {100.5f, 1, false, 1, -1},   // above: left alone
+      {88.f, 2, false, 2, 83},                              // exactly 12 below: not moved, keeps its capsules
+      {87.99f, 2, true, 0, 83},                             // 12.01 below: moved, loses three (floored at 0)
+      {40.f, 3, true, 0, 83},    {100.f, 1, false, 1, 83},  // at the player's height counts as behind
+      {100.5f, 1, false, 1, -1},                            // above: left alone
   };
   std::vector<Ball*> balls;
   for (const Case& c : cases) balls.push_back(Opponent(c.y, c.capsules));
@@ -68,7 +67,8 @@ TEST_F(AIBoosterTest, AnUnrankedPlayerGetsNoPullOnTheLastStretchARankedOneAlways
     float playerY;
     bool pulled;
   };
-  for (const Case& c : {Case{true, 219, true}, Case{true, 221, false}, Case{false, 221, true}, Case{false, 299, true}}) {
+  for (const Case& c :
+       {Case{true, 219, true}, Case{true, 221, false}, Case{false, 221, true}, Case{false, 299, true}}) {
     Ball* b = Opponent(0, 0);
     booster_->isUnranked = c.unranked;
     player_->node().SetPosition({4.5f, c.playerY, 0});

@@ -214,8 +214,10 @@ TEST_F(BallTest, BoosterAndFeverClimbAtTheRaisedCapWhateverTheFingerDoesAndBrake
     Frames(1);
     ASSERT_EQ(StateOf(boosted), "Normal");
     Frames(60);
-    if (!held) EXPECT_EQ(boosted->rb->velocity().y, 0.f) << "released: it brakes once the booster ends";
-    else EXPECT_NEAR(boosted->rb->velocity().y, kCap, 1.f);
+    if (!held)
+      EXPECT_EQ(boosted->rb->velocity().y, 0.f) << "released: it brakes once the booster ends";
+    else
+      EXPECT_NEAR(boosted->rb->velocity().y, kCap, 1.f);
     Input::SetTouch(false, {360, 640});
     engine_->scenes().Destroy(&boosted->node());
     engine_->scenes().Destroy(&plain->node());

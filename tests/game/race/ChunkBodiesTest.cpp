@@ -109,5 +109,6 @@ TEST_F(ChunkBodiesTest, EveryChunkBuildsTheBodiesOfTheFixture) {
     for (size_t i = 0; i < std::min(lines.size(), it->second.size()); ++i)
       EXPECT_EQ(lines[i], it->second[i]) << name << ", body " << i;
   }
-  for (auto& [name, lines] : expected) EXPECT_TRUE(built.count(name)) << name << " is in the fixture but no level lists it";
+  for (auto& [name, lines] : expected)
+    EXPECT_TRUE(built.count(name)) << name << " is in the fixture but no level lists it";
 }

@@ -4,9 +4,9 @@
 
 #include "engine/object/Asset.h"
 #include "engine/object/SceneManager.h"
-#include "game/race/BallControllerBrain.h"
 #include "game/race/AIBallConnector.h"
 #include "game/race/BallController.h"
+#include "game/race/BallControllerBrain.h"
 #include "game/race/DirectRaceSetup.h"
 #include "game/race/InGameManager.h"
 #include "game/race/JustInputBrain.h"

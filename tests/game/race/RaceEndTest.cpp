@@ -2,8 +2,8 @@
 
 #include "engine/ui/Text.h"
 #include "game/race/RaceFixture.h"
-#include "game/race/trainer/RaceRestarter.h"
 #include "game/race/RaceTimeout.h"
+#include "game/race/trainer/RaceRestarter.h"
 
 TEST_F(RaceTest, RaceTimeoutCallsTheEndEarlyEnoughThatTheRaceIsOverByItsTimeout) {
   auto* n = scene_->CreateRoot("Timeout");

@@ -11,8 +11,8 @@
 #include "game/race/InGameRankManager.h"
 #include "game/race/InGameUI.h"
 #include "game/race/PlayerInfo.h"
-#include "game/race/trainer/RaceRestarter.h"
 #include "game/race/RaceFixture.h"
+#include "game/race/trainer/RaceRestarter.h"
 
 namespace {
 template <class T>

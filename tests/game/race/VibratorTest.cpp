@@ -11,8 +11,8 @@
 #include "game/core/GameConfig.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
-#include "game/race/Vibrator.h"
 #include "game/race/Ball.h"
+#include "game/race/Vibrator.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

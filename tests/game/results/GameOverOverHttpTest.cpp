@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "game/support/ServerTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/AdResultMessageArg.h"
@@ -11,12 +10,13 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
+#include "game/network/YorlaAPINetworkManager.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/popups/Popup.h"
 #include "game/race/GameResultData.h"
 #include "game/results/GameOverPopup.h"
-#include "game/network/YorlaAPINetworkManager.h"
+#include "game/support/ServerTestSupport.h"
 #include "game/tiers/TierManager.h"
 
 using namespace engine;
@@ -70,8 +70,8 @@ TEST_F(GameOverOverHttp, TheWatchedAdsResultReachesTheServerAndItsAnswerQueuesTh
   ASSERT_TRUE(Pump([&] { return model_->userTier->Value()->tier == 13; }));
 
   ASSERT_EQ(server_.Lines(), (std::vector<std::string>{"POST /v1/tier-update"}));
-  EXPECT_EQ(server_.Requests()[0].form, (engine::FormFields{{"target_tier", "12"}, {"target_rating", "0"},
-                                                            {"ranking", "6"}, {"watched_ad", "1"}}));
+  EXPECT_EQ(server_.Requests()[0].form,
+            (engine::FormFields{{"target_tier", "12"}, {"target_rating", "0"}, {"ranking", "6"}, {"watched_ad", "1"}}));
   ASSERT_TRUE(queue->isNotEmpty());
   auto* levelUp = dynamic_cast<LevelUpEventPopup*>(queue->Peek().get());
   ASSERT_NE(levelUp, nullptr);

@@ -7,20 +7,20 @@
 
 #include "engine/object/Asset.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Sprite.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Sprite.h"
 #include "engine/time/WallClock.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/GameConfig.h"
 #include "game/popups/EventPopup.h"
-#include "game/support/HomeFixture.h"
 #include "game/review/DesktopRatingPrompt.h"
 #include "game/review/RequestRating.h"
 #include "game/review/RequestReviewPopup.h"
 #include "game/review/ReviewConfig.h"
 #include "game/review/ReviewManager.h"
 #include "game/review/ReviewUseCases.h"
+#include "game/support/HomeFixture.h"
 #include "testkit/TempDir.h"
 
 using namespace std::chrono;

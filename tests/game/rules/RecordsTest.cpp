@@ -1,10 +1,9 @@
-#include "game/rules/Records.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "game/rules/Records.h"
 
 namespace {
 using namespace YorlaAPI;
@@ -91,18 +90,8 @@ TEST(Records, MissingKeysKeepDefaultsSilently) {
 TEST(Records, TextThatIsNotARecordGivesNull) {
   std::string deepOpen(100000, '[');
   std::string deepClosed = deepOpen + std::string(100000, ']');
-  const std::string cases[] = {"",
-                               "   ",
-                               "{",
-                               R"({"id": 5, "username": "ki)",
-                               R"({"id": 5,})",
-                               "[]",
-                               "null",
-                               "42",
-                               R"("user")",
-                               "<html>500 Internal Server Error</html>",
-                               "\"\xff\xfe\"",
-                               deepOpen,
+  const std::string cases[] = {"", "   ", "{", R"({"id": 5, "username": "ki)", R"({"id": 5,})", "[]", "null", "42",
+                               R"("user")", "<html>500 Internal Server Error</html>", "\"\xff\xfe\"", deepOpen,
                                deepClosed,
                                // Beyond a double the reader refuses the whole text rather than one field.
                                R"({"heart": 1e400})"};
@@ -280,7 +269,8 @@ TEST(Records, SmallAnswerRecordsUseTheirKeys) {
   EXPECT_EQ(e->id, "e1");
   EXPECT_EQ(e->type, "gift");
   EXPECT_EQ(e->payload, "{}");
-  EXPECT_EQ(nlohmann::json::parse(ToJson(*e)), nlohmann::json::parse(R"({"id": "e1", "type": "gift", "payload": "{}"})"));
+  EXPECT_EQ(nlohmann::json::parse(ToJson(*e)),
+            nlohmann::json::parse(R"({"id": "e1", "type": "gift", "payload": "{}"})"));
 }
 
 TEST(Records, InvalidUtf8IsWrittenNotThrown) {

@@ -1,10 +1,9 @@
-#include "game/rules/TierData.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "engine/log/Log.h"
+#include "game/rules/TierData.h"
 
 namespace {
 
@@ -90,18 +89,18 @@ struct UpdateCase {
 TEST(TierData, UpdatedTierAfterRace) {
   const UpdateCase cases[] = {
       {12, 0, 0, false, 14, 0, Tier::STONE, 5},
-      {0, 0, 9, false, 0, 0, Tier::WOOD, 0},            // never below WOOD level 0
-      {9, 0, 9, false, 7, 0, Tier::WOOD, 7},            // back into the previous tier
-      {44, 0, 0, false, 45, 0, Tier::PRO, 0},           // past GOLD lands on PRO 0
-      {44, 0, 0, true, 45, 0, Tier::PRO, 0},            // whatever the surplus
+      {0, 0, 9, false, 0, 0, Tier::WOOD, 0},   // never below WOOD level 0
+      {9, 0, 9, false, 7, 0, Tier::WOOD, 7},   // back into the previous tier
+      {44, 0, 0, false, 45, 0, Tier::PRO, 0},  // past GOLD lands on PRO 0
+      {44, 0, 0, true, 45, 0, Tier::PRO, 0},   // whatever the surplus
       {40, 0, 0, true, 44, 0, Tier::GOLD, 8},
-      {45, 0, 9, false, 45, 0, Tier::PRO, 0},           // never below rating 0
+      {45, 0, 9, false, 45, 0, Tier::PRO, 0},  // never below rating 0
       {45, 20, 9, false, 45, 0, Tier::PRO, 0},
-      {45, 490, 9, true, 45, 490, Tier::PRO, 490},      // a losing place with an ad changes nothing
+      {45, 490, 9, true, 45, 490, Tier::PRO, 490},  // a losing place with an ad changes nothing
       {45, 490, 0, false, 45, 570, Tier::HERO, 570},
-      {45, 1000, 9, false, 45, 950, Tier::HERO, 950},   // a ranked tier follows the rating down
+      {45, 1000, 9, false, 45, 950, Tier::HERO, 950},  // a ranked tier follows the rating down
       {45, 3000, 0, true, 45, 3080, Tier::ULTIMATE_CHAMPION, 3080},
-      {3, 0, 4, false, 12, 0, Tier::STONE, 3},          // WOOD first to fifth gains a whole tier
+      {3, 0, 4, false, 12, 0, Tier::STONE, 3},  // WOOD first to fifth gains a whole tier
       {3, 0, 0, false, 12, 0, Tier::STONE, 3},
       {3, 0, 5, true, 14, 0, Tier::STONE, 5},
       {50, 700, 0, false, 45, 770, Tier::HERO, 770},
@@ -129,29 +128,56 @@ struct IncrementCase {
 TEST(TierData, IncrementTablesRowByRow) {
   const IncrementCase cases[] = {
       // Unranked steps: WOOD has its own row, STONE to GOLD share one.
-      {Tier::WOOD, 0, false, 9}, {Tier::STONE, 0, true, 4},
-      {Tier::WOOD, 1, true, 11}, {Tier::BRONZE, 1, false, 1},
-      {Tier::WOOD, 2, false, 9}, {Tier::SILVER, 2, true, 2},
-      {Tier::WOOD, 3, true, 11}, {Tier::GOLD, 3, false, 1},
-      {Tier::WOOD, 4, false, 9}, {Tier::GOLD, 4, true, 1},
-      {Tier::WOOD, 5, false, 0}, {Tier::WOOD, 5, true, 11}, {Tier::STONE, 5, false, 0},
-      {Tier::WOOD, 6, true, 2}, {Tier::SILVER, 6, false, -1}, {Tier::SILVER, 6, true, 0},
-      {Tier::WOOD, 7, false, 0}, {Tier::BRONZE, 7, false, -1},
-      {Tier::WOOD, 8, true, 2}, {Tier::GOLD, 8, true, 0},
-      {Tier::WOOD, 9, false, 0}, {Tier::STONE, 9, false, -2}, {Tier::STONE, 9, true, 0},
+      {Tier::WOOD, 0, false, 9},
+      {Tier::STONE, 0, true, 4},
+      {Tier::WOOD, 1, true, 11},
+      {Tier::BRONZE, 1, false, 1},
+      {Tier::WOOD, 2, false, 9},
+      {Tier::SILVER, 2, true, 2},
+      {Tier::WOOD, 3, true, 11},
+      {Tier::GOLD, 3, false, 1},
+      {Tier::WOOD, 4, false, 9},
+      {Tier::GOLD, 4, true, 1},
+      {Tier::WOOD, 5, false, 0},
+      {Tier::WOOD, 5, true, 11},
+      {Tier::STONE, 5, false, 0},
+      {Tier::WOOD, 6, true, 2},
+      {Tier::SILVER, 6, false, -1},
+      {Tier::SILVER, 6, true, 0},
+      {Tier::WOOD, 7, false, 0},
+      {Tier::BRONZE, 7, false, -1},
+      {Tier::WOOD, 8, true, 2},
+      {Tier::GOLD, 8, true, 0},
+      {Tier::WOOD, 9, false, 0},
+      {Tier::STONE, 9, false, -2},
+      {Tier::STONE, 9, true, 0},
       // Ranked points, without an ad.
-      {Tier::PRO, 0, false, 80}, {Tier::ULTIMATE_CHAMPION, 0, false, 40},
-      {Tier::HERO, 1, false, 60}, {Tier::CHAMPION, 1, false, 50},
-      {Tier::MASTER, 2, false, 40}, {Tier::CHAMPION, 2, false, 20},
-      {Tier::PRO, 3, false, 40}, {Tier::MASTER, 3, false, 20},
-      {Tier::CHALLENGER, 4, false, 10}, {Tier::CHAMPION, 4, false, 5},
-      {Tier::HERO, 5, false, 10}, {Tier::MASTER, 5, false, -5}, {Tier::ULTIMATE_CHAMPION, 5, false, -20},
-      {Tier::GRAND_MASTER, 6, false, -20}, {Tier::CHAMPION, 6, false, -30},
-      {Tier::MASTER, 7, false, -30}, {Tier::ULTIMATE_CHAMPION, 7, false, -50},
-      {Tier::GRAND_MASTER, 8, false, -60}, {Tier::HERO, 8, false, -30},
-      {Tier::PRO, 9, false, -40}, {Tier::MASTER, 9, false, -50}, {Tier::ULTIMATE_CHAMPION, 9, false, -90},
+      {Tier::PRO, 0, false, 80},
+      {Tier::ULTIMATE_CHAMPION, 0, false, 40},
+      {Tier::HERO, 1, false, 60},
+      {Tier::CHAMPION, 1, false, 50},
+      {Tier::MASTER, 2, false, 40},
+      {Tier::CHAMPION, 2, false, 20},
+      {Tier::PRO, 3, false, 40},
+      {Tier::MASTER, 3, false, 20},
+      {Tier::CHALLENGER, 4, false, 10},
+      {Tier::CHAMPION, 4, false, 5},
+      {Tier::HERO, 5, false, 10},
+      {Tier::MASTER, 5, false, -5},
+      {Tier::ULTIMATE_CHAMPION, 5, false, -20},
+      {Tier::GRAND_MASTER, 6, false, -20},
+      {Tier::CHAMPION, 6, false, -30},
+      {Tier::MASTER, 7, false, -30},
+      {Tier::ULTIMATE_CHAMPION, 7, false, -50},
+      {Tier::GRAND_MASTER, 8, false, -60},
+      {Tier::HERO, 8, false, -30},
+      {Tier::PRO, 9, false, -40},
+      {Tier::MASTER, 9, false, -50},
+      {Tier::ULTIMATE_CHAMPION, 9, false, -90},
       // An ad doubles a ranked gain and cancels a loss.
-      {Tier::PRO, 0, true, 160}, {Tier::CHAMPION, 4, true, 10}, {Tier::MASTER, 5, true, 0},
+      {Tier::PRO, 0, true, 160},
+      {Tier::CHAMPION, 4, true, 10},
+      {Tier::MASTER, 5, true, 0},
       {Tier::ULTIMATE_CHAMPION, 9, true, 0},
   };
   for (const auto& c : cases)
@@ -170,7 +196,8 @@ TEST(TierData, PrintAndDisplayName) {
   engine::CaptureSink log;
   TierData(45, 1600).Print();
   TierData(12, 0).Print();
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Tier :: GRAND_MASTER, Rating :: 1600", "Tier :: STONE, Rating :: 3"}));
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{"Tier :: GRAND_MASTER, Rating :: 1600", "Tier :: STONE, Rating :: 3"}));
   EXPECT_EQ(TierData(45, 1600).DisplayName(), "GRAND MASTER");
   EXPECT_EQ(TierData(45, 3000).DisplayName(), "ULTIMATE CHAMPION");
   EXPECT_EQ(TierData(20, 0).DisplayName(), "BRONZE");

@@ -1,8 +1,7 @@
-#include "game/server/ApiConstants.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "game/server/ApiConstants.h"
 
 namespace {
 using YorlaAPI::ApiConstants;

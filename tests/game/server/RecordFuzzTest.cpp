@@ -13,11 +13,11 @@
 
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
-#include "game/rules/Records.h"
 #include "game/network/AccountAnswer.h"
 #include "game/network/OutsideText.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
+#include "game/rules/Records.h"
 #include "support/EngineFixture.h"
 
 using namespace YorlaAPI;
@@ -63,16 +63,16 @@ class Mutator {
 
  private:
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
-  size_t At(const std::string& s) { return s.empty() ? 0 : std::uniform_int_distribution<size_t>(0, s.size())(random_); }
+  size_t At(const std::string& s) {
+    return s.empty() ? 0 : std::uniform_int_distribution<size_t>(0, s.size())(random_);
+  }
 
   std::string Once(std::string text) {
     switch (Pick(0, 7)) {
       case 0:  // truncation
         return text.substr(0, At(text));
-      case 1:
-        return Structural(text, [this](json& v) { v = OtherType(v); });
-      case 2:
-        return Structural(text, [this](json& v) { v = HugeNumber(); });
+      case 1: return Structural(text, [this](json& v) { v = OtherType(v); });
+      case 2: return Structural(text, [this](json& v) { v = HugeNumber(); });
       case 3:  // deep nesting around a value, or as the whole text
         return Structural(text, [this](json& v) { v = json::parse(Nest(Pick(50, 150), v.dump())); });
       case 4: {  // now and then as deep as an answer under the size limit can be
@@ -80,8 +80,9 @@ class Mutator {
         return Pick(0, 1) ? Nest(depth, text) : std::string(static_cast<size_t>(depth), '[');
       }
       case 5: {  // invalid UTF-8 inside the text, often inside a string
-        static const std::vector<std::string> bad = {"\xff", "\xc3\x28", "\x80", "\xc0\xaf", "\xed\xa0\x80",
-                                                     "\xf4\x90\x80\x80", "\\ud800", "\\udfff\\ud800", std::string(1, '\0')};
+        static const std::vector<std::string> bad = {"\xff",     "\xc3\x28",       "\x80",
+                                                     "\xc0\xaf", "\xed\xa0\x80",   "\xf4\x90\x80\x80",
+                                                     "\\ud800",  "\\udfff\\ud800", std::string(1, '\0')};
         const size_t at = text.find('"', At(text));
         text.insert(at == std::string::npos ? At(text) : at + 1, bad[static_cast<size_t>(Pick(0, 8))]);
         return text;
@@ -275,11 +276,14 @@ class Fuzz : public EngineTest {
     Form items;
     items["shield"] = true;
     items["booster"] = true;
-    handle([&](auto done) { proxy_->MediateGetRequest<UserState>("v1/acquire-heart", [done](bool s, auto) { done(s); }); });
+    handle([&](auto done) {
+      proxy_->MediateGetRequest<UserState>("v1/acquire-heart", [done](bool s, auto) { done(s); });
+    });
     handle([&](auto done) {
       proxy_->MediatePostRequest<UserState>("v1/use-heart", useAt, [done](bool s, auto) { done(s); });
     });
-    handle([&](auto done) { proxy_->MediatePostRequest<Unit>("v1/use-item", items, [done](bool s, auto) { done(s); }); });
+    handle(
+        [&](auto done) { proxy_->MediatePostRequest<Unit>("v1/use-item", items, [done](bool s, auto) { done(s); }); });
     (void)PlayerPrefsProxy::GetUser();
   }
 

@@ -94,9 +94,8 @@ TEST_F(ShopTest, ItemTogglesStartFromTheConfigurationAndWriteBackToIt) {
 
 TEST_F(ShopTest, APurchaseAnnouncementShowsTheItemAndWhatWasGained) {
   auto* set = engine::AssetDatabase::Instance().Create<SpriteSet>("shop/test_purchased");
-  const std::vector<const engine::Sprite*> sprites = {engine::Sprite::Get("icons/shield"),
-                                                      engine::Sprite::Get("icons/booster"),
-                                                      engine::Sprite::Get("icons/clock")};
+  const std::vector<const engine::Sprite*> sprites = {
+      engine::Sprite::Get("icons/shield"), engine::Sprite::Get("icons/booster"), engine::Sprite::Get("icons/clock")};
   const std::vector<std::string> tags = {"shield", "booster", "heart_free_1 hr"};
   for (std::size_t i = 0; i < tags.size(); ++i) set->taggedSpriteList.push_back({tags[i], sprites[i]});
   Popup* p = MakePopup(canvas_, "Purchased");

@@ -6,14 +6,14 @@
 
 #include "engine/object/Asset.h"
 #include "engine/platform/Platform.h"
-#include "game/core/CoreMessageBroadcaster.h"
-#include "game/core/GameConfig.h"
-#include "game/support/HomeFixture.h"
-#include "game/server/YorlaAPIModel.h"
-#include "game/network/PseudoNetworkManager.h"
 #include "game/core/AdResultMessageArg.h"
+#include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageHandler.h"
+#include "game/core/GameConfig.h"
+#include "game/network/PseudoNetworkManager.h"
+#include "game/server/YorlaAPIModel.h"
 #include "game/shop/ShopManager.h"
+#include "game/support/HomeFixture.h"
 
 /// How a rewarded ad ends for the shop: watched (answered true), not shown (answered false), or closed early (the
 /// ad back end answers nothing then).
@@ -72,9 +72,8 @@ class ShopTest : public HomeTest {
     shopManager_->aPIModel = model_;
     core_->shopManager = shopManager_;
     ad_ = core->CreateRoot("Ads")->AddComponent<HeldRewardedAd>();
-    hub_->OnMessageReceived.Add(this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>&) {
-      sent_.push_back(m);
-    });
+    hub_->OnMessageReceived.Add(
+        this, [this](CoreMessage m, const std::shared_ptr<CoreMessageArgument>&) { sent_.push_back(m); });
   }
 
   /// Puts a state into the model as the server would.

@@ -92,8 +92,8 @@ TEST_F(ShopLayout, AShorterCatalogueHidesTheChartsAndTilesItNoLongerNeeds) {
   EXPECT_FALSE(first.itemEntries[2]->node().activeSelf());
   EXPECT_FALSE(first.itemEntries[3]->node().activeSelf());
   const float h = Rect(first.itemEntries[0].get()).size().y;
-  EXPECT_NEAR(first.GetHeight(), 2 * first.gapBetweenEntries + first.groupNameRect->size().y + h + first.gapBetweenEntries,
-              1e-3);
+  EXPECT_NEAR(first.GetHeight(),
+              2 * first.gapBetweenEntries + first.groupNameRect->size().y + h + first.gapBetweenEntries, 1e-3);
 }
 
 TEST_F(ShopLayout, KoreanDevicesShowTheNoticeUnderTheLastChart) {

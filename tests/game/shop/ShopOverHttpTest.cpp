@@ -6,10 +6,10 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
-#include "game/popups/EventPopupQueue.h"
 #include "game/network/YorlaAPINetworkManager.h"
-#include "game/support/ServerTestSupport.h"
+#include "game/popups/EventPopupQueue.h"
 #include "game/shop/ShopManager.h"
+#include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
 

@@ -6,8 +6,8 @@
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/shop/ItemAdsPopup.h"
-#include "game/shop/ShopMain.h"
 #include "game/shop/ShopFixture.h"
+#include "game/shop/ShopMain.h"
 
 using namespace YorlaAPI;
 
@@ -157,8 +157,8 @@ TEST_F(ShopScreen, AnAdPurchaseBuysOnlyWhenTheAdWasWatchedToTheEnd) {
     RewardedAdOutcome outcome;
     int heartsAfter;
   };
-  for (const Case& c : {Case{RewardedAdOutcome::EARNED, 5}, Case{RewardedAdOutcome::SKIPPED, 0},
-                        Case{RewardedAdOutcome::FAILED, 0}}) {
+  for (const Case& c :
+       {Case{RewardedAdOutcome::EARNED, 5}, Case{RewardedAdOutcome::SKIPPED, 0}, Case{RewardedAdOutcome::FAILED, 0}}) {
     const std::string name = Name(c.outcome);
     Hold(0, 0);
     sent_.clear();

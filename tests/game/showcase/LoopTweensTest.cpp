@@ -67,7 +67,8 @@ TEST_F(LoopTweensTest, APathLoopGoesRoundItsPointsFromWhereTheNodeStandsAndBack)
   for (int i = 0; i < 119; ++i) {
     engine_->RunFrames(1);
     for (int k = 0; k < 3; ++k)
-      nearest[k] = std::min(nearest[k], std::hypot(node_->localPosition().x - via[k].x, node_->localPosition().y - via[k].y));
+      nearest[k] =
+          std::min(nearest[k], std::hypot(node_->localPosition().x - via[k].x, node_->localPosition().y - via[k].y));
   }
   for (int k = 0; k < 3; ++k) EXPECT_LT(nearest[k], 0.12f) << "point " << k;
   engine_->RunFrames(1);  // one round done: back home, and round again

@@ -18,7 +18,7 @@ namespace {
 /// How the falling thing is tagged: on the body's node, on the child node that carries its shape, or not at all.
 struct DropCase {
   const char* name;
-  const char* wanted;    // the label's otherTag
+  const char* wanted;  // the label's otherTag
   const char* bodyTag;
   const char* shapeTag;
   bool counts;

@@ -137,8 +137,8 @@ TEST_F(ConsentTest, KoreanDeviceSeesTheKoreanPictures) {
     EXPECT_EQ(config_.systemLanguage, lang);
     agree_->ExecuteProcess();
     for (int i = 0; i < 2; ++i)
-      EXPECT_EQ(agree_->images[i]->sprite, lang == engine::SystemLanguage::Korean ? korean_.GetSprite(i)
-                                                                                 : engine::Sprite::White());
+      EXPECT_EQ(agree_->images[i]->sprite,
+                lang == engine::SystemLanguage::Korean ? korean_.GetSprite(i) : engine::Sprite::White());
   }
 }
 
@@ -154,8 +154,8 @@ TEST(LoadingBarSize, CoversTheScreenWithTheArtTwiceAsTallAsWide) {
   struct Case {
     float w, h, parentScale, x, y;
   };
-  for (const Case& c : {Case{1080, 2400, 1, 1205, 2410}, Case{1080, 1920, 1, 1090, 2180},
-                        Case{720, 1440, 1, 730, 1460}, Case{1080, 2400, 0.5f, 2410, 4820}}) {
+  for (const Case& c : {Case{1080, 2400, 1, 1205, 2410}, Case{1080, 1920, 1, 1090, 2180}, Case{720, 1440, 1, 730, 1460},
+                        Case{1080, 2400, 0.5f, 2410, 4820}}) {
     const engine::Vec2 s = InitialLoadingBar::CoverSize(c.w, c.h, c.parentScale);
     EXPECT_FLOAT_EQ(s.x, c.x) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(s.y, c.y) << c.w << "x" << c.h;

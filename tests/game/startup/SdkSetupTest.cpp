@@ -7,11 +7,11 @@
 #include "engine/platform/CredentialStore.h"
 #include "engine/time/Time.h"
 #include "game/core/GameConfig.h"
-#include "game/support/ScriptedNetworkManager.h"
 #include "game/startup/AnalyticsSetup.h"
 #include "game/startup/AttributionSetup.h"
 #include "game/startup/GameServicesSetup.h"
 #include "game/startup/SocialSdkSetup.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/support/StartupFixture.h"
 
 namespace {
@@ -43,9 +43,9 @@ TEST_F(StartupTest, SocialSdkIsInitialisedOnceAndAFailureDoesNotStopTheStartUp) 
     Calls calls;
     bool failureLogged;
   };
-  for (const Case& c : {Case{true, true, {"social.activateApp"}, false},
-                        Case{false, true, {"social.init", "social.activateApp"}, false},
-                        Case{false, false, {"social.init"}, true}}) {
+  for (const Case& c :
+       {Case{true, true, {"social.activateApp"}, false},
+        Case{false, true, {"social.init", "social.activateApp"}, false}, Case{false, false, {"social.init"}, true}}) {
     SCOPED_TRACE(c.calls.front() + (c.initSucceeds ? "" : " fails"));
     engine::Sdks::Reset();
     log_.Clear();
@@ -122,9 +122,9 @@ TEST_F(SignInTest, SendsNameAndTokenToTheServerThenFetchesThenReportsDone) {
   EXPECT_EQ(engine::SdkCallLog::Calls(),
             (Calls{"gameServices.configure idToken=1 serverAuthCode=0", "gameServices.initialize",
                    "gameServices.debugLog 1", "gameServices.activate", "gameServices.authenticate"}));
-  EXPECT_EQ(log_.lines.end(), std::find_if(log_.lines.begin(), log_.lines.end(), [&](const auto& l) {
-              return l.text.find(token) != std::string::npos;
-            })) << "the id token never reaches the log";
+  EXPECT_EQ(log_.lines.end(), std::find_if(log_.lines.begin(), log_.lines.end(),
+                                           [&](const auto& l) { return l.text.find(token) != std::string::npos; }))
+      << "the id token never reaches the log";
 }
 
 TEST_F(SignInTest, IdentityIsMadeOnTheFirstLaunchAndKeptForTheNext) {
@@ -143,9 +143,9 @@ TEST_F(SignInTest, PlayerAlreadySignedInGoesStraightToTheServer) {
   online_->calls.clear();
   journal_.clear();
   AddStep<GameServicesSetup>(screen_, &journal_, "signed-in")->ExecuteProcess();
-  EXPECT_EQ(std::count(engine::SdkCallLog::Calls().begin(), engine::SdkCallLog::Calls().end(),
-                       "gameServices.authenticate"),
-            0);
+  EXPECT_EQ(
+      std::count(engine::SdkCallLog::Calls().begin(), engine::SdkCallLog::Calls().end(), "gameServices.authenticate"),
+      0);
   EXPECT_EQ(online_->calls, (Calls{"LoginByIdToken " + Stored(engine::GameServicesSdk::kNameKey) + " " +
                                        Stored(engine::GameServicesSdk::kTokenKey),
                                    "GetUserInfo"}));
@@ -218,7 +218,8 @@ TEST_F(SignInTest, OfflineServerFailingTooStopsWithAnErrorInsteadOfAskingAgain) 
   step_->ExecuteProcess();
   EXPECT_TRUE(journal_.empty());
   EXPECT_TRUE(std::any_of(log_.lines.begin(), log_.lines.end(), [](const auto& l) {
-    return l.level == engine::LogLevel::Error && l.text.ends_with(":: the offline server failed too; start-up stops here");
+    return l.level == engine::LogLevel::Error &&
+           l.text.ends_with(":: the offline server failed too; start-up stops here");
   }));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A game server on loopback for the server client's tests, and a fixture that drives the real engine with the real
 // curl transport against it, so answers arrive on the main thread through the frame's web poll.
-#include "testkit/TempDir.h"
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,10 +28,11 @@
 #include "engine/platform/WebRequests.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
-#include "game/server/ApiConstants.h"
 #include "game/rules/TimeText.h"
+#include "game/server/ApiConstants.h"
 #include "game/server/YorlaAPIModel.h"
 #include "support/EngineFixture.h"
+#include "testkit/TempDir.h"
 
 namespace server_test {
 

@@ -9,8 +9,8 @@
 #include "game/core/InitialLoadingProcess.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
-#include "game/support/HomeFixture.h"
 #include "game/startup/InitialLoader.h"
+#include "game/support/HomeFixture.h"
 
 /// A start-up step that writes down when it runs; it reports done at once unless told to wait.
 class RecordedStep : public InitialLoadingProcess {

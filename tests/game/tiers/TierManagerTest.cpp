@@ -88,8 +88,8 @@ class TierManagerTest : public EngineTest {
     std::vector<std::string> out;
     while (auto r = queue_->Dequeue()) {
       if (auto* l = dynamic_cast<LevelUpEventPopup*>(r.get()))
-        out.push_back("level " + std::string(ToString(l->tier_before)) + " " + std::to_string(l->level_before) +
-                      " > " + std::string(ToString(l->tier_after)) + " " + std::to_string(l->level_after));
+        out.push_back("level " + std::string(ToString(l->tier_before)) + " " + std::to_string(l->level_before) + " > " +
+                      std::string(ToString(l->tier_after)) + " " + std::to_string(l->level_after));
       else if (auto* t = dynamic_cast<TierUpEventPopup*>(r.get()))
         out.push_back("tier " + std::string(ToString(t->tier)) + " " + std::to_string(t->level) + " " + t->reward);
     }
@@ -127,21 +127,44 @@ TEST_P(StandingChanges, ClaimQueueAndMessagesFollowThePair) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, StandingChanges,
     ::testing::Values(
-        ChangeCase{"WoodToStone", 0, 0, 9, 0, {"wait", "claim stone"},
-                   {"level WOOD 0 > STONE 0", "tier STONE 0 HEART x5"}, {}},
-        ChangeCase{"StoneToBronze", 15, 0, 18, 0, {"wait", "claim bronze"},
-                   {"level STONE 6 > BRONZE 0", "tier BRONZE 0 HEART x5"}, {CoreMessage::REACH_BRONZE}},
-        ChangeCase{"WoodStraightToBronzeSendsNoReachBronze", 7, 0, 18, 0, {"wait", "claim bronze"},
-                   {"level WOOD 7 > BRONZE 0", "tier BRONZE 0 HEART x5"}, {}},
-        ChangeCase{"GoldToPro", 37, 0, 45, 0, {"wait", "claim pro"}, {"tier PRO 0 FREE 15 min"},
-                   {CoreMessage::REACH_RANK}},
+        ChangeCase{"WoodToStone",
+                   0,
+                   0,
+                   9,
+                   0,
+                   {"wait", "claim stone"},
+                   {"level WOOD 0 > STONE 0", "tier STONE 0 HEART x5"},
+                   {}},
+        ChangeCase{"StoneToBronze",
+                   15,
+                   0,
+                   18,
+                   0,
+                   {"wait", "claim bronze"},
+                   {"level STONE 6 > BRONZE 0", "tier BRONZE 0 HEART x5"},
+                   {CoreMessage::REACH_BRONZE}},
+        ChangeCase{"WoodStraightToBronzeSendsNoReachBronze",
+                   7,
+                   0,
+                   18,
+                   0,
+                   {"wait", "claim bronze"},
+                   {"level WOOD 7 > BRONZE 0", "tier BRONZE 0 HEART x5"},
+                   {}},
+        ChangeCase{
+            "GoldToPro", 37, 0, 45, 0, {"wait", "claim pro"}, {"tier PRO 0 FREE 15 min"}, {CoreMessage::REACH_RANK}},
         ChangeCase{"ProToHeroByRating", 45, 480, 45, 520, {"wait", "claim hero"}, {"tier HERO 520 FREE 15 min"}, {}},
-        ChangeCase{"GrandMasterToChallenger", 45, 1990, 45, 2010, {"wait", "claim challenger"},
-                   {"tier CHALLENGER 2010 FREE 30 min"}, {}},
+        ChangeCase{"GrandMasterToChallenger",
+                   45,
+                   1990,
+                   45,
+                   2010,
+                   {"wait", "claim challenger"},
+                   {"tier CHALLENGER 2010 FREE 30 min"},
+                   {}},
         ChangeCase{"LevelWithinATier", 20, 0, 21, 0, {}, {"level BRONZE 2 > BRONZE 3"}, {}},
         ChangeCase{"RatingWithinARankedTier", 45, 100, 45, 180, {}, {}, {}},
-        ChangeCase{"DropInTier", 18, 0, 16, 0, {}, {}, {}},
-        ChangeCase{"DropInRating", 45, 180, 45, 100, {}, {}, {}}),
+        ChangeCase{"DropInTier", 18, 0, 16, 0, {}, {}, {}}, ChangeCase{"DropInRating", 45, 180, 45, 100, {}, {}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TierManagerTest, AFailedClaimQueuesNoTierUpAndIsNotRetried) {
@@ -179,9 +202,8 @@ TEST_F(TierManagerTest, AFailedUpdateKeepsTheStandingAndSaysSo) {
 TEST_F(TierManagerTest, EachSubscriberPairsFromTheValuesItSees) {
   Stand(0, 0);
   std::vector<std::pair<int, int>> pairs;
-  auto sub = manager_->userTierBuffer().Subscribe([&](const TierManager::TierPair& p) {
-    pairs.emplace_back(p.first->rawTier, p.second->rawTier);
-  });
+  auto sub = manager_->userTierBuffer().Subscribe(
+      [&](const TierManager::TierPair& p) { pairs.emplace_back(p.first->rawTier, p.second->rawTier); });
   Stand(2, 0);
   Stand(4, 0);
   sub.Dispose();

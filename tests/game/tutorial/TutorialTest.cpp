@@ -9,7 +9,6 @@
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
-#include "game/server/YorlaAPIModel.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
@@ -22,6 +21,7 @@
 #include "game/race/BallFeverHandler.h"
 #include "game/race/FeverCapsule.h"
 #include "game/server/AbstractNetworkManager.h"
+#include "game/server/YorlaAPIModel.h"
 #include "game/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
 

@@ -19,11 +19,11 @@
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
-#include "game/core/State.h"
-#include "game/race/CharacterRenderer.h"
 #include "game/core/FiniteStateMachine.h"
+#include "game/core/State.h"
 #include "game/race/AIBallConnector.h"
 #include "game/race/BallController.h"
+#include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
 #include "game/race/PlayerInfo.h"
 #include "game/race/setup/GameLoader.h"
@@ -47,9 +47,14 @@ UserTier Raw(int tier, int rating) {
 
 TEST(RaceSetupHelpers, SmartOpponentsByTier) {
   const std::vector<std::pair<Tier, int>> cases = {
-      {Tier::WOOD, 0},      {Tier::GOLD, 0},        {Tier::PRO, 5},
-      {Tier::HERO, 6},      {Tier::CHALLENGER, 9},  {Tier::CHAMPION, 10},
-      {Tier::ULTIMATE_CHAMPION, 10}, {Tier::LEGEND, 10},
+      {Tier::WOOD, 0},
+      {Tier::GOLD, 0},
+      {Tier::PRO, 5},
+      {Tier::HERO, 6},
+      {Tier::CHALLENGER, 9},
+      {Tier::CHAMPION, 10},
+      {Tier::ULTIMATE_CHAMPION, 10},
+      {Tier::LEGEND, 10},
   };
   for (auto [tier, smarts] : cases) EXPECT_EQ(GameLoader::GetNumberOfSmarts(tier), smarts) << ToString(tier);
 }
@@ -81,10 +86,10 @@ TEST(RaceSetupHelpers, OpponentsStandNearThePlayer) {
     int minTier, maxTier, minRating, maxRating;
   };
   const std::vector<Case> cases = {
-      {Raw(2, 0), 0, 6, 0, 0},          // clamped at the bottom of the ladder
+      {Raw(2, 0), 0, 6, 0, 0},  // clamped at the bottom of the ladder
       {Raw(20, 0), 15, 24, 0, 0},
-      {Raw(44, 0), 39, 44, 0, 0},       // never ranked
-      {Raw(45, 100), 45, 45, 0, 599},   // clamped at rating 0
+      {Raw(44, 0), 39, 44, 0, 0},      // never ranked
+      {Raw(45, 100), 45, 45, 0, 599},  // clamped at rating 0
       {Raw(45, 4800), 45, 45, 4300, 5000},
   };
   Random::Seed(11);
@@ -126,7 +131,11 @@ class RaceSetup : public EngineTest {
 
 TEST_F(RaceSetup, LooksWidenWithTheOpponentsTier) {
   const std::vector<std::pair<int, std::set<int>>> cases = {
-      {0, {0}}, {10, {0}}, {11, {0, 1, 2, 3}}, {20, {0, 1, 2, 3}}, {21, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {0, {0}},
+      {10, {0}},
+      {11, {0, 1, 2, 3}},
+      {20, {0, 1, 2, 3}},
+      {21, {0, 1, 2, 3, 4, 5, 6, 7}},
       {45, {0, 1, 2, 3, 4, 5, 6, 7}},
   };
   Random::Seed(3);
@@ -148,8 +157,9 @@ TEST_F(RaceSetup, NamesAreDrawnFromThePoolWithoutRepeatsAndAShortPoolIsAnError) 
     ASSERT_EQ(names.size(), 5u);
     std::set<std::string> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), 5u);
-    for (auto& n : names) EXPECT_NE(std::find(loader_.randomUserNames.begin(), loader_.randomUserNames.end(), n),
-                                    loader_.randomUserNames.end());
+    for (auto& n : names)
+      EXPECT_NE(std::find(loader_.randomUserNames.begin(), loader_.randomUserNames.end(), n),
+                loader_.randomUserNames.end());
     firsts.insert(names[0]);
   }
   EXPECT_EQ(firsts.size(), loader_.randomUserNames.size());  // every name can lead
@@ -328,7 +338,8 @@ TEST_F(RaceLoad, NobodySignedInRacesAsALocalPlayer) {
 TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome) {
   // The return to the lobby shows an interstitial, which stops game time until the viewer closes it. Each race is
   // started as the home screen's START does, once the home scene is in.
-  auto* ads = AssetDatabase::Instance().Load<engine::ads::DesktopAdSettings>(engine::ads::DesktopAdSettings::kAssetPath);
+  auto* ads =
+      AssetDatabase::Instance().Load<engine::ads::DesktopAdSettings>(engine::ads::DesktopAdSettings::kAssetPath);
   ads->closeWhenDone = true;
   ads->interstitialCloseAfter = 0;
   FiniteStateMachine* game = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
@@ -339,8 +350,10 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome)
     doneAt_ = -1;
     for (int frame = 0; frame < 6; ++frame) engine_->Step(kManualFrame);
     EXPECT_EQ(ScenesNamed("Lobby"), 1) << "race " << race;
-    engine_->scenes().FindNode("Core/GameMachine/Lobby")->GetComponent<CoreMessageSender>()->SendCoreMessage(
-        CoreMessage::START_GAME_LOADING);
+    engine_->scenes()
+        .FindNode("Core/GameMachine/Lobby")
+        ->GetComponent<CoreMessageSender>()
+        ->SendCoreMessage(CoreMessage::START_GAME_LOADING);
     for (int frame = 0; frame < 30 && !engine_->scenes().GetScene("Loading"); ++frame) engine_->Step(kManualFrame);
     EXPECT_EQ(game->currentState()->stateName, "InGame");
     LoadRace();
@@ -355,8 +368,10 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome)
         highestOfOpponents = std::max(highestOfOpponents, r->sortingOrder);
     EXPECT_GT(lowestOfPlayer, highestOfOpponents) << "race " << race;
     // The finish panel's button.
-    engine_->scenes().FindNode("InGame/InGameManager")->GetComponent<CoreMessageSender>()->SendCoreMessage(
-        CoreMessage::RETURN_TO_LOBBY);
+    engine_->scenes()
+        .FindNode("InGame/InGameManager")
+        ->GetComponent<CoreMessageSender>()
+        ->SendCoreMessage(CoreMessage::RETURN_TO_LOBBY);
     EXPECT_EQ(game->currentState()->stateName, "Lobby");
     engine_->Step(kManualFrame);
     EXPECT_EQ(ScenesNamed("Loading"), 0);

@@ -85,8 +85,12 @@ TEST_F(Slot, WaitsOnItsOffCardThenShowsTheRacerWithAFlashThatFadesInHalfASecond)
 
 TEST_F(Slot, TierPicturesFollowTheLadderTags) {
   const std::vector<std::pair<YorlaAPI::UserTier, std::string>> cases = {
-      {Raw(0, 0), "steps/WOOD9"},    {Raw(8, 0), "steps/WOOD1"},  {Raw(9, 0), "steps/STONE9"},
-      {Raw(44, 0), "steps/GOLD1"},   {Raw(45, 0), "tiers/PRO"},   {Raw(45, 2499), "tiers/CHALLENGER"},
+      {Raw(0, 0), "steps/WOOD9"},
+      {Raw(8, 0), "steps/WOOD1"},
+      {Raw(9, 0), "steps/STONE9"},
+      {Raw(44, 0), "steps/GOLD1"},
+      {Raw(45, 0), "tiers/PRO"},
+      {Raw(45, 2499), "tiers/CHALLENGER"},
       {Raw(45, 9000), "tiers/ULTIMATE_CHAMPION"},
   };
   for (const auto& [raw, sprite] : cases) {

@@ -7,8 +7,8 @@
 #include "engine/object/Scene.h"
 #include "engine/ui/InputField.h"
 #include "game/core/CoreSystem.h"
-#include "game/race/trainer/DebugConsole.h"
 #include "game/race/BallSpeedData.h"
+#include "game/race/trainer/DebugConsole.h"
 #include "game/rules/TierData.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
@@ -66,16 +66,11 @@ TEST_F(DebugConsoleTest, StoresANumberAndResetsAnythingElseToTheCurrentValue) {
     std::string shown;
   };
   const Case cases[] = {
-      {"xMax", "3.75", 3.75f, 40, 50, "3.75"},
-      {"yAcc", " 55 ", 2.5f, 55, 50, " 55 "},
-      {"yDec", "1e2", 2.5f, 40, 100, "1e2"},
-      {"yDec", "-12.5", 2.5f, 40, -12.5f, "-12.5"},
-      {"xMax", "abc", 2.5f, 40, 50, "2.5"},
-      {"xMax", "", 2.5f, 40, 50, "2.5"},
-      {"yAcc", "4O", 2.5f, 40, 50, "40"},
-      {"yAcc", "1.5.2", 2.5f, 40, 50, "40"},
-      {"yDec", "inf", 2.5f, 40, 50, "50"},
-      {"yDec", "nan", 2.5f, 40, 50, "50"},
+      {"xMax", "3.75", 3.75f, 40, 50, "3.75"}, {"yAcc", " 55 ", 2.5f, 55, 50, " 55 "},
+      {"yDec", "1e2", 2.5f, 40, 100, "1e2"},   {"yDec", "-12.5", 2.5f, 40, -12.5f, "-12.5"},
+      {"xMax", "abc", 2.5f, 40, 50, "2.5"},    {"xMax", "", 2.5f, 40, 50, "2.5"},
+      {"yAcc", "4O", 2.5f, 40, 50, "40"},      {"yAcc", "1.5.2", 2.5f, 40, 50, "40"},
+      {"yDec", "inf", 2.5f, 40, 50, "50"},     {"yDec", "nan", 2.5f, 40, 50, "50"},
       {"yMax", "9", 2.5f, 40, 50, "9"},  // accepted, but the cap comes from the per-tier list
       {"yMax", "fast", 2.5f, 40, 50, "7.25"},
   };

@@ -19,9 +19,9 @@ TEST(MapLog, LogsGoToTheirBucketByTimeAndTheEndsAreExact) {
     float time;
     size_t zero, ten, twenty;
   };
-  for (const Case& c : {Case{0, 0, 0, 0}, Case{-1, 0, 0, 0}, Case{0.01f, 1, 0, 0}, Case{9.99f, 1, 0, 0},
-                        Case{10, 0, 1, 0}, Case{19.99f, 0, 1, 0}, Case{20, 0, 0, 1}, Case{29.99f, 0, 0, 1},
-                        Case{30, 0, 0, 0}, Case{45, 0, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, 0}, Case{-1, 0, 0, 0}, Case{0.01f, 1, 0, 0}, Case{9.99f, 1, 0, 0}, Case{10, 0, 1, 0},
+        Case{19.99f, 0, 1, 0}, Case{20, 0, 0, 1}, Case{29.99f, 0, 0, 1}, Case{30, 0, 0, 0}, Case{45, 0, 0, 0}}) {
     MapLog m;
     m.AddLog(At(c.time));
     EXPECT_EQ(m.ZeroToTen.size(), c.zero) << c.time;
