@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/object/Reflect.h"
+#include "engine/object/Serializer.h"
 #include "game/rules/Records.h"
 
 namespace engine {
@@ -13,16 +13,8 @@ template <class R>
 struct Serializer<std::shared_ptr<R>,
                   std::enable_if_t<std::is_same_v<R, YorlaAPI::User> || std::is_same_v<R, YorlaAPI::UserState> ||
                                    std::is_same_v<R, YorlaAPI::UserTier>>> {
-  static void Read(const json& j, std::shared_ptr<R>& v, LoadContext& ctx) {
-    if (j.is_null()) {
-      v.reset();
-      return;
-    }
-    if (!j.is_object()) ctx.Fail("expected a record object");
-    auto r = std::make_shared<R>();
-    YorlaAPI::from_json(j, *r);
-    v = std::move(r);
-  }
+  /// Defined for the three record types in RecordSerializer.cpp.
+  static void Read(const json& j, std::shared_ptr<R>& v, LoadContext& ctx);
 };
 
 }  // namespace engine
