@@ -249,6 +249,9 @@ struct HttpListener::State {
     } catch (const std::exception& e) {
       ServerLog::Error(std::string("request failed: ") + e.what());
       res = HttpResponse(500, R"({"error":"internal","message":"the server failed to answer"})");
+    } catch (...) {
+      ServerLog::Error("request failed: an unknown error");
+      res = HttpResponse(500, R"({"error":"internal","message":"the server failed to answer"})");
     }
     MHD_Response* out = MHD_create_response_from_buffer(res.body.size(), res.body.data(), MHD_RESPMEM_MUST_COPY);
     if (!out) return MHD_NO;
