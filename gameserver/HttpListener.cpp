@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -139,6 +143,8 @@ struct HttpListener::State {
   std::thread sweeper;
   std::condition_variable wake;
   bool stopping = false;
+  /// Set when a stop begins: new connections are closed at once while the answers being made go out.
+  std::atomic<bool> draining{false};
 
   static Connection* Of(MHD_Connection* c) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -147,6 +153,7 @@ struct HttpListener::State {
 
   static MHD_Result Accept(void* cls, const sockaddr* addr, socklen_t) {
     auto* s = static_cast<State*>(cls);
+    if (s->draining) return MHD_NO;
     if (s->limits.connectionsPerAddress <= 0) return MHD_YES;
     const std::string peer = AddressText(addr);
     if (s->limits.uncapped && s->limits.uncapped(peer)) return MHD_YES;
@@ -369,6 +376,7 @@ int HttpListener::Start(const std::string& host, int port, std::string* error) {
     return -1;
   }
   s.stopping = false;
+  s.draining = false;
   s.sweeper = std::thread([&s] { s.Sweep(); });
   return bound;
 }
@@ -376,9 +384,9 @@ int HttpListener::Start(const std::string& host, int port, std::string* error) {
 void HttpListener::Stop() {
   State& s = *state_;
   if (!s.daemon) return;
-  // No new connections; answers already being made get a moment to go out whole.
-  const int fd = MHD_quiesce_daemon(s.daemon);
-  if (fd >= 0) ::close(fd);
+  // No new connections; answers already being made get a moment to go out whole. (Not MHD_quiesce_daemon: with a
+  // thread pool it races the workers over the listening socket's epoll entry and may abort the process.)
+  s.draining = true;
   for (int i = 0; i < 50 && s.Answering() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   MHD_stop_daemon(s.daemon);
   s.daemon = nullptr;

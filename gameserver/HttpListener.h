@@ -1,7 +1,6 @@
 #pragma once
 // The HTTP layer under the API: connections, framing and the limits that keep slow or hostile clients from holding
 // the server. Requests reach the handler whole, as plain values, so nothing above this file knows the library.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -151,8 +151,10 @@ TEST_F(Serving, ConnectionsPerAddressAreCappedButNotForTrustedProxies) {
     EXPECT_EQ(raw_http::Answer(proxied.back()->Read()).status, 200) << "a trusted proxy carries many players";
   }
   held.pop_back();
-  std::this_thread::sleep_for(milliseconds(100));
-  EXPECT_EQ(raw_http::Ask(port_, Get("/ping"), "127.0.0.5").status, 200) << "a closed connection frees its place";
+  int freed = 0;  // once the server has seen the close
+  for (int i = 0; i < 40 && freed != 200; ++i, std::this_thread::sleep_for(milliseconds(50)))
+    freed = raw_http::Ask(port_, Get("/ping"), "127.0.0.5").status;
+  EXPECT_EQ(freed, 200) << "a closed connection frees its place";
 }
 
 TEST_F(Serving, TheClientAddressComesFromXForwardedForOnlyThroughATrustedProxy) {
