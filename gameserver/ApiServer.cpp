@@ -1,25 +1,17 @@
 #include "gameserver/ApiServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
-#include <cstdio>
+
+#include "gameserver/ServerLog.h"
 
 namespace gameserver {
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
-/// What one request carries from routing to the access log; httplib runs both on the same worker thread.
-struct RequestTrace {
-  Steady::time_point start;
-  std::int64_t account = 0;
-  std::string error;
-};
-thread_local RequestTrace trace;
+constexpr const char* loginPath = "/afauth/register-by-id-token/";
 
-std::string CookieValue(const httplib::Request& req, const std::string& name) {
-  const std::string header = req.get_header_value("Cookie");
+std::string CookieValue(std::string_view header, const std::string& name) {
   std::size_t at = 0;
   while (at < header.size()) {
     std::size_t end = header.find(';', at);
@@ -28,93 +20,24 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
     while (b < end && header[b] == ' ') ++b;
     const std::size_t eq = header.find('=', b);
     if (eq != std::string::npos && eq < end && header.compare(b, eq - b, name) == 0)
-      return header.substr(eq + 1, end - eq - 1);
+      return std::string(header.substr(eq + 1, end - eq - 1));
     at = end + 1;
   }
   return {};
 }
 
-void Send(httplib::Response& res, const ApiReply& reply) {
-  res.status = reply.status;
-  res.set_content(reply.body, "application/json");
-  trace.error = reply.error;
-  if (reply.account) trace.account = reply.account;
-}
-
-/// The query of a request target, after "?" (httplib's own parse mixes it with the body's fields).
-std::string_view QueryOf(const std::string& target) {
-  const auto q = target.find('?');
-  return q == std::string::npos ? std::string_view() : std::string_view(target).substr(q + 1);
-}
-
 }  // namespace
 
-ApiServer::ApiServer(GameService& service, const ServerClock& clock, AccessLog& log, ApiLimits limits)
+ApiServer::ApiServer(GameService& service, AccessLog& log, ApiLimits limits, std::function<void()> probeStore)
     : service_(service),
-      clock_(clock),
       log_(log),
-      limits_(limits),
-      perAddress_(limits.ratePerAddress, limits.burstPerAddress),
-      perAccount_(limits.ratePerAccount, limits.burstPerAccount),
-      http_(std::make_unique<httplib::Server>()) {
-  AddRoutes();
-  auto& s = *http_;
-  const int threads = limits_.threads;
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  s.set_payload_max_length(limits_.maxBody);
-  s.set_keep_alive_max_count(1000);
-  s.set_keep_alive_timeout(limits_.keepAliveSeconds);
-  s.set_read_timeout(5);
-  s.set_write_timeout(5);
-  s.set_tcp_nodelay(true);
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    trace = RequestTrace{Steady::now(), 0, {}};
-    if (perAddress_.Allow(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
-    res.set_header("Retry-After", std::to_string(perAddress_.RetryAfter()));
-    Send(res, ErrorReply(429, "rate_limited", "too many requests from this address"));
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
-  s.Get(".*", dispatch);
-  s.Post(".*", dispatch);
-  // Whatever httplib answers on its own (a body too large, an unknown method) is answered in JSON as well.
-  s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const char* code = res.status == 413 ? "body_too_large" : res.status == 404 ? "not_found" : "bad_request";
-    Send(res, ErrorReply(res.status, code, "the request was refused (HTTP " + std::to_string(res.status) + ")"));
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "yorla-server: request failed: %s\n", what.c_str());
-    Send(res, ErrorReply(503, "unavailable", "the server cannot answer now; try again"));
-  });
-  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    AccessLog::Entry e;
-    e.time = YorlaAPI::FormatTimeText(clock_.Now());
-    e.address = req.remote_addr;
-    e.method = req.method;
-    e.path = req.path;  // never the query: the sign-in's carries the id token
-    e.status = res.status;
-    e.milliseconds = std::chrono::duration<double, std::milli>(Steady::now() - trace.start).count();
-    e.account = trace.account;
-    e.bytes = res.body.size();
-    e.error = trace.error;
-    log_.Write(e);
-    // A request httplib refuses before routing (a malformed request line) must not inherit this one's account.
-    trace = RequestTrace{Steady::now(), 0, {}};
-  });
-}
+      limits_(std::move(limits)),
+      probeStore_(std::move(probeStore)),
+      perAddress_(limits_.ratePerAddress, limits_.burstPerAddress),
+      perAccount_(limits_.ratePerAccount, limits_.burstPerAccount),
+      metrics_(AddRoutes()) {}
 
-ApiServer::~ApiServer() { Stop(); }
-
-void ApiServer::AddRoutes() {
+std::vector<std::string> ApiServer::AddRoutes() {
   const auto add = [this](const std::string& method, const std::string& path, bool needsSession, auto handle) {
     routes_[method + " " + path] = Route{needsSession, std::move(handle)};
     methodsOf_[path] = method;
@@ -124,6 +47,19 @@ void ApiServer::AddRoutes() {
     ApiReply pong;
     pong.body = R"({"message":"pong"})";
     return pong;
+  });
+  // Readiness, unlike /ping (liveness), needs the store: a balancer sends no players to a server that cannot keep
+  // their changes.
+  add("GET", "/ready", false, [this](std::int64_t, const Form&) {
+    try {
+      probeStore_();
+    } catch (const std::exception& e) {
+      ServerLog::Warning(std::string("not ready: ") + e.what());
+      return ErrorReply(503, "unavailable", "the store cannot be reached");
+    }
+    ApiReply ready;
+    ready.body = R"({"message":"ready"})";
+    return ready;
   });
   add("GET", "/v1/me", true, [&s](std::int64_t a, const Form&) { return s.Me(a); });
   add("POST", "/v1/use-heart", true, [&s](std::int64_t a, const Form& f) { return s.UseHeart(a, f); });
@@ -139,80 +75,95 @@ void ApiServer::AddRoutes() {
   add("POST", "/v1/use-item", true, [&s](std::int64_t a, const Form& f) { return s.UseItem(a, f); });
   add("POST", "/v1/claim-tutorial-reward", true,
       [&s](std::int64_t a, const Form&) { return s.ClaimTutorialReward(a); });
+  // The sign-in reads its query and the cookie itself (Answer); listed so that methods and metrics know it.
+  methodsOf_[loginPath] = "GET";
+  methodsOf_[std::string(loginPath).substr(0, std::string(loginPath).size() - 1)] = "GET";
+  std::vector<std::string> paths;
+  for (const auto& [path, method] : methodsOf_) paths.push_back(path);
+  return paths;
 }
 
-ApiReply ApiServer::Answer(const httplib::Request& req, std::string* cookieOut) {
-  std::string path = req.path;
-  const bool login = path == "/afauth/register-by-id-token/" || path == "/afauth/register-by-id-token";
-  if (login && req.method != "GET") return ErrorReply(405, "method_not_allowed", "use GET for " + path);
+HttpResponse ApiServer::Handle(const HttpRequest& req) {
+  const auto start = Steady::now();
+  Trace trace{limits_.proxies.ClientOf(req.peer, req.Headers("X-Forwarded-For"))};
+  HttpResponse res;
+  ApiReply reply;
+  try {
+    reply = Answer(req, trace, res);
+  } catch (const std::exception& e) {
+    ServerLog::Error("request failed: " + req.method + " " + req.path + ": " + e.what());
+    reply = ErrorReply(503, "unavailable", "the server cannot answer now; try again");
+  }
+  res.status = reply.status;
+  res.body = std::move(reply.body);
+  const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+  metrics_.Request(req.path, res.status, seconds);
+  AccessLog::Entry e;
+  e.address = trace.client;
+  e.method = req.method;
+  e.path = req.path;  // never the query: the sign-in's carries the id token
+  e.status = res.status;
+  e.milliseconds = seconds * 1000;
+  e.account = reply.account ? reply.account : trace.account;
+  e.bytes = res.body.size();
+  e.error = reply.error;
+  log_.Write(e);
+  return res;
+}
+
+ApiReply ApiServer::Limited(const char* scope, RateLimiter& limiter, HttpResponse& res) {
+  metrics_.RateLimited(scope);
+  res.headers.emplace_back("Retry-After", std::to_string(limiter.RetryAfter()));
+  return ErrorReply(429, "rate_limited", std::string("too many requests from this ") + scope);
+}
+
+ApiReply ApiServer::Answer(const HttpRequest& req, Trace& trace, HttpResponse& res) {
+  if (req.refusal) return ErrorReply(req.refusal->status, req.refusal->code, req.refusal->message);
+  if (!perAddress_.Allow(trace.client)) return Limited("address", perAddress_, res);
+  const std::string& path = req.path;
+  const auto method = methodsOf_.find(path);
+  if (method == methodsOf_.end()) return ErrorReply(404, "not_found", "no such path: " + path);
+  if (req.method != method->second) {
+    res.headers.emplace_back("Allow", method->second);
+    return ErrorReply(405, "method_not_allowed", "use " + method->second + " for " + path);
+  }
   std::string why;
-  if (login) {
-    const auto query = Form::Parse(QueryOf(req.target), &why);
+  if (path.rfind("/afauth/", 0) == 0) {
+    const auto query = Form::Parse(req.query, &why);
     if (!query) return ErrorReply(400, "bad_query", why);
     const auto token = query->Text("id_token");
     if (!token || token->empty()) return ErrorReply(400, "no_id_token", "id_token is missing");
     const std::string name(query->Text("default_name").value_or(""));
-    ApiReply reply = service_.Login(std::string(*token), name, CookieValue(req, sessionCookieName));
-    *cookieOut = reply.sessionCookie;
+    ApiReply reply = service_.Login(std::string(*token), name, CookieValue(req.Header("Cookie"), sessionCookieName));
+    if (!reply.sessionCookie.empty()) {
+      std::string cookie = std::string(sessionCookieName) + "=" + reply.sessionCookie +
+                           "; Max-Age=" + std::to_string(service_.sessionLifetime().count()) +
+                           "; Path=/; HttpOnly; SameSite=Lax";
+      if (limits_.secureCookie) cookie += "; Secure";
+      res.headers.emplace_back("Set-Cookie", std::move(cookie));
+    }
     return reply;
   }
-  const auto route = routes_.find(req.method + " " + path);
-  if (route == routes_.end()) {
-    if (const auto m = methodsOf_.find(path); m != methodsOf_.end())
-      return ErrorReply(405, "method_not_allowed", "use " + m->second + " for " + path);
-    return ErrorReply(404, "not_found", "no such path: " + path);
-  }
+  const Route& route = routes_.at(req.method + " " + path);
   std::optional<Form> form = Form();
   if (req.method == "POST") {
-    const std::string type = req.get_header_value("Content-Type");
+    const std::string_view type = req.Header("Content-Type");
     if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
       return ErrorReply(415, "bad_content_type", "send the form as application/x-www-form-urlencoded");
     form = Form::Parse(req.body, &why);
-  } else if (!QueryOf(req.target).empty()) {
-    form = Form::Parse(QueryOf(req.target), &why);
+  } else if (!req.query.empty()) {
+    form = Form::Parse(req.query, &why);
   }
   if (!form) return ErrorReply(400, "bad_form", why);
   std::int64_t account = 0;
-  if (route->second.needsSession) {
-    const std::string cookie = CookieValue(req, sessionCookieName);
+  if (route.needsSession) {
+    const std::string cookie = CookieValue(req.Header("Cookie"), sessionCookieName);
     const auto id = cookie.empty() ? std::nullopt : service_.Session(cookie);
     if (!id) return ErrorReply(401, "no_session", "sign in first");
-    account = *id;
-    trace.account = account;
-    if (!perAccount_.Allow(std::to_string(account))) {
-      ApiReply reply = ErrorReply(429, "rate_limited", "too many requests from this account");
-      reply.account = account;
-      return reply;
-    }
+    account = trace.account = *id;
+    if (!perAccount_.Allow(std::to_string(account))) return Limited("account", perAccount_, res);
   }
-  return route->second.handle(account, *form);
-}
-
-void ApiServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
-  std::string cookie;
-  const ApiReply reply = Answer(req, &cookie);
-  if (reply.status == 429) res.set_header("Retry-After", "1");
-  if (!cookie.empty()) {
-    std::string header = std::string(sessionCookieName) + "=" + cookie +
-                         "; Max-Age=" + std::to_string(service_.sessionLifetime().count()) +
-                         "; Path=/; HttpOnly; SameSite=Lax";
-    if (limits_.secureCookie) header += "; Secure";
-    res.set_header("Set-Cookie", header);
-  }
-  Send(res, reply);
-}
-
-int ApiServer::Start(const std::string& host, int port) {
-  const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) return -1;
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
-  for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return bound;
-}
-
-void ApiServer::Stop() {
-  if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
+  return route.handle(account, *form);
 }
 
 }  // namespace gameserver

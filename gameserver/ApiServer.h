@@ -1,19 +1,14 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include "gameserver/AccessLog.h"
 #include "gameserver/GameService.h"
+#include "gameserver/HttpListener.h"
+#include "gameserver/Metrics.h"
 #include "gameserver/RateLimiter.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "gameserver/TrustedProxies.h"
 
 namespace gameserver {
 
@@ -23,43 +18,48 @@ inline constexpr const char* sessionCookieName = "yorla_session";
 struct ApiLimits {
   double ratePerAddress = 50, burstPerAddress = 100;
   double ratePerAccount = 20, burstPerAccount = 40;
-  std::size_t maxBody = 4096;
-  int threads = 64;
-  int keepAliveSeconds = 5;
   bool secureCookie = false;
+  TrustedProxies proxies;
 };
 
-/// The game's HTTP API over a GameService: routing by method and path, forms, the session cookie, rate limits,
-/// JSON errors and the access log.
+/// The game's HTTP API over a GameService: routing by method and path, forms, the session cookie, the client's
+/// address behind trusted proxies, rate limits, JSON errors, the access log and the request metrics. It answers whole
+/// requests and knows nothing of sockets, so any HTTP layer (and a test) can drive it.
 class ApiServer {
  public:
-  ApiServer(GameService& service, const ServerClock& clock, AccessLog& log, ApiLimits limits);
-  ~ApiServer();
+  /// `probeStore` throws when the store cannot be reached; the readiness path answers 503 then.
+  ApiServer(GameService& service, AccessLog& log, ApiLimits limits, std::function<void()> probeStore);
 
-  /// Binds (port 0: any free port) and serves on a thread of its own. Returns the port, or -1 when it cannot bind.
-  int Start(const std::string& host, int port);
-  /// Stops taking requests and waits for the ones in progress.
-  void Stop();
+  HttpResponse Handle(const HttpRequest& req);
+  Metrics& metrics() { return metrics_; }
+
+  /// Every path the API answers, with its method.
+  const std::unordered_map<std::string, std::string>& paths() const { return methodsOf_; }
 
  private:
   struct Route {
     bool needsSession;
     std::function<ApiReply(std::int64_t account, const Form& form)> handle;
   };
-  void AddRoutes();
-  void Dispatch(const httplib::Request& req, httplib::Response& res);
-  ApiReply Answer(const httplib::Request& req, std::string* cookieOut);
+  /// What one request gathers on its way to the access log.
+  struct Trace {
+    std::string client;
+    std::int64_t account = 0;
+  };
+  /// Fills the route tables; returns their paths, which the metrics count by.
+  std::vector<std::string> AddRoutes();
+  ApiReply Answer(const HttpRequest& req, Trace& trace, HttpResponse& res);
+  ApiReply Limited(const char* scope, RateLimiter& limiter, HttpResponse& res);
 
   GameService& service_;
-  const ServerClock& clock_;
   AccessLog& log_;
   ApiLimits limits_;
+  std::function<void()> probeStore_;
   RateLimiter perAddress_;
   RateLimiter perAccount_;
   std::unordered_map<std::string, Route> routes_;           // "GET /v1/me"
   std::unordered_map<std::string, std::string> methodsOf_;  // "/v1/me" -> "GET"
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  Metrics metrics_;
 };
 
 }  // namespace gameserver

@@ -5,7 +5,7 @@
 
 namespace gameserver {
 
-/// The command line of yorla-server. Every option has a default, so `yorla-server` alone runs a server.
+/// The settings of yorla-server. Every one has a default, so `yorla-server` alone runs a server.
 struct ServerOptions {
   std::string host = "127.0.0.1";
   /// 0 picks a free port (printed at start).
@@ -14,23 +14,38 @@ struct ServerOptions {
   std::string db = "yorla.db";
   /// SQLite: fsync at every commit (power-cut safe) rather than at checkpoints (crash safe).
   bool sqliteFullSync = false;
-  int threads = 64;
+  /// Event threads of the HTTP layer; each answers the requests of its connections, store work included.
+  int threads = 16;
   int dbConnections = 16;
   std::string catalogue;  ///< a JSON file of shop entries; the built-in shop when empty
   std::string accessLog = "-";
+  std::string logLevel = "info";
   double ratePerAddress = 50;
   double burstPerAddress = 100;
   double ratePerAccount = 20;
   double burstPerAccount = 40;
   std::size_t maxBody = 4096;
+  int maxHeaders = 64;
+  std::size_t maxHeaderBytes = 16 * 1024;
   int sessionDays = 30;
   int keepAliveSeconds = 5;
+  int requestTimeoutSeconds = 10;
+  int connectionsPerAddress = 64;
+  int maxConnections = 10000;
+  /// Networks of the reverse proxies whose X-Forwarded-For names the client.
+  std::vector<std::string> trustedProxies;
+  /// Where Prometheus metrics are served; no listener when `metricsPort` is -1.
+  std::string metricsHost = "127.0.0.1";
+  int metricsPort = -1;
   bool secureCookie = false;
 };
 
-/// Parses the arguments after the program name. On a bad command line returns nothing and sets `error` to one
-/// line; `--help` returns nothing with `error` empty and `help` set.
-std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error, bool* help);
+/// Reads the settings: the defaults, then a config file (`--config FILE`, or YORLA_SERVER_CONFIG), then YORLA_SERVER_*
+/// variables of `environment` ("NAME=value" texts), then the command line `args` (after the program name): the
+/// later wins. On a bad setting returns nothing and sets `error` to one line naming where it came from; `--help`
+/// returns nothing with `error` empty and `help` set.
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string* error, bool* help,
+                                                const std::vector<std::string>& environment = {});
 
 /// The text of --help.
 std::string ServerUsage();

@@ -73,16 +73,18 @@ class ServerProcess {
     Stop(SIGKILL);
     return false;
   }
-  /// Ends it with `signal` (SIGKILL: no chance to finish anything) and waits for it.
-  void Stop(int signal) {
-    if (pid_ <= 0) return;
+  /// Ends it with `signal` (SIGKILL: no chance to finish anything) and waits for it; its wait status.
+  int Stop(int signal) {
+    if (pid_ <= 0) return -1;
     ::kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+    return status;
   }
   const std::string& host() const { return host_; }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   std::filesystem::path dir_;

@@ -9,7 +9,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsqlite3-dev libtweeny-dev fonts-nanum libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev librsvg2-bin
-  libpq-dev libssl-dev postgresql)
+  libpq-dev libssl-dev postgresql libmicrohttpd-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

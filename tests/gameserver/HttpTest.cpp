@@ -123,6 +123,7 @@ TEST_P(Http, EveryPathAnswersItsMethodWithTheRecordTheGameReads) {
     // The wrong method is refused, and without a session every game path is.
     auto wrong = c.method == "GET" ? Post(c.path, "") : Get(c.path);
     EXPECT_EQ(wrong->status, 405) << c.path;
+    EXPECT_EQ(wrong->get_header_value("Allow"), c.method) << c.path;
     if (c.path != "/ping") {
       EXPECT_EQ(client_->Get(c.path.c_str())->status, c.method == "GET" ? 401 : 405) << c.path;
     }
