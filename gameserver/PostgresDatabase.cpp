@@ -13,7 +13,7 @@ std::string NumberPlaceholders(std::string_view sql) {
   int n = 0;
   for (char c : sql) {
     if (c == '?')
-      out += "$" + std::to_string(++n);
+      out += '$' + std::to_string(++n);
     else
       out.push_back(c);
   }
@@ -91,7 +91,7 @@ class PostgresConnection : public SqlConnection {
     std::string key(sql);
     auto it = prepared_.find(key);
     if (it == prepared_.end()) {
-      std::string name = "s" + std::to_string(prepared_.size());
+      std::string name = 's' + std::to_string(prepared_.size());
       Check(Result(PQprepare(conn_, name.c_str(), NumberPlaceholders(sql).c_str(), 0, nullptr)), key);
       it = prepared_.emplace(std::move(key), std::move(name)).first;
     }

@@ -165,7 +165,8 @@ class Path {
     d_ += c;
     for (size_t i = 0; i < pts.size(); ++i) {
       Pt p{X(pts[i].x), pts[i].y};
-      d_ += (i ? " " : "") + Num(p.x) + " " + Num(p.y);
+      if (i) d_ += ' ';
+      d_ += Num(p.x) + " " + Num(p.y);
       pts_.push_back(p);
     }
     return *this;

@@ -57,7 +57,7 @@ class Component : public Object, public RoutineOwner {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D&) {}
 
-  /// Visits the fields that scene data may set, by name. Call the base class's Reflect first.
+  /// Visits the fields that scene data may set, by name. Defined by YORLA_TYPE, which visits the base's fields first.
   virtual void Reflect(Reflector&) {}
 
   /// The registered type name ("Ball"); set by the type registry when the component is created from data or code.

@@ -153,7 +153,7 @@ struct Serializer<std::vector<T>> {
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.Push("[" + std::to_string(i) + "]");
+      ctx.Push('[' + std::to_string(i) + ']');
       Serializer<T>::Read(j[i], v[i], ctx);
       ctx.Pop();
     }
@@ -164,7 +164,7 @@ struct Serializer<std::array<T, N>> {
   static void Read(const json& j, std::array<T, N>& v, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N));
     for (size_t i = 0; i < N; ++i) {
-      ctx.Push("[" + std::to_string(i) + "]");
+      ctx.Push('[' + std::to_string(i) + ']');
       Serializer<T>::Read(j[i], v[i], ctx);
       ctx.Pop();
     }

@@ -50,7 +50,7 @@ void Serializer<SceneEvent>::Read(const json& j, SceneEvent& v, LoadContext& ctx
   v.calls.clear();
   v.calls.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
-    ctx.Push("[" + std::to_string(i) + "]");
+    ctx.Push('[' + std::to_string(i) + ']');
     const json& cj = j[i];
     if (!cj.is_object() || !cj.contains("target") || !cj.contains("method") || !cj["method"].is_string())
       ctx.Fail("a call needs \"target\" and \"method\"");

@@ -107,14 +107,11 @@ std::filesystem::path DefaultPrefsDir(const EnvLookup& env) {
   auto xdg = env("XDG_DATA_HOME");
   // Relative values are to be ignored: they would depend on the working directory.
   if (xdg && !xdg->empty() && (*xdg)[0] == '/') return std::filesystem::path(*xdg) / "yorla";
-  std::string home;
-  if (auto h = env("HOME"); h && !h->empty()) {
+  std::string home = ".";  // when neither HOME nor the password entry names one
+  if (auto h = env("HOME"); h && !h->empty())
     home = *h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+  else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
     home = pw->pw_dir;
-  } else {
-    home = ".";
-  }
   return std::filesystem::path(home) / ".local" / "share" / "yorla";
 }
 

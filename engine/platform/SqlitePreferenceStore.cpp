@@ -265,7 +265,7 @@ void SqlitePreferenceStore::CacheErase(std::string_view key) {
 }
 
 void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
-  if (db_) Run(BindUpsert(key, value), "'" + std::string(key) + "'");
+  if (db_) Run(BindUpsert(key, value), '\'' + std::string(key) + '\'');
   CacheSet(key, std::move(value));
 }
 

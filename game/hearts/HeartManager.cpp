@@ -84,12 +84,7 @@ void HeartManager::Start() {
           case State::Normal:
           case State::Empty: AcquireHeart(); break;
           case State::Free:
-            if (!Net()) return;
-            Net()->HeartFreeExpired([this](bool success, std::shared_ptr<UserState> state) {
-              if (!success || !state) return;
-              engine::Log::Info("Heart free expired!");
-              aPIData->SetUserState(state);
-            });
+            if (auto* net = Net()) net->HeartFreeExpired(Answer("Heart free expired!", nullptr));
             break;
           case State::Full: break;
         }
@@ -144,36 +139,36 @@ void HeartManager::UseHeart(const std::shared_ptr<UseHeartArgument>& arg) {
     if (arg && arg->callback) arg->callback(false);
     return;
   }
-  net->UseHeart([this, arg](bool success, std::shared_ptr<UserState> state) {
-    if (success && state) aPIData->SetUserState(state);
-    if (arg && arg->callback) arg->callback(success && state);
-  });
+  net->UseHeart(Answer(nullptr, nullptr, [arg](bool granted) {
+    if (arg && arg->callback) arg->callback(granted);
+  }));
 }
 
 void HeartManager::RefillHearts() {
   YorlaAPI::AbstractNetworkManager* net = Net();
   if (!net) return;
-  net->WaitForResponse().RefillHeartByAd([this](bool success, std::shared_ptr<UserState> state) {
-    if (!success || !state) {
-      engine::Log::Info("Could not refull Heart! Maybe illegal request");
-      return;
-    }
-    engine::Log::Info("Refill Heart!");
-    aPIData->SetUserState(state);
-    if (auto* hub = CoreMessageBroadcaster::GetInstance())
-      hub->BroadcastMessage(CoreMessage::SUCCESS_PURCHASE_HEART, nullptr);
-  });
+  net->WaitForResponse().RefillHeartByAd(
+      Answer("Refill Heart!", "Could not refull Heart! Maybe illegal request", [](bool granted) {
+        CoreMessageBroadcaster* hub = CoreMessageBroadcaster::GetInstance();
+        if (granted && hub) hub->BroadcastMessage(CoreMessage::SUCCESS_PURCHASE_HEART, nullptr);
+      }));
 }
 
 void HeartManager::AcquireHeart() {
   YorlaAPI::AbstractNetworkManager* net = Net();
   if (!net) return;
-  net->AcquireHeart([this](bool success, std::shared_ptr<UserState> state) {
-    if (!success || !state) {
-      engine::Log::Info("Could not get Heart! Maybe illegal request");
-      return;
-    }
-    engine::Log::Info("Get Heart!");
-    aPIData->SetUserState(state);
-  });
+  net->AcquireHeart(Answer("Get Heart!", "Could not get Heart! Maybe illegal request"));
+}
+
+YorlaAPI::Callback<UserState> HeartManager::Answer(const char* granted, const char* refused,
+                                                   std::function<void(bool ok)> then) {
+  // The answer may come frames later, after this manager is gone: it then changes nothing.
+  return [self = engine::Ref<HeartManager>(this), granted, refused, then = std::move(then)](
+             bool success, std::shared_ptr<UserState> state) {
+    if (!self) return;
+    const bool ok = success && state;
+    if (const char* line = ok ? granted : refused) engine::Log::Info(line);
+    if (ok) self->aPIData->SetUserState(state);
+    if (then) then(ok);
+  };
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ class HeartManager : public CoreMessageHandler {
   void HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) override;
 
   /// Spends a heart through the network manager; on success the answer goes into the model. The callback is told
-  /// the success flag in every case (a missing argument is logged and the heart is still asked for).
+  /// the success flag in every case (a missing argument is logged and the heart is still asked for). Like every
+  /// answer to this manager, one that comes after it was destroyed is dropped: nobody is told, the model is left.
   void UseHeart(const std::shared_ptr<UseHeartArgument>& arg);
   /// Refills the hearts after a rewarded advertisement; announces SUCCESS_PURCHASE_HEART on success.
   void RefillHearts();
@@ -64,6 +66,10 @@ class HeartManager : public CoreMessageHandler {
   void StartHeartCountdown();
   State StateFor(int hearts, YorlaAPI::DateTime freeUntil) const;
   YorlaAPI::AbstractNetworkManager* Net() const;
+  /// The callback of a heart request. While this manager lives, it writes `granted` (or `refused`) to the log when
+  /// given, puts a granted state into the model, and then tells `then` whether the request was granted.
+  YorlaAPI::Callback<YorlaAPI::UserState> Answer(const char* granted, const char* refused,
+                                                 std::function<void(bool ok)> then = nullptr);
   void FollowModel();
   std::vector<engine::rx::Disposable> follow_;
 };

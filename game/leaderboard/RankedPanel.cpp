@@ -33,7 +33,7 @@ void RankedPanel::Start() {
     if (!tierChartImages[k]) continue;
     if (auto* rt = tierChartImages[k]->GetComponent<engine::RectTransform>())
       rt->SetAnchoredPosition({0, -(h + gap) * static_cast<float>(j)});
-    if (auto* label = LabelOf(tierChartImages[k])) label->text = "+" + std::to_string(ratingPerTier * k);
+    if (auto* label = LabelOf(tierChartImages[k])) label->text = '+' + std::to_string(ratingPerTier * k);
   }
   if (auto* top = LabelOf(tierChartImages[n - 1])) top->text = "+3000";
   if (rankingChart) rankingChart->SetHeight((h + gap) * static_cast<float>(n));

@@ -58,6 +58,8 @@ class PseudoNetworkManager : public AbstractNetworkManager {
   /// Marks the dummy account's tutorial done (the next account answer carries it) and answers (true, nothing) after
   /// 0.15 s.
   void ClaimTutorialReward(Callback<Unit> callback) override;
+  /// Answers come on their own schedule here, so there is nothing to wait for: returns this manager.
+  AbstractNetworkManager& WaitForResponse() override { return *this; }
 
   /// Runs `action` 0.15 s of game time from now, on the main thread; dropped if this manager is destroyed first.
   void DelayedInvoke(std::function<void()> action);

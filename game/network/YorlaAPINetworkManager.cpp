@@ -58,7 +58,7 @@ void YorlaAPINetworkManager::OnDestroy() {
 template <class T>
 bool YorlaAPINetworkManager::Routable(const char* operation, const Callback<T>& callback) const {
   if (proxy_) return true;
-  engine::Log::Error(std::string(operation) + " before " + ClassName() + " started; request not sent");
+  engine::Log::Error(std::string(operation) + " before YorlaAPINetworkManager started; request not sent");
   if (callback) callback(false, Nothing<T>());
   return false;
 }
@@ -87,7 +87,7 @@ void YorlaAPINetworkManager::LoginByIdToken(const std::string& defaultName, cons
 
 void YorlaAPINetworkManager::LoginTestUser(std::function<void(std::shared_ptr<User>)> callback) {
   if (!proxy_) {
-    engine::Log::Error("LoginTestUser before " + ClassName() + " started; request not sent");
+    engine::Log::Error("LoginTestUser before YorlaAPINetworkManager started; request not sent");
     if (callback) callback(nullptr);
     return;
   }

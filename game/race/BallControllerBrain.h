@@ -5,6 +5,19 @@
 #include "engine/object/Object.h"
 
 class Ball;
+namespace engine {
+class Reflector;
+}
+
+/// A closed range that a brain draws one of its values from when it starts: {"min": a, "max": b} in the asset.
+/// min == max fixes the value; the draw is taken all the same, so a seed plays the same race whatever the range.
+struct BrainRange {
+  float min = 0, max = 0;
+
+  /// A uniform real in [min, max] from the seeded random source.
+  float Draw() const;
+  void Reflect(engine::Reflector& r);
+};
 
 /// Where a ball's one input bit comes from. An asset; every ball works on its own copy (brains keep per-ball state).
 class BallControllerBrain : public engine::Asset {

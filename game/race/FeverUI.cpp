@@ -32,6 +32,7 @@ void FeverUI::Start() {
 
 void FeverUI::OnDestroy() {
   if (feverHandler) feverHandler->OnFeverCountChanged.Remove(this);
+  bumpingFeverText.Kill();  // its completion starts the next pulse on this UI
 }
 
 void FeverUI::SlotOn(size_t i) {

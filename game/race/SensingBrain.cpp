@@ -12,7 +12,8 @@
 #include "game/race/Ball.h"
 #include "game/race/ObstacleMovement.h"
 
-YORLA_TYPE(SensingBrain, BrainWithClone<SensingBrain>, touchCoefficient, distanceCoefficient, distance, riskTaking);
+YORLA_TYPE(SensingBrain, BrainWithClone<SensingBrain>, touchCoefficient, distanceCoefficientRange, distanceRange,
+           riskTakingRange);
 
 namespace {
 float Dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -23,9 +24,9 @@ engine::Vec2 Normalize(engine::Vec2 v) {
 }  // namespace
 
 void SensingBrain::OnStart() {
-  distanceCoefficient = engine::Random::Range(0.8f, 1.2f);
-  distance = engine::Random::Range(3.f, 5.f);
-  riskTaking = engine::Random::Range(0.7f, 1.5f);
+  distanceCoefficient = distanceCoefficientRange.Draw();
+  distance = distanceRange.Draw();
+  riskTaking = riskTakingRange.Draw();
   if (ball) ball->SetAngle(engine::Random::Range(0.f, 180.f));
   hits_.reserve(16);
 }

@@ -29,42 +29,35 @@ std::shared_ptr<T> Nothing() {
 }
 
 /// The one interface for every server request. The HTTP client and the offline pseudo server implement it; callers
-/// reach the configured one through CoreSystem::networkManager(). Operations are in slot order. This base answers
-/// each with (false, nothing) at once and an Error log line naming the operation and the class, so a manager that
-/// lacks an operation is seen in the log rather than hanging its caller.
+/// reach the configured one through CoreSystem::networkManager(). Operations are in slot order. Every one is pure, so
+/// an implementation that lacks one does not compile. A caller that can be destroyed before the answer comes (it
+/// may come frames later) captures itself as an engine::Ref, never as a raw `this`.
 class AbstractNetworkManager : public engine::Component {
  public:
   /// Signs in with the id token of the game-services account; `defaultName` becomes the name of a new account.
-  virtual void LoginByIdToken(const std::string& defaultName, const std::string& token, Callback<User> callback);
+  virtual void LoginByIdToken(const std::string& defaultName, const std::string& token, Callback<User> callback) = 0;
   /// Signs in as the test account. The callback carries only the account (null when the sign-in failed).
-  virtual void LoginTestUser(std::function<void(std::shared_ptr<User>)> callback);
-  virtual void UseHeart(Callback<UserState> callback);
-  virtual void AcquireHeart(Callback<UserState> callback);
-  virtual void HeartFreeExpired(Callback<UserState> callback);
-  virtual void ChangeName(const std::string& username, Callback<ChangeUsername> callback);
+  virtual void LoginTestUser(std::function<void(std::shared_ptr<User>)> callback) = 0;
+  virtual void UseHeart(Callback<UserState> callback) = 0;
+  virtual void AcquireHeart(Callback<UserState> callback) = 0;
+  virtual void HeartFreeExpired(Callback<UserState> callback) = 0;
+  virtual void ChangeName(const std::string& username, Callback<ChangeUsername> callback) = 0;
   /// `ranking` is the finishing place counted from 0.
   virtual void UpdateTier(std::shared_ptr<UserTier> targetTier, int ranking, bool watchedAd,
-                          Callback<UserTier> callback);
+                          Callback<UserTier> callback) = 0;
   /// The callback may be empty.
-  virtual void GetUserInfo(Callback<User> callback);
-  virtual void GetLeaderboard(Callback<Leaderboard> callback);
+  virtual void GetUserInfo(Callback<User> callback) = 0;
+  virtual void GetLeaderboard(Callback<Leaderboard> callback) = 0;
   /// `tier` is the lower-case name of the tier whose reward is claimed ("pro").
-  virtual void ClaimTierReward(const std::string& tier, Callback<UserState> callback);
-  virtual void RefillHeartByAd(Callback<UserState> callback);
-  virtual void GetShopItems(Callback<ShopItemList> callback);
+  virtual void ClaimTierReward(const std::string& tier, Callback<UserState> callback) = 0;
+  virtual void RefillHeartByAd(Callback<UserState> callback) = 0;
+  virtual void GetShopItems(Callback<ShopItemList> callback) = 0;
   /// `itemID` is a ShopItem id; 99 buys a random character.
-  virtual void PurchaseItem(int itemID, Callback<UserState> callback);
-  virtual void UseItem(bool shield, bool booster, Callback<Unit> callback);
-  virtual void ClaimTutorialReward(Callback<Unit> callback);
-  /// Chain it in front of an operation (`WaitForResponse().ChangeName(...)`); the base only returns the manager.
-  virtual AbstractNetworkManager& WaitForResponse();
-
- protected:
-  /// The class name used in log lines: the registered type name, else "AbstractNetworkManager".
-  std::string ClassName() const;
-
- private:
-  void NotImplemented(const char* operation) const;
+  virtual void PurchaseItem(int itemID, Callback<UserState> callback) = 0;
+  virtual void UseItem(bool shield, bool booster, Callback<Unit> callback) = 0;
+  virtual void ClaimTutorialReward(Callback<Unit> callback) = 0;
+  /// Chain it in front of an operation (`WaitForResponse().ChangeName(...)`): returns the manager itself.
+  virtual AbstractNetworkManager& WaitForResponse() = 0;
 };
 
 }  // namespace YorlaAPI

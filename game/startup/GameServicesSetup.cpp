@@ -23,11 +23,13 @@ void GameServicesSetup::ExecuteProcess() {
     SignInToServer();
     return;
   }
-  sdk.Authenticate([this](bool success, const std::string& message) {
+  // A phone's sign-in answers later, maybe after this step is gone.
+  sdk.Authenticate([self = engine::Ref<GameServicesSetup>(this)](bool success, const std::string& message) {
+    if (!self) return;
     if (success)
-      SignInToServer();
+      self->SignInToServer();
     else
-      Failed("game services: " + message);
+      self->Failed("game services: " + message);
   });
 }
 

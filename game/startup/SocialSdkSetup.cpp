@@ -14,14 +14,16 @@ void SocialSdkSetup::ExecuteProcess() {
     ProcessDone();
     return;
   }
+  // A phone's SDK answers later, maybe after this step is gone.
   sdk.Init(
-      [this] {
+      [self = engine::Ref<SocialSdkSetup>(this)] {
+        if (!self) return;
         engine::SocialSdk& s = engine::Sdks::Social();
         if (s.IsInitialized())
           s.ActivateApp();
         else
           engine::Log::Info("Failed to Initialize the Social SDK");
-        ProcessDone();
+        self->ProcessDone();
       },
       [](bool shown) { engine::Time::SetTimeScale(shown ? 1.f : 0.f); });
 }

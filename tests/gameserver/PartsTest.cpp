@@ -27,7 +27,7 @@ TEST(Form, DecodesFieldsAndRefusesWhatIsAmbiguousOrTooLarge) {
 
   const std::string longValue(Form::maxValueBytes + 1, 'x');
   std::string many;
-  for (std::size_t i = 0; i <= Form::maxFields; ++i) many += "f" + std::to_string(i) + "=1&";
+  for (std::size_t i = 0; i <= Form::maxFields; ++i) many += 'f' + std::to_string(i) + "=1&";
   for (const std::string& bad : {std::string("a=1&a=2"), std::string("a=%zz"), std::string("a=%4"),
                                  std::string("a=%ff"), "a=" + longValue, many, std::string("=1")})
     EXPECT_FALSE(Form::Parse(bad, &why)) << bad.substr(0, 40);

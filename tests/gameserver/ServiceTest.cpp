@@ -116,7 +116,7 @@ TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    const json user = Body(service_->Login("t" + std::to_string(n++), c.display, ""));
+    const json user = Body(service_->Login('t' + std::to_string(n++), c.display, ""));
     EXPECT_EQ(user["username"], c.expected) << c.display;
   }
   const std::string taken = Body(service_->Login("dup", "ann co", ""))["username"];
@@ -376,7 +376,7 @@ TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
   // 130 players on 26 standings, five on each: ties share a rank.
   std::vector<std::int64_t> ids;
   for (int i = 0; i < 130; ++i) {
-    const auto id = SignIn("p" + std::to_string(i), "P" + std::to_string(i));
+    const auto id = SignIn('p' + std::to_string(i), 'P' + std::to_string(i));
     const int rating = (i / 5) * 10;
     Set(id, "tier = 45, rating = ?, score = ?", {std::int64_t{rating}, StandingScore({45, rating})});
     ids.push_back(id);
@@ -408,7 +408,7 @@ TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
 
 TEST_P(Service, RankCountsStayExactThroughManyRaces) {
   std::vector<std::int64_t> ids;
-  for (int i = 0; i < 12; ++i) ids.push_back(SignIn("r" + std::to_string(i), "R" + std::to_string(i)));
+  for (int i = 0; i < 12; ++i) ids.push_back(SignIn('r' + std::to_string(i), 'R' + std::to_string(i)));
   for (const auto id : ids) Set(id, "heart = 50");
   for (int round = 0; round < 6; ++round) {
     for (std::size_t k = 0; k < ids.size(); ++k) {

@@ -94,9 +94,11 @@ void GameLoader::ConnectOpponent(int i) {
 }
 
 void GameLoader::SlideAway() {
-  auto done = [this] {
-    auto* sender = GetComponent<CoreMessageSender>();
-    if (!sender) sender = node().AddComponent<CoreMessageSender>();
+  // The slide moves another node, which may outlive this loader.
+  auto done = [self = engine::Ref<GameLoader>(this)] {
+    if (!self) return;
+    auto* sender = self->GetComponent<CoreMessageSender>();
+    if (!sender) sender = self->node().AddComponent<CoreMessageSender>();
     sender->SendCoreMessage(CoreMessage::GAME_LOADING_DONE);
   };
   if (!canvasObject) {

@@ -105,8 +105,8 @@ inline bool Near(engine::Color a, engine::Color b, float tol = 0.03f) {
 }
 
 inline std::string Show(engine::Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-         std::to_string(c.a) + ")";
+  return '(' + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+         std::to_string(c.a) + ')';
 }
 
 inline ::testing::AssertionResult PixelIs(const engine::OffscreenRenderer& r, int x, int y, engine::Color expected) {

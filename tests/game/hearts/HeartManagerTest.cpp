@@ -252,6 +252,29 @@ TEST_F(HeartTest, RefillAnnouncesThePurchaseOnlyWhenTheServerAgrees) {
             (std::vector<std::string>{"WaitForResponse", "RefillHeartByAd", "WaitForResponse", "RefillHeartByAd"}));
 }
 
+TEST_F(HeartTest, AnswersThatComeAfterTheManagerIsGoneChangeNothing) {
+  net_->deferred = true;
+  net_->heartFreeExpired = net_->useHeart = net_->acquireHeart =
+      net_->refillHeartByAd = [] { return Hearts(5, In(900s)); };
+  Start(Hearts(2, In(900s), In(60s)));
+  Pass(60s);  // the free period ends: its request goes out
+  std::vector<bool> told;
+  auto arg = std::make_shared<UseHeartArgument>();
+  arg->callback = [&](bool ok) { told.push_back(ok); };
+  hearts_->UseHeart(arg);
+  hearts_->RefillHearts();
+  hearts_->AcquireHeart();
+  ASSERT_EQ(net_->pending.size(), 4u);
+
+  engine_->scenes().Destroy(&hearts_->node());
+  engine_->RunFrames(1);
+  net_->AnswerPending();
+  EXPECT_EQ(model_.heart->Value(), 2);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(std::count(sent_.begin(), sent_.end(), "SUCCESS_PURCHASE_HEART"), 0);
+  for (const char* line : {"Heart free expired!", "Refill Heart!", "Get Heart!"}) EXPECT_FALSE(log_.Contains(line));
+}
+
 TEST_F(HeartTest, RefusedHeartLeavesTheStateAndLogs) {
   Start(Hearts(2, In(10s)));
   Pass(10s);

@@ -504,34 +504,4 @@ TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {
   EXPECT_EQ(server_.Count(), 0u);
 }
 
-TEST(AbstractNetworkManager, EveryOperationFailsAsNotImplementedNamingItAndTheClass) {
-  engine::CaptureSink log;
-  engine::Log::SetStderr(false);
-  AbstractNetworkManager base;
-  int failures = 0;
-  auto fail = [&](bool success, auto) { failures += success ? 0 : 1; };
-  base.LoginByIdToken("n", "t", fail);
-  base.LoginTestUser([&](std::shared_ptr<User> u) { failures += u ? 0 : 1; });
-  base.UseHeart(fail);
-  base.AcquireHeart(fail);
-  base.HeartFreeExpired(fail);
-  base.ChangeName("n", fail);
-  base.UpdateTier(std::make_shared<UserTier>(), 0, false, fail);
-  base.GetUserInfo(fail);
-  base.GetLeaderboard(fail);
-  base.ClaimTierReward("pro", fail);
-  base.RefillHeartByAd(fail);
-  base.GetShopItems(fail);
-  base.PurchaseItem(1, fail);
-  base.UseItem(true, true, fail);
-  base.ClaimTutorialReward(fail);
-  EXPECT_EQ(failures, 15);
-  EXPECT_EQ(&base.WaitForResponse(), &base);
-  EXPECT_TRUE(log.Contains("ClaimTutorialReward is not implemented by AbstractNetworkManager"));
-  int errors = 0;
-  for (const auto& l : log.lines) errors += l.level == engine::LogLevel::Error ? 1 : 0;
-  EXPECT_EQ(errors, 15);
-  engine::Log::SetStderr(true);
-}
-
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/support/HomeFixture.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/tiers/TierManager.h"
 
 using namespace engine;
@@ -22,7 +23,7 @@ using namespace engine;
 namespace {
 
 /// A server whose rename answer is set by the test; records the names asked for and the wait calls.
-class RenameServer : public YorlaAPI::AbstractNetworkManager {
+class RenameServer : public ScriptedNetworkManager {
  public:
   void ChangeName(const std::string& username, YorlaAPI::Callback<YorlaAPI::ChangeUsername> callback) override {
     asked.push_back(username);

@@ -27,7 +27,7 @@ std::string Num(float v) {
   std::string s = buf;
   return s == "-0.0000" ? "0.0000" : s;
 }
-std::string Pt(engine::Vec2 p) { return "(" + Num(p.x) + ", " + Num(p.y) + ")"; }
+std::string Pt(engine::Vec2 p) { return '(' + Num(p.x) + ", " + Num(p.y) + ')'; }
 
 /// One line per collider: where it is in the chunk, what the node is made of, and the collider's shape in world space.
 std::string Describe(const engine::Collider2D& c) {

@@ -27,6 +27,7 @@
 #include "game/results/ResultEntry.h"
 #include "game/results/ResultViewer.h"
 #include "game/server/AbstractNetworkManager.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
 
@@ -35,7 +36,7 @@ using namespace engine;
 namespace {
 
 /// A server that answers every tier update with the target it was sent and records the forms.
-class EchoServer : public YorlaAPI::AbstractNetworkManager {
+class EchoServer : public ScriptedNetworkManager {
  public:
   void UpdateTier(std::shared_ptr<YorlaAPI::UserTier> target, int ranking, bool watchedAd,
                   YorlaAPI::Callback<YorlaAPI::UserTier> callback) override {

@@ -31,7 +31,7 @@ class ShopLayout : public ShopTest {
     int id = 0;
     for (std::size_t g = 0; g < sizes.size(); ++g) {
       auto group = std::make_shared<ItemGroup>();
-      group->group_name = "g" + std::to_string(g);
+      group->group_name = 'g' + std::to_string(g);
       for (int i = 0; i < sizes[g]; ++i) group->item_list.push_back(Entry(++id, "heart", 5, "", 500, "pearl"));
       groups->push_back(group);
     }

@@ -8,6 +8,7 @@
 #include "game/shop/ItemAdsPopup.h"
 #include "game/shop/ShopFixture.h"
 #include "game/shop/ShopMain.h"
+#include "game/support/ScriptedNetworkManager.h"
 
 using namespace YorlaAPI;
 
@@ -220,7 +221,7 @@ TEST_F(ShopScreen, ASecondAdPurchaseBeforeTheFirstAdEndsLeavesOnlyItsOwnSubscrip
 }
 
 /// A server that sells anything: each purchase adds the entry's quantity of boosters.
-class BoosterSeller : public AbstractNetworkManager {
+class BoosterSeller : public ScriptedNetworkManager {
  public:
   void PurchaseItem(int itemID, Callback<UserState> callback) override {
     bought.push_back(itemID);

@@ -4,22 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Log.h"
 #include "game/server/AbstractNetworkManager.h"
 
 /// A network manager whose answers the test scripts: each operation writes its name (with its arguments) into
-/// `calls` and answers at once with what its answer function returns; a null answer, or no function, is a failure.
-/// With `deferred` set, answers wait in `pending` until the test calls Answer().
+/// `calls` and answers at once with what its answer function returns; a null answer is a failure, and so is an
+/// operation the test left unscripted (with an Info line saying so). With `deferred` set, answers wait in `pending`
+/// until the test calls AnswerPending(). Fakes with answers of their own derive from it and override those.
 class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
  public:
   template <class T>
   using Answer = std::function<std::shared_ptr<T>()>;
 
   std::vector<std::string> calls;
-  Answer<YorlaAPI::UserState> useHeart, acquireHeart, heartFreeExpired, refillHeartByAd;
   std::function<std::shared_ptr<YorlaAPI::User>(const std::string& name, const std::string& token)> login;
-  Answer<YorlaAPI::User> userInfo;
+  Answer<YorlaAPI::User> testUser, userInfo;
+  Answer<YorlaAPI::UserState> useHeart, acquireHeart, heartFreeExpired, claimTierReward, refillHeartByAd, purchaseItem;
+  Answer<YorlaAPI::ChangeUsername> changeName;
+  Answer<YorlaAPI::UserTier> updateTier;
   Answer<YorlaAPI::Leaderboard> leaderboard;
-  Answer<YorlaAPI::Unit> useItem;
+  Answer<YorlaAPI::ShopItemList> shopItems;
+  Answer<YorlaAPI::Unit> useItem, claimTutorialReward;
   bool deferred = false;
   std::vector<std::function<void()>> pending;
 
@@ -32,22 +37,45 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
 
   void LoginByIdToken(const std::string& defaultName, const std::string& token,
                       YorlaAPI::Callback<YorlaAPI::User> callback) override {
-    calls.push_back("LoginByIdToken " + defaultName + " " + token);
-    Reply<YorlaAPI::User>([=, this] { return login ? login(defaultName, token) : nullptr; }, callback);
+    Answer<YorlaAPI::User> answer;
+    if (login) answer = [this, defaultName, token] { return login(defaultName, token); };
+    Op("LoginByIdToken " + defaultName + " " + token, answer, std::move(callback));
+  }
+  void LoginTestUser(std::function<void(std::shared_ptr<YorlaAPI::User>)> callback) override {
+    Op<YorlaAPI::User>("LoginTestUser", testUser, [callback](bool, std::shared_ptr<YorlaAPI::User> user) {
+      if (callback) callback(user);
+    });
   }
   void UseHeart(YorlaAPI::Callback<YorlaAPI::UserState> c) override { Op("UseHeart", useHeart, c); }
   void AcquireHeart(YorlaAPI::Callback<YorlaAPI::UserState> c) override { Op("AcquireHeart", acquireHeart, c); }
   void HeartFreeExpired(YorlaAPI::Callback<YorlaAPI::UserState> c) override {
     Op("HeartFreeExpired", heartFreeExpired, c);
   }
-  void RefillHeartByAd(YorlaAPI::Callback<YorlaAPI::UserState> c) override {
-    Op("RefillHeartByAd", refillHeartByAd, c);
+  void ChangeName(const std::string& username, YorlaAPI::Callback<YorlaAPI::ChangeUsername> c) override {
+    Op("ChangeName " + username, changeName, c);
+  }
+  void UpdateTier(std::shared_ptr<YorlaAPI::UserTier> target, int ranking, bool watchedAd,
+                  YorlaAPI::Callback<YorlaAPI::UserTier> c) override {
+    const std::string to = target ? std::to_string(target->tier) + "/" + std::to_string(target->rating) : "-";
+    Op("UpdateTier " + to + " " + std::to_string(ranking) + " " + std::to_string(watchedAd), updateTier, c);
   }
   void GetUserInfo(YorlaAPI::Callback<YorlaAPI::User> c) override { Op("GetUserInfo", userInfo, c); }
   void GetLeaderboard(YorlaAPI::Callback<YorlaAPI::Leaderboard> c) override { Op("GetLeaderboard", leaderboard, c); }
-  void UseItem(bool shield, bool booster, YorlaAPI::Callback<YorlaAPI::Unit> callback) override {
-    calls.push_back(std::string("UseItem ") + (shield ? "shield" : "-") + " " + (booster ? "booster" : "-"));
-    Reply<YorlaAPI::Unit>([this] { return useItem ? useItem() : nullptr; }, callback);
+  void ClaimTierReward(const std::string& tier, YorlaAPI::Callback<YorlaAPI::UserState> c) override {
+    Op("ClaimTierReward " + tier, claimTierReward, c);
+  }
+  void RefillHeartByAd(YorlaAPI::Callback<YorlaAPI::UserState> c) override {
+    Op("RefillHeartByAd", refillHeartByAd, c);
+  }
+  void GetShopItems(YorlaAPI::Callback<YorlaAPI::ShopItemList> c) override { Op("GetShopItems", shopItems, c); }
+  void PurchaseItem(int itemID, YorlaAPI::Callback<YorlaAPI::UserState> c) override {
+    Op("PurchaseItem " + std::to_string(itemID), purchaseItem, c);
+  }
+  void UseItem(bool shield, bool booster, YorlaAPI::Callback<YorlaAPI::Unit> c) override {
+    Op(std::string("UseItem ") + (shield ? "shield" : "-") + " " + (booster ? "booster" : "-"), useItem, c);
+  }
+  void ClaimTutorialReward(YorlaAPI::Callback<YorlaAPI::Unit> c) override {
+    Op("ClaimTutorialReward", claimTutorialReward, c);
   }
   AbstractNetworkManager& WaitForResponse() override {
     calls.push_back("WaitForResponse");
@@ -56,14 +84,11 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
 
  private:
   template <class T>
-  void Op(const char* name, const Answer<T>& answer, YorlaAPI::Callback<T> callback) {
-    calls.push_back(name);
-    Reply<T>([answer] { return answer ? answer() : nullptr; }, callback);
-  }
-  template <class T>
-  void Reply(std::function<std::shared_ptr<T>()> make, YorlaAPI::Callback<T> callback) {
-    auto deliver = [make, callback] {
-      auto r = make();
+  void Op(std::string call, const Answer<T>& answer, YorlaAPI::Callback<T> callback) {
+    if (!answer) engine::Log::Info("ScriptedNetworkManager :: " + call + " is not scripted; answered as a failure");
+    calls.push_back(std::move(call));
+    auto deliver = [answer, callback] {
+      auto r = answer ? answer() : nullptr;
       if (callback) callback(r != nullptr, r);
     };
     if (deferred)

@@ -10,6 +10,7 @@
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
 
@@ -18,7 +19,7 @@ using namespace engine;
 namespace {
 
 /// A server that records the calls and answers claims as told; tier updates wait for Answer().
-class FakeServer : public YorlaAPI::AbstractNetworkManager {
+class FakeServer : public ScriptedNetworkManager {
  public:
   void UpdateTier(std::shared_ptr<YorlaAPI::UserTier> target, int ranking, bool watchedAd,
                   YorlaAPI::Callback<YorlaAPI::UserTier> callback) override {
@@ -39,7 +40,6 @@ class FakeServer : public YorlaAPI::AbstractNetworkManager {
     calls.push_back("wait");
     return *this;
   }
-  std::vector<std::string> calls;
   bool claimsSucceed = true;
   YorlaAPI::Callback<YorlaAPI::UserTier> pendingUpdate;
 };

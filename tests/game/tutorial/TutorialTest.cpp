@@ -22,6 +22,7 @@
 #include "game/race/FeverCapsule.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
 
@@ -30,7 +31,7 @@ using namespace engine;
 namespace {
 
 /// A server whose tutorial claims wait for the test's answer.
-class ClaimServer : public YorlaAPI::AbstractNetworkManager {
+class ClaimServer : public ScriptedNetworkManager {
  public:
   void ClaimTutorialReward(YorlaAPI::Callback<YorlaAPI::Unit> callback) override {
     ++claims;
