@@ -34,7 +34,8 @@ void ItemEntry::ReflectShopItem(ShopMain& shop, std::shared_ptr<YorlaAPI::ShopIt
       if (ShopMain* m = s.get()) m->SelectItem(myItem);
     });
   }
-  if (engine::Text* d = detail.get()) d->text = AmountText(*item);
+  if (engine::Text* d = detail.get())
+    d->text = item->detail.empty() ? "x " + std::to_string(item->quantity) : ShopText(item->detail);
   ShowPayment(*item, payByPearl.get(), payByVideo.get());
   const std::string type = YorlaTranslator::Lower(item->item_type);
   std::string tag;

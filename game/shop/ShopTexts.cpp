@@ -1,7 +1,6 @@
 #include "game/shop/ShopTexts.h"
 
 #include "engine/ui/Text.h"
-#include "game/rules/Records.h"
 #include "game/translation/YorlaTranslationService.h"
 #include "game/translation/YorlaTranslator.h"
 
@@ -14,10 +13,6 @@ std::string Trimmed(const std::string& text) {
 
 std::string ShopText(const std::string& text) {
   return YorlaTranslationService::Translate(YorlaTranslator::Lower(Trimmed(text)), text);
-}
-
-std::string AmountText(const YorlaAPI::ShopItem& item) {
-  return item.detail.empty() ? "x " + std::to_string(item.quantity) : ShopText(item.detail);
 }
 
 void ShowShopText(engine::Text* label, const std::string& text) {

@@ -4,9 +4,6 @@
 namespace engine {
 class Text;
 }
-namespace YorlaAPI {
-struct ShopItem;
-}
 
 /// Shows `text` on `label` in the player's language: the dictionary entry under the text's trimmed lower-case key,
 /// else the text as the server wrote it (catalogue texts such as "1 hr" or a group name come from the server, so a
@@ -14,8 +11,5 @@ struct ShopItem;
 void ShowShopText(engine::Text* label, const std::string& text);
 /// The same translation, as a value.
 std::string ShopText(const std::string& text);
-/// What an entry holds, as its tile reads it: its detail in the player's language, or "x " and its quantity when it
-/// has no detail.
-std::string AmountText(const YorlaAPI::ShopItem& item);
 /// `text` with leading and trailing white space removed.
 std::string Trimmed(const std::string& text);
