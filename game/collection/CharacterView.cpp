@@ -112,6 +112,10 @@ void CharacterView::Send(CoreMessage message) {
 }
 
 void CharacterView::SelectCharacter(int characterId) {
+  // Choosing the new character is looking at it: its NEW tag goes at once.
+  if (characterId >= 0 && characterId < static_cast<int>(characterUnlockDataList.size()))
+    if (CharacterUnlockData* c = characterUnlockDataList[static_cast<std::size_t>(characterId)])
+      c->unlockedRecently.SetValue(false);
   auto arg = std::make_shared<SelectCharacterArg>();
   arg->selectedID = characterId;
   engine::Log::Info("Character selected :: " + std::to_string(characterId));

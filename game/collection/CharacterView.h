@@ -62,7 +62,7 @@ class CharacterView : public engine::Component {
   void TrySelectCharacter(int characterId);
   /// Opens the character popup for an id of the list; nothing for others.
   void ShowCharacterPopup(int characterId);
-  /// Sends SELECT_CHARACTER with the id.
+  /// Sends SELECT_CHARACTER with the id; a chosen new character loses its NEW tag.
   void SelectCharacter(int characterId);
   /// The ad button: listens to the next ad answer only, then asks for a rewarded ad; a watched ad is counted.
   void WatchAdForCharacter();

@@ -15,10 +15,9 @@ void DockBar::Start() {
 }
 
 void DockBar::Highlight(int index) {
-  // The home page's button is white; a side page's is a muted grey, so the player sees they are away from home.
-  const engine::Color home{1, 1, 1, 1};
-  const engine::Color side{205 / 255.f, 199 / 255.f, 202 / 255.f, 1};
-  const engine::Color other{241 / 255.f, 241 / 255.f, 241 / 255.f, 1};
+  // The page in view is raised in gold on every page, the tabs' colour for a choice; the others stay plain.
+  const engine::Color inViewColor{1, 0.84f, 0.32f, 1};
+  const engine::Color other{1, 1, 1, 1};
   for (auto& t : tweens_) t.Kill(false);
   tweens_.clear();
   for (int i = 0; i < static_cast<int>(dockButtons.size()); ++i) {
@@ -26,6 +25,6 @@ void DockBar::Highlight(int index) {
     if (!button) continue;
     const bool inView = i == index;
     tweens_.push_back(engine::tween::ScaleTo(button->node(), inView ? 1.05f : 1.f, kTweenSeconds));
-    tweens_.push_back(engine::tween::ColorTo(*button, inView ? (index == 1 ? home : side) : other, kTweenSeconds));
+    tweens_.push_back(engine::tween::ColorTo(*button, inView ? inViewColor : other, kTweenSeconds));
   }
 }

@@ -9,7 +9,8 @@ class Image;
 }
 class HomeMenues;
 
-/// The row of page buttons under the home pages: the button of the page in view grows and lights up.
+/// The row of page buttons under the home pages: the button of the page in view grows and turns gold, the same on
+/// every page.
 class DockBar : public engine::Component {
  public:
   static constexpr float kTweenSeconds = 0.25f;

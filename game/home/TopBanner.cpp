@@ -11,6 +11,7 @@
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
 #include "game/tiers/TierPictures.h"
+#include "game/translation/YorlaTranslationService.h"
 
 YORLA_TYPE(TopBanner, engine::Component, apiData, heartImg, heartSpriteSet, heartEA, heartTime, pearlNum, userName,
            tierImg, tierSpriteSet);
@@ -27,10 +28,10 @@ std::string TopBanner::HeartTimerText(HeartManager::State state, std::chrono::se
   const long long s = std::max<long long>(0, left.count());
   const long long days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60, seconds = s % 60;
   switch (state) {
-    case HeartManager::State::Full: return "Full";
+    case HeartManager::State::Full: return YorlaTranslationService::Translate("full", "Full");
     case HeartManager::State::Free:
-      if (days >= 2) return std::to_string(days) + " Days";
-      if (days >= 1) return std::to_string(days) + " Day";
+      if (days >= 2) return YorlaTranslationService::TranslateCount("{n} days", "{n} Days", days);
+      if (days >= 1) return YorlaTranslationService::TranslateCount("{n} day", "{n} Day", days);
       if (s >= 3600) return TwoPairs(hours, minutes);
       return TwoPairs(minutes, seconds);
     case HeartManager::State::Normal:

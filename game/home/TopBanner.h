@@ -18,7 +18,8 @@ class SpriteSet;
 /// player's name and tier picture.
 class TopBanner : public engine::Component {
  public:
-  /// The heart timer's text in a heart state, with the time left of the heart manager's one countdown.
+  /// The heart timer's text in a heart state, with the time left of the heart manager's one countdown; its words in
+  /// the player's language.
   static std::string HeartTimerText(HeartManager::State state, std::chrono::seconds left);
 
   /// Scene settings.

@@ -22,7 +22,8 @@ void LeaderBoardPanel::Start() {
       .Subscribe([this](const TierManager::TierPtr& t) {
         if (!t) return;
         if (userTierText) userTierText->text = leaderboard::TierCaption(t->tier);
-        if (userRatingText) userRatingText->text = std::to_string(t->rating);
+        // The level as the tier badges show it (WOOD 9 for a new player), the rating once ranked.
+        if (userRatingText) userRatingText->text = std::to_string(t->ShownLevel());
         const int index = static_cast<int>(t->tier);
         if (tierSpriteSet && index < tierSpriteSet->spriteCount())
           leaderboard::ShowSprite(userTierImage.get(), tierSpriteSet->GetSprite(index));

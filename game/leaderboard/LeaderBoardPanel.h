@@ -9,7 +9,8 @@ class Text;
 class SpriteSet;
 class TierManager;
 
-/// The player strip above both tabs: name, tier, rating and tier picture. Every element is optional.
+/// The player strip above both tabs: name, tier, level (or rating, once ranked) and tier picture. Every element is
+/// optional.
 class LeaderBoardPanel : public engine::Component {
  public:
   /// Scene settings; an unset tier manager is the one CoreSystem holds.

@@ -63,10 +63,15 @@ void ProfilePopup::Initialize() {
     aPIData->leaderboard
         ->Subscribe([this](const std::shared_ptr<YorlaAPI::Leaderboard>& board) {
           if (!board || !board->current_user || !ranking) return;
-          ranking->text = std::to_string(board->current_user->rank);
+          ranking->text = RankingText(*board->current_user);
         })
         .AddTo(this);
   }
+}
+
+std::string ProfilePopup::RankingText(const YorlaAPI::LeaderboardRecord& row) {
+  const bool unplaced = row.rank < 1 || (row.tier == 0 && row.rating == 0);
+  return unplaced ? "-" : std::to_string(row.rank);
 }
 
 void ProfilePopup::UpdateOkButton(const std::string& text) {

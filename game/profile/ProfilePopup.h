@@ -48,6 +48,11 @@ class ProfilePopup : public engine::Component, public IPopupInitializer {
   engine::Ref<Popup> waitPopup;
   engine::Ref<Popup> messagePopup;
 
+  /// The rank a leaderboard row reads as: its rank, or "-" while there is none to tell. A rank below 1 is none (the
+  /// pseudo server's row), and so is the bottom of the ladder (raw step 0, rating 0), where every new player shares
+  /// the same rank and a "1" would read as the best.
+  static std::string RankingText(const YorlaAPI::LeaderboardRecord& row);
+
   /// Sends the field's text as the new name and reports the answer in messagePopup; ignored while an earlier rename
   /// waits for its answer.
   void ChangeUserName();

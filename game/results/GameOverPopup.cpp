@@ -13,6 +13,7 @@
 #include "engine/tween/ValueTween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/AdResultMessageArg.h"
@@ -42,6 +43,10 @@ int Direction(const TierData& previous, const TierData& current) {
   if (current.tier != previous.tier) return current.tier > previous.tier ? 1 : -1;
   if (!current.IsUnranked() || current.rating == previous.rating) return 0;
   return current.rating > previous.rating ? 1 : -1;
+}
+/// Moves a part of the ad row to the row's middle, where it stands when it is the only part shown.
+void CentreInRow(engine::Node& part) {
+  if (auto* rt = part.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
 }
 }  // namespace
 
@@ -191,21 +196,37 @@ void GameOverPopup::HandleAdPart(const TierData& tier) {
   const int rank = PlayerRank();
   const TierData before = tier.GetUpdatedTier(rank, false);
   const TierData after = tier.GetUpdatedTier(rank, true);
+  SetAdMessage(before, after);
+  // An ad that changes nothing (the top of GOLD reaching PRO 0 either way, a loss at rating 0) is not offered.
+  const bool offered = !(before == after);
+  if (engine::Button* b = watchADButton.get()) b->node().SetActive(offered);
+  if (!offered) {
+    engine::Log::Info("GameOverPopup :: the ad would change nothing; none is offered");
+    if (engine::Text* t = adText.get()) t->node().SetActive(false);
+    if (engine::Image* i = adImage.get()) i->node().SetActive(false);
+    return;
+  }
   const bool bothRanked = !before.IsUnranked() && !after.IsUnranked();
   const int added = bothRanked ? after.rating - before.rating : after.rawTier - before.rawTier;
   const std::string text = "+" + std::to_string(added);
-  if (engine::Text* t = adText.get()) t->text = text;
-  if (engine::Image* i = adImage.get()) {
-    const engine::Sprite* picture = nullptr;
-    if (adSpriteSet) {
-      if (!after.IsUnranked())
-        picture = TierData::GetIncrement(after.tier, rank, false) > 0 ? adSpriteSet->GetSprite("x2") : nullptr;
-      else
-        picture = adSpriteSet->GetSprite(text);
-    }
-    SetPicture(*i, picture);
+  const engine::Sprite* picture = nullptr;
+  if (adSpriteSet) {
+    if (!after.IsUnranked())
+      picture = TierData::GetIncrement(after.tier, rank, false) > 0 ? adSpriteSet->GetSprite("x2") : nullptr;
+    else
+      picture = adSpriteSet->GetSprite(text);
   }
-  SetAdMessage(before, after);
+  // An unranked picture is the number itself ("+2"): the text beside it would only say it twice.
+  const bool textShown = !picture || !after.IsUnranked();
+  if (engine::Text* t = adText.get()) {
+    t->text = text;
+    t->node().SetActive(textShown);
+    if (!picture) CentreInRow(t->node());
+  }
+  if (engine::Image* i = adImage.get()) {
+    SetPicture(*i, picture);
+    if (!textShown) CentreInRow(i->node());
+  }
 }
 
 void GameOverPopup::SetAdMessage(const TierData& tierBeforeWatch, const TierData& tierAfterWatch) {

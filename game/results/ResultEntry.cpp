@@ -31,7 +31,8 @@ void ResultEntry::ShowResult(const std::shared_ptr<YorlaAPI::User>& user, int ra
     if (isPlayer) r->color = white;
   }
   if (engine::Text* i = incrementText.get()) {
-    i->text = std::to_string(inc);
+    // A sign on gains too: beside the tier badges' level numbers a bare "9" would read as a level.
+    i->text = inc > 0 ? "+" + std::to_string(inc) : std::to_string(inc);
     if (isPlayer) i->color = white;
   }
   if (engine::Image* b = tierBadge.get()) SetPicture(*b, GetTierImage(t));

@@ -9,7 +9,6 @@
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
-#include "game/core/CoreSystem.h"
 #include "game/popups/Popup.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopManager.h"
@@ -23,15 +22,6 @@ namespace {
 constexpr float kTop = -25;
 constexpr float kChartGap = 10;
 constexpr float kNoticeGap = 20;
-
-std::shared_ptr<ShopItem> FirstAdItemOf(const ItemGroupList& groups, const std::string& type) {
-  for (const auto& g : groups) {
-    if (!g) continue;
-    for (const auto& item : g->item_list)
-      if (item && item->item_type == type && item->paid_by == "ad") return item;
-  }
-  return nullptr;
-}
 
 void Close(const engine::Ref<Popup>& popup) {
   if (Popup* p = popup.get()) p->Close();
@@ -50,13 +40,6 @@ void ShopMain::Start() {
 void ShopMain::OnDisable() { compDisp.Clear(); }
 
 void ShopMain::OnDestroy() { compDisp.Dispose(); }
-
-ShopManager* ShopMain::Manager() const {
-  CoreSystem* core = CoreSystem::GetInstance();
-  ShopManager* manager = core ? core->shopManager.get() : nullptr;
-  if (!manager) engine::Log::Info("Purchase failed :: no shop manager");
-  return manager;
-}
 
 void ShopMain::SelectItem(std::shared_ptr<ShopItem> item) {
   selectedItem.SetValue(std::move(item));
@@ -81,7 +64,7 @@ void ShopMain::PurchaseSelectedItem() {
       engine::Log::Info("Not enough pearl");
       return;
     }
-    ShopManager* manager = Manager();
+    ShopManager* manager = ShopManager::OfCore();
     if (!manager) return;
     manager->PurchaseItem(item, [self = engine::Ref<ShopMain>(this), item](bool success) {
       ShopMain* shop = self.get();
@@ -132,7 +115,7 @@ void ShopMain::PurchaseItemByAd(std::shared_ptr<ShopItem> item, Popup* popupToCl
 void ShopMain::AdDoneHandler(std::shared_ptr<ShopItem> item, bool success, Popup* popupToClose) {
   engine::Log::Info("Callback correct");
   if (!success || !item) return;
-  ShopManager* manager = Manager();
+  ShopManager* manager = ShopManager::OfCore();
   if (!manager) return;
   engine::Ref<Popup> toClose(popupToClose);
   manager->PurchaseItem(item, [self = engine::Ref<ShopMain>(this), item, toClose](bool bought) {
@@ -180,6 +163,6 @@ void ShopMain::FetchShopItems(const ItemGroupList& itemGroupList) {
     }
   }
   if (own) own->SetHeight(height);
-  boosterAdItem = FirstAdItemOf(itemGroupList, "booster");
-  shieldAdItem = FirstAdItemOf(itemGroupList, "shield");
+  boosterAdItem = ShopManager::FirstItemOf(itemGroupList, "booster", "ad");
+  shieldAdItem = ShopManager::FirstItemOf(itemGroupList, "shield", "ad");
 }

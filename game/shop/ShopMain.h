@@ -16,7 +16,6 @@ class RectTransform;
 }  // namespace engine
 class ItemGroupChart;
 class Popup;
-class ShopManager;
 
 /// The shop screen: one chart of tiles per catalogue group, the confirmation popup of the tapped tile, and purchases
 /// for pearls or by a rewarded ad. Lays itself out each time the model's itemGroupList is set.
@@ -67,7 +66,4 @@ class ShopMain : public engine::Component {
   /// be another screen's ad.
   void OnDisable() override;
   void OnDestroy() override;
-
- private:
-  ShopManager* Manager() const;
 };

@@ -39,6 +39,23 @@ std::shared_ptr<ItemGroupList> ShopManager::GroupItems(const ShopItemList& items
   return groups;
 }
 
+std::shared_ptr<ShopItem> ShopManager::FirstItemOf(const ItemGroupList& groups, const std::string& type,
+                                                   const std::string& paidBy) {
+  for (const auto& g : groups) {
+    if (!g) continue;
+    for (const auto& item : g->item_list)
+      if (item && item->item_type == type && item->paid_by == paidBy) return item;
+  }
+  return nullptr;
+}
+
+ShopManager* ShopManager::OfCore() {
+  CoreSystem* core = CoreSystem::GetInstance();
+  ShopManager* manager = core ? core->shopManager.get() : nullptr;
+  if (!manager) engine::Log::Info("Purchase failed :: no shop manager");
+  return manager;
+}
+
 void ShopManager::Start() {
   AbstractNetworkManager* network = Network();
   if (!network) {

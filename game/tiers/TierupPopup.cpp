@@ -1,5 +1,6 @@
 #include "game/tiers/TierupPopup.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/object/Node.h"
@@ -10,9 +11,21 @@
 #include "game/popups/EventPopup.h"
 #include "game/rules/TierData.h"
 #include "game/tiers/TierPictures.h"
+#include "game/translation/YorlaTranslationService.h"
 
 YORLA_TYPE(TierupPopup, EventPopupContent, rewardText, rewardImage, tierImage_ranked, tierImage_unranked, tierText,
            unrankSpriteSet, tierUpPopupSpriteSet);
+
+std::string TierupPopup::RewardCaption(const std::string& reward) {
+  const std::string first = reward.substr(0, reward.find(' '));
+  if (first == "HEART") return YorlaTranslationService::Translate("hearts refilled", "Hearts refilled");
+  if (first == "FREE") {
+    const size_t digits = reward.find_first_of("0123456789");
+    const long long minutes = digits == std::string::npos ? 0 : std::atoll(reward.c_str() + digits);
+    return YorlaTranslationService::TranslateCount("free races for {n} min", "Free races for {n} min", minutes);
+  }
+  return reward;
+}
 
 void TierupPopup::ReflectEvent(const EventPopup& record) {
   ReflectTierupEvent(dynamic_cast<const TierUpEventPopup&>(record));
@@ -36,5 +49,5 @@ void TierupPopup::ReflectTierupEvent(const TierUpEventPopup& tu) {
   }
   if (rewardImage && tierUpPopupSpriteSet)
     SetPicture(*rewardImage, tierUpPopupSpriteSet->GetSprite(tu.reward.substr(0, tu.reward.find(' '))));
-  if (engine::Text* t = rewardText.get()) t->text = tu.reward;
+  if (engine::Text* t = rewardText.get()) t->text = RewardCaption(tu.reward);
 }

@@ -19,6 +19,14 @@ std::string YorlaTranslationService::Translate(const std::string& key, const std
   return found ? *found : content;
 }
 
+std::string YorlaTranslationService::TranslateCount(const std::string& key, const std::string& content, long long n) {
+  std::string text = Translate(key, content);
+  const std::string number = std::to_string(n);
+  for (size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + number.size()))
+    text.replace(at, 3, number);
+  return text;
+}
+
 void YorlaTranslationService::Initialize() {
   currentDictionary = dictionarySet ? dictionarySet->FindDictionaryOf(engine::Platform::Device().Language()) : nullptr;
 }

@@ -21,6 +21,9 @@ class YorlaTranslationService : public engine::Component {
   /// The entry for `key` in the current dictionary; `content` when there is no service, no current dictionary or
   /// no entry.
   static std::string Translate(const std::string& key, const std::string& content);
+  /// Translate(key, content) with every "{n}" replaced by `n`: each language puts the number where its words want it
+  /// ("{n} Days", "{n}일").
+  static std::string TranslateCount(const std::string& key, const std::string& content, long long n);
 
   /// Picks currentDictionary for the device's language (the platform's device information).
   void Initialize();

@@ -405,6 +405,21 @@ TEST_F(CharacterScreen, ClosingTheCollectionClearsTheNewMarksButStartingWithItCl
   for (CharacterUnlockData* u : data_->unlockData) EXPECT_FALSE(u->unlockedRecently.Value());
 }
 
+TEST_F(CharacterScreen, SelectingTheNewCharacterTakesItsTagAtOnce) {
+  Node* tag = Child(&slots_[1]->node(), "NewTag");
+  slots_[1]->newTag = tag;
+  for (int i = 0; i < 10; ++i) hub_->BroadcastMessage(CoreMessage::PLAYER_GET_CAPSULE, nullptr);
+  Open();
+  ASSERT_TRUE(tag->activeSelf());
+  view_->TrySelectCharacter(2);  // another character leaves it
+  EXPECT_TRUE(tag->activeSelf());
+  view_->TrySelectCharacter(1);
+  Frames(1);
+  EXPECT_EQ(data_->selectedCharacterId.Value(), 1);
+  EXPECT_FALSE(data_->unlockData[1]->unlockedRecently.Value());
+  EXPECT_FALSE(tag->activeSelf());
+}
+
 }  // namespace
 
 namespace {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/object/Asset.h"
 #include "engine/object/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/collection/CharacterView.h"
@@ -23,6 +25,8 @@
 #include "game/popups/BackbuttonProxy.h"
 #include "game/popups/Popup.h"
 #include "game/support/ScriptedNetworkManager.h"
+#include "game/translation/YorlaDictionarySet.h"
+#include "game/translation/YorlaTranslationService.h"
 #include "support/EngineFixture.h"
 
 using namespace std::chrono_literals;
@@ -54,6 +58,31 @@ TEST(TopBanner, HeartTimerTextInEveryState) {
   for (const Case& c : cases)
     EXPECT_EQ(TopBanner::HeartTimerText(c.state, c.left), c.text)
         << "state " << static_cast<int>(c.state) << ", " << c.left.count() << " s left";
+}
+
+/// The shipped dictionaries on a Korean device.
+class TopBannerInKorean : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Platform::Reset().device->SetLanguageOverride(engine::SystemLanguage::Korean);
+    engine::Node* n = engine_->scenes().CreateScene("Core")->CreateRoot("Translation");
+    n->SetActive(false);
+    n->AddComponent<YorlaTranslationService>()->dictionarySet =
+        engine::AssetDatabase::Instance().Load<YorlaDictionarySet>("translation/dictionaries");
+    n->SetActive(true);
+  }
+  void TearDown() override {
+    engine::Platform::Reset();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(TopBannerInKorean, TheHeartTimersWordsAreTranslated) {
+  EXPECT_EQ(TopBanner::HeartTimerText(State::Full, 0s), "가득");
+  EXPECT_EQ(TopBanner::HeartTimerText(State::Free, 49h), "2일");
+  EXPECT_EQ(TopBanner::HeartTimerText(State::Free, 25h), "1일");
+  EXPECT_EQ(TopBanner::HeartTimerText(State::Free, 90min), "01:30");
 }
 
 TEST(HomeMenues, OnlyTheFirstFiveFramesOfATouchDecide) {

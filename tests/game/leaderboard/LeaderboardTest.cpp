@@ -207,7 +207,8 @@ class RankingPanelsTest : public LeaderboardTest {
     strip_->tierSpriteSet = tierSprites_.get();
     strip_->userNameText = Txt(page, "Name");
     strip_->userTierText = Txt(page, "Tier");
-    strip_->userTierImage = Img(page, "TierImage");  // no rating text: a missing element is skipped
+    strip_->userTierImage = Img(page, "TierImage");
+    strip_->userRatingText = Txt(page, "Rating");
 
     engine::Node* unrankedNode = page->CreateChild("Unranked");
     unrank_ = unrankedNode->AddComponent<UnrankPanel>();
@@ -275,6 +276,7 @@ TEST_F(RankingPanelsTest, UnrankedPlayerSeesTheLadderReachedSoFar) {
     EXPECT_EQ(shown, c.level + 1);
     EXPECT_EQ(unrank_->tierText->text, std::string(ToString(static_cast<Tier>(c.tier))));
     EXPECT_EQ(strip_->userTierImage->sprite, tierSprites_->GetSprite(c.tier));
+    EXPECT_EQ(strip_->userRatingText->text, std::to_string(9 - c.level));  // as the tier badges show it
   }
   EXPECT_EQ(strip_->userNameText->text, "Me");
 }
@@ -285,6 +287,7 @@ TEST_F(RankingPanelsTest, RankedPlayerSeesTheChartWithTheOwnTierLit) {
   EXPECT_TRUE(ranked_->node().activeSelf());
   EXPECT_FALSE(unrank_->node().activeSelf());
   EXPECT_EQ(strip_->userTierText->text, "GRAND MASTER");
+  EXPECT_EQ(strip_->userRatingText->text, "1600");
 
   // Row k stands for PRO + k, stacked downwards with the top tier first.
   for (int k = 0; k < 7; ++k) {

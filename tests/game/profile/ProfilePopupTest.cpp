@@ -235,11 +235,22 @@ TEST_F(ProfilePopupTest, RatingReadsTheShownLevelAndRankingTheLeaderboardRow) {
     EXPECT_EQ(profile_->tierImage->sprite, tierSprites_->GetSprite(static_cast<int>(c.tier)));
   }
   EXPECT_EQ(profile_->ranking->text, "");  // no leaderboard yet: left alone
-  auto board = std::make_shared<YorlaAPI::Leaderboard>();
-  board->current_user = std::make_shared<YorlaAPI::LeaderboardRecord>();
-  board->current_user->rank = 57;
-  model_->SetLeaderboard(board);
-  EXPECT_EQ(profile_->ranking->text, "57");
+  struct Row {
+    int tier, rating, rank;
+    const char* shown;
+  } rows[] = {
+      {3, 0, 57, "57"},
+      {45, 1234, 1, "1"},
+      {0, 0, 1, "-"},   // a new player, tied with every player who has not climbed
+      {12, 0, 0, "-"},  // the pseudo server's row has no rank
+  };
+  for (const Row& r : rows) {
+    auto board = std::make_shared<YorlaAPI::Leaderboard>();
+    board->current_user =
+        std::make_shared<YorlaAPI::LeaderboardRecord>(YorlaAPI::LeaderboardRecord{nullptr, r.tier, r.rating, r.rank});
+    model_->SetLeaderboard(board);
+    EXPECT_EQ(profile_->ranking->text, r.shown) << "rank " << r.rank << " at raw " << r.tier << "/" << r.rating;
+  }
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ TEST_P(GameOverArithmetic, TargetsAdTextPictureAndRequest) {
   const std::string tag = c.picture;
   EXPECT_EQ(g->adImage->sprite, tag.empty() ? nullptr : ads_->GetSprite(tag));
   EXPECT_EQ(g->adImage->color.a, tag.empty() ? 0.f : 1.f);
+  EXPECT_EQ(g->adText->node().activeSelf(), tag != c.adText) << "a picture of the number stands alone";
+  EXPECT_TRUE(g->watchADButton->node().activeSelf());
   EXPECT_EQ(g->tierAdMessage, c.request);
   g->HandleReward(true);
   EXPECT_EQ(g->targetTier.Value()->rawTier, c.adRaw);
@@ -181,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
         AdCase{"ProFirst", 45, 100, 0, 45, 180, 45, 260, "+80", "x2", CoreMessage::WATCH_AD_SCORE_X2},
         AdCase{"ProEighth", 45, 100, 7, 45, 80, 45, 100, "+20", "", CoreMessage::WATCH_AD_TIER_MAINTAIN}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ResultsTest, AnAdThatWouldChangeNothingIsNotOffered) {
+  struct Case {
+    const char* what;
+    int tier, rating, place;
+  } cases[] = {
+      {"GOLD 1 first reaches PRO 0 with or without the ad", 44, 0, 0},
+      {"a loss at rating 0 stays at 0 either way", 45, 0, 9},
+  };
+  for (const Case& c : cases) {
+    Stand(c.tier, c.rating);
+    GameOverPopup* g = GameOver(c.place);
+    EXPECT_FALSE(g->watchADButton->node().activeSelf()) << c.what;
+    EXPECT_FALSE(g->adText->node().activeSelf()) << c.what;
+    EXPECT_FALSE(g->adImage->node().activeSelf()) << c.what;
+    engine_->scenes().Destroy(&g->node());
+    engine_->RunFrames(1);
+  }
+}
 
 TEST_F(ResultsTest, WithoutATierManagerTheFallbackIsShown) {
   CoreSystem::GetInstance()->tierManager = nullptr;
@@ -283,12 +304,12 @@ TEST_F(ResultViewerTest, RowsShowEachRacerAndTheLeftOverRowsHide) {
   ResultViewer* v = Viewer(1);
   auto row = [&](int i) { return v->resultEntries[i].get(); };
   EXPECT_EQ(row(0)->username->text, "Ann");
-  EXPECT_EQ(row(0)->incrementText->text, "2");  // STONE first: two steps
-  EXPECT_EQ(row(1)->incrementText->text, "9");
+  EXPECT_EQ(row(0)->incrementText->text, "+2");  // STONE first: two steps
+  EXPECT_EQ(row(1)->incrementText->text, "+9");
   EXPECT_EQ(row(1)->username->color, (Color{1, 1, 1, 1}));
-  EXPECT_EQ(row(2)->incrementText->text, "50");
+  EXPECT_EQ(row(2)->incrementText->text, "+50");
   EXPECT_EQ(row(3)->username->text, "?");  // a racer without a record reads as WOOD
-  EXPECT_EQ(row(3)->incrementText->text, "9");
+  EXPECT_EQ(row(3)->incrementText->text, "+9");
   EXPECT_EQ(row(4)->incrementText->text, "0");  // STONE fifth: no change, no arrow
   EXPECT_EQ(row(4)->arrow->color.a, 0.f);
   EXPECT_EQ(row(2)->node().localPosition().y, -230.f);
@@ -302,7 +323,7 @@ TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
   model_->SetUser(Racer("Me", 45, 100));
   ResultViewer* v = Viewer(3);
   EXPECT_EQ(v->resultEntries[3]->username->text, "Me");
-  EXPECT_EQ(v->resultEntries[3]->incrementText->text, "40");  // PRO fourth
+  EXPECT_EQ(v->resultEntries[3]->incrementText->text, "+40");  // PRO fourth
 }
 
 TEST_F(ResultViewerTest, EachRowShowsTheLookOfTheBallThatRacedForItsRecord) {

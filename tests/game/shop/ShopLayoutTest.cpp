@@ -6,6 +6,7 @@
 #include "engine/object/Loader.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/shop/ItemEntry.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopFixture.h"
@@ -115,6 +116,26 @@ TEST_F(ShopLayout, ATileTapSelectsItsEntryAndOpensTheConfirmation) {
   Show({2});  // laid out again: still one action per tile
   second.GetComponent<engine::Button>()->OnPointerClick();
   EXPECT_EQ(shop_->selectedItem.Value(), second.myItem);
+}
+
+TEST_F(ShopLayout, ASignShowsWhileTilesLieBelowTheViewAndGoesAtTheEnd) {
+  Open(engine::SystemLanguage::English);
+  engine::Node* sign = page_->Find("MoreBelow");
+  auto* scroll = page_->Find("Viewport")->GetComponent<engine::ScrollRect>();
+  ASSERT_NE(sign, nullptr);
+  Show({2});
+  Frames(1);
+  EXPECT_FALSE(sign->activeSelf()) << "everything fits";
+  Show({3, 3, 3, 3});
+  Frames(1);
+  EXPECT_TRUE(sign->activeSelf()) << "the last charts lie below the view";
+  Rect(shop_).SetAnchoredPosition({0, 5000});  // dragged far up: the scroll view stops at the last row
+  scroll->Clamp();
+  Frames(1);
+  EXPECT_FALSE(sign->activeSelf()) << "scrolled to the end";
+  Rect(shop_).SetAnchoredPosition({0, 0});
+  Frames(1);
+  EXPECT_TRUE(sign->activeSelf()) << "back at the top";
 }
 
 }  // namespace

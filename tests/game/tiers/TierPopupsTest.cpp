@@ -79,7 +79,7 @@ TEST_F(TierPopups, TheTierUpShowsTheRankedOrUnrankedPictureAndTheRewardIcon) {
   EXPECT_FALSE(p->tierImage_unranked->node().activeSelf());
   EXPECT_EQ(p->tierImage_ranked->sprite, sprites_[45]);
   EXPECT_EQ(p->rewardImage->sprite, sprites_[46]);
-  EXPECT_EQ(p->rewardText->text, "FREE 15 min");
+  EXPECT_EQ(p->rewardText->text, "Free races for 15 min");
   EXPECT_EQ(p->tierText->text, "HERO");
 
   p->ReflectEvent(TierUpEventPopup(Tier::BRONZE, 2, "HEART x5"));
@@ -87,9 +87,12 @@ TEST_F(TierPopups, TheTierUpShowsTheRankedOrUnrankedPictureAndTheRewardIcon) {
   EXPECT_TRUE(p->tierImage_unranked->node().activeSelf());
   EXPECT_EQ(StepShown(p->tierImage_unranked.get()), 24);  // 9 * 2 + 8 - 2: BRONZE 7
   EXPECT_EQ(p->rewardImage->sprite, Sprite::White());
+  EXPECT_EQ(p->rewardText->text, "Hearts refilled");
 
   p->ReflectEvent(TierUpEventPopup(Tier::GRAND_MASTER, 1600, "FREE 15 min"));
   EXPECT_EQ(p->tierText->text, "GRAND MASTER");
+  p->ReflectEvent(TierUpEventPopup(Tier::CHALLENGER, 2000, "FREE 30 min"));
+  EXPECT_EQ(p->rewardText->text, "Free races for 30 min");
   EXPECT_EQ(p->tierImage_ranked->color.a, 0.f);  // no picture in the set: nothing drawn
 }
 

@@ -111,6 +111,16 @@ TEST_F(Translation, SettingTheOverrideKeyTranslatesAgainInTheNextFrame) {
   EXPECT_EQ(t->text, "계속");
 }
 
+TEST_F(Translation, ACountStandsWhereTheLanguagePutsIt) {
+  korean_->keyContentPairs.push_back({"{n} days", "{n}일"});
+  korean_->keyContentPairs.push_back({"{n} of {n}", "{n}개 중 {n}"});
+  StartService();
+  EXPECT_EQ(YorlaTranslationService::TranslateCount("{n} days", "{n} Days", 12), "12일");
+  EXPECT_EQ(YorlaTranslationService::TranslateCount("{n} of {n}", "{n} of {n}", 3), "3개 중 3");
+  EXPECT_EQ(YorlaTranslationService::TranslateCount("{n} day", "{n} Day", 1), "1 Day");  // no entry: the content
+  EXPECT_EQ(YorlaTranslationService::TranslateCount("full", "Full", 5), "Full");
+}
+
 TEST_F(Translation, AWorldLabelWinsOverTheUiTextAndANodeWithoutTextsIsLeftAlone) {
   StartService();
   Node* n = screen_->CreateRoot("Both");
