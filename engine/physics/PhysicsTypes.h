@@ -30,6 +30,7 @@ struct PhysicsStats {
   int shapeUpdates = 0;     ///< colliders whose fixtures were reshaped in place (scale, offset, size changed)
   int fixtureRebuilds = 0;  ///< colliders whose fixtures had to be destroyed and created again
   int triggers = 0;         ///< OnTriggerEnter2D contacts dispatched (one per pair and new contact)
+  double stepSeconds = 0;   ///< wall time spent in Box2D's own b2World::Step, all substeps
 };
 
 namespace physics_detail {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -576,7 +577,9 @@ void PhysicsWorld::Step(float dt) {
     rb->link_.preStepPos = {p.x, p.y};
     rb->link_.preStepAngle = rb->link_.body->GetAngle();
   }
+  const auto stepStart = std::chrono::steady_clock::now();
   for (int i = 0; i < substeps; ++i) impl_->world.Step(h, settings_.velocityIterations, settings_.positionIterations);
+  stats_.stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
   impl_->world.ClearForces();
 
   // Take back the follow velocities: what is left is the body's own motion.
