@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ class Engine {
   /// Subsystems (input, physics, renderer) join the frame through hooks; returns an id for RemoveHook.
   int AddHook(Phase phase, Hook hook);
   void RemoveHook(int id);
+  /// True while some hook joins `phase` (for the render phase: while a renderer draws this engine's frames).
+  bool HasHooks(Phase phase) const { return hookCounts_[static_cast<size_t>(phase)] > 0; }
 
   SceneManager& scenes() { return scenes_; }
   bool quitRequested() const { return quit_; }
@@ -47,6 +50,7 @@ class Engine {
     Hook fn;
   };
   std::deque<HookEntry> hooks_;
+  std::array<int, 4> hookCounts_{};  ///< live hooks per phase
   int nextHook_ = 1;
   bool quit_ = false;
 };

@@ -21,6 +21,7 @@ namespace engine {
 using physics_detail::BodyLink;
 using physics_detail::NodePose;
 using physics_detail::ParentChain;
+using physics_detail::ToBodyMemo;
 
 namespace {
 
@@ -37,10 +38,8 @@ constexpr float kDefaultFriction = 0.4f;
 constexpr float kMaxSubstep = 1.f / 30.f;
 constexpr float kMaxFrame = 1.f / 3.f;
 
-/// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
-NodePose ComputePose(const Node& n) {
-  NodePose p;
-  if (const Node* parent = n.parent()) p = ComputePose(*parent);
+/// `parent`'s world pose with the node's local transform on top.
+NodePose Compose(NodePose p, const Node& n) {
   const BodyAffine m = p.xf;
   Vec2 lp = n.localPosition().xy();
   float sx = n.localScale().x, sy = n.localScale().y;
@@ -63,24 +62,39 @@ NodePose ComputePose(const Node& n) {
   return p;
 }
 
-/// True when the node's chain of parents differs from the one seen last time (always the first time, and always for
-/// a chain too deep to keep); remembers the new one.
-bool ChainChanged(const Node& n, ParentChain& seen) {
-  const void* chain[ParentChain::kLevels];
+/// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
+NodePose ComputePose(const Node& n) {
+  const Node* parent = n.parent();
+  return Compose(parent ? ComputePose(*parent) : NodePose{}, n);
+}
+
+/// ComputePose(n), reusing the parents' pose kept in `seen` while the parents are the same nodes with the same
+/// transform versions (a moving obstacle under a still chunk composes only its own transform). `parentsChanged`
+/// tells that the node now has other parents than last time (always the first time, and always for a chain too
+/// deep to keep).
+NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
   int depth = 0;
-  for (const Node* p = &n; p; p = p->parent()) {
+  bool sameNodes = seen.depth >= 0, sameVersions = true;
+  for (const Node* p = n.parent(); p; p = p->parent(), ++depth) {
     if (depth == ParentChain::kLevels) {
       seen.depth = -1;
-      return true;
+      parentsChanged = true;
+      return ComputePose(n);
     }
-    chain[depth++] = p;
+    if (!sameNodes) continue;
+    sameNodes = seen.nodes[depth] == p;
+    sameVersions = sameVersions && seen.versions[depth] == p->transformVersion();
   }
-  bool same = seen.depth == depth;
-  for (int i = 0; i < depth && same; ++i) same = chain[i] == seen.nodes[i];
-  if (same) return false;
-  seen.depth = depth;
-  for (int i = 0; i < depth; ++i) seen.nodes[i] = chain[i];
-  return true;
+  parentsChanged = !sameNodes || seen.depth != depth;
+  if (parentsChanged || !sameVersions) {
+    seen.depth = 0;
+    for (const Node* p = n.parent(); p; p = p->parent(), ++seen.depth) {
+      seen.nodes[seen.depth] = p;
+      seen.versions[seen.depth] = p->transformVersion();
+    }
+    seen.parentPose = n.parent() ? ComputePose(*n.parent()) : NodePose{};
+  }
+  return Compose(seen.parentPose, n);
 }
 
 bool Finite(const NodePose& p) {
@@ -104,6 +118,17 @@ BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg) {
   Vec2 d = w.t - bp;
   a.t = {c * d.x + s * d.y, -s * d.x + c * d.y};
   return a;
+}
+
+/// ToBody, answered from `memo` when its inputs are those of the last call: a body of its own that follows its node
+/// has the same map as long as the node only moves (it changes when the node turns or scales).
+BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg, ToBodyMemo& memo) {
+  const Vec2 d = w.t - bp;
+  if (memo.known && memo.m00 == w.m00 && memo.m01 == w.m01 && memo.m10 == w.m10 && memo.m11 == w.m11 &&
+      memo.d == d && memo.rot == bodyRotDeg)
+    return memo.out;
+  memo = {w.m00, w.m01, w.m10, w.m11, d, bodyRotDeg, ToBody(w, bp, bodyRotDeg), true};
+  return memo.out;
 }
 
 bool Near(float a, float b, float tol) { return std::fabs(a - b) <= tol * std::max(1.f, std::fabs(a)); }
@@ -318,7 +343,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   }
   BodyLink& L = rb.link_;
   L = BodyLink{};
-  NodePose p = ComputePose(rb.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(rb.ToString() + ": the node has no finite place; the body starts at the origin");
     L.warned = true;
@@ -420,13 +446,13 @@ Rigidbody2D* PhysicsWorld::ResolveAttachment(const Collider2D& c) const {
 void PhysicsWorld::AttachCollider(Collider2D& c) {
   c.attached_ = ResolveAttachment(c);
   c.layer_ = c.node().layer;
-  NodePose p = ComputePose(c.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
     p = NodePose{};
   }
   c.moved_ = false;
-  ChainChanged(c.node(), c.chain_);
   BodyLink* link = &c.own_;
   if (c.attached_) {
     link = &c.attached_->link_;
@@ -660,7 +686,8 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   if (!rb.moved_) return;
   rb.moved_ = false;
   BodyLink& L = rb.link_;
-  NodePose p = ComputePose(rb.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
     L.warned = true;
@@ -676,13 +703,14 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
 
 void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
   c.moved_ = false;
+  bool parentsChanged = false;
+  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
   // Moved under another parent: it may belong to another body now.
-  if (ChainChanged(c.node(), c.chain_) && ResolveAttachment(c) != c.attached_) {
+  if (parentsChanged && ResolveAttachment(c) != c.attached_) {
     DetachCollider(c);
     AttachCollider(c);  // built from the current fields
     geometry = false;
   }
-  NodePose p = ComputePose(c.node());
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
   if (!link->body) return;
   if (!Finite(p)) {
@@ -719,7 +747,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
     c.shapeWorld_ = p.xf;
     c.shapeBodyPos_ = link->pos;
     c.shapeBodyRot_ = link->rot;
-    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot);
+    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot, c.toBodyMemo_);
     if (geometry || p.scale != c.scale_ || !Near(toBody, c.toBody_)) {
       c.toBody_ = toBody;
       c.scale_ = p.scale;
@@ -753,7 +781,8 @@ void PhysicsWorld::WriteBack() {
     Node& n = rb.node();
     n.SetPosition(Vec3(now.x, now.y, L.z));
     if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
-    NodePose p = ComputePose(n);
+    bool parentsChanged = false;
+    NodePose p = PoseOf(n, rb.chain_, parentsChanged);
     L.pos = p.xf.t;
     L.rot = p.rot;
     L.world = p.xf;

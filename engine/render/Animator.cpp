@@ -5,6 +5,7 @@
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldDrawable.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -82,6 +83,7 @@ void Animator::StopAt(size_t i) {
 }
 
 void Animator::LateUpdate() {
+  if (!FramesAreDrawn()) return;
   if (state_.size() != animations.size()) {
     for (size_t i = 0; i < state_.size() && i < animations.size(); ++i)
       if (state_[i].running) StopAt(i);

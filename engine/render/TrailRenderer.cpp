@@ -36,6 +36,7 @@ void TrailRenderer::DropOld(double now) {
 }
 
 void TrailRenderer::LateUpdate() {
+  if (!FramesAreDrawn()) return;
   const double now = Time::time();
   DropOld(now);
   if (!emitting) return;

@@ -1,5 +1,6 @@
 #include "engine/render/WorldDrawable.h"
 
+#include "engine/loop/Engine.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
@@ -10,6 +11,11 @@ ActiveList<WorldDrawable>& Drawables() {
   return *list;
 }
 }  // namespace
+
+bool FramesAreDrawn() {
+  const Engine* e = Engine::Current();
+  return e && e->HasHooks(Engine::Phase::Render);
+}
 
 uint64_t NextAppearance() {
   static uint64_t next = 0;

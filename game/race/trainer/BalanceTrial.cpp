@@ -4,8 +4,6 @@
 #include "engine/object/Loader.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Animator.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
@@ -72,10 +70,6 @@ BalanceTrial::BalanceTrial(Tier tier, unsigned seed, const TrainerOptions& optio
   } else if (playerController) {
     playerController->brain = Brain(options.player == "hold" ? "just_input" : "rhythm");
   }
-
-  // Nothing is drawn: effects and animations that only move pictures are switched off, which changes no race.
-  for (auto* c : scenes.FindObjectsOfType<engine::ParticleSystem>(true)) c->SetEnabled(false);
-  for (auto* c : scenes.FindObjectsOfType<engine::Animator>(true)) c->SetEnabled(false);
 }
 
 bool BalanceTrial::Step() {
