@@ -120,14 +120,13 @@ BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg) {
   return a;
 }
 
-/// ToBody, answered from `memo` when its inputs are those of the last call: a body of its own that follows its node
-/// has the same map as long as the node only moves (it changes when the node turns or scales).
-BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg, ToBodyMemo& memo) {
+/// ToBody, answered from `memo` when its inputs are those of the last call (`fresh` false): a body of its own that
+/// follows its node has the same map as long as the node only moves (it changes when the node turns or scales).
+BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg, ToBodyMemo& memo, bool& fresh) {
   const Vec2 d = w.t - bp;
-  if (memo.known && memo.m00 == w.m00 && memo.m01 == w.m01 && memo.m10 == w.m10 && memo.m11 == w.m11 &&
-      memo.d == d && memo.rot == bodyRotDeg)
-    return memo.out;
-  memo = {w.m00, w.m01, w.m10, w.m11, d, bodyRotDeg, ToBody(w, bp, bodyRotDeg), true};
+  fresh = !(memo.known && memo.m00 == w.m00 && memo.m01 == w.m01 && memo.m10 == w.m10 && memo.m11 == w.m11 &&
+            memo.d == d && memo.rot == bodyRotDeg);
+  if (fresh) memo = {w.m00, w.m01, w.m10, w.m11, d, bodyRotDeg, ToBody(w, bp, bodyRotDeg), true};
   return memo.out;
 }
 
@@ -490,6 +489,7 @@ void PhysicsWorld::CreateFixtures(Collider2D& c, const NodePose& p, const BodyLi
   c.shapeBodyPos_ = link.pos;
   c.shapeBodyRot_ = link.rot;
   c.toBody_ = ToBody(p.xf, link.pos, link.rot);
+  c.toBodyMemo_.known = false;  // the shapes are judged against this map from now on
   c.scale_ = p.scale;
   AddFixtures(c);
   if (c.attached_) ApplyMass(*c.attached_);
@@ -747,8 +747,10 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
     c.shapeWorld_ = p.xf;
     c.shapeBodyPos_ = link->pos;
     c.shapeBodyRot_ = link->rot;
-    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot, c.toBodyMemo_);
-    if (geometry || p.scale != c.scale_ || !Near(toBody, c.toBody_)) {
+    // The same map as last time was judged then: the shapes took it, or it was near enough to theirs.
+    bool fresh = false;
+    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot, c.toBodyMemo_, fresh);
+    if (geometry || p.scale != c.scale_ || (fresh && !Near(toBody, c.toBody_))) {
       c.toBody_ = toBody;
       c.scale_ = p.scale;
       ReshapeFixtures(c);
