@@ -65,12 +65,14 @@ void Engine::Step(float unscaledDelta) {
   Input::BeginFrame();
   RunHooks(Phase::Input);
   RunHooks(Phase::Physics);
+  // Without a renderer in the render phase nothing is drawn: what only changes the picture skips its frame.
+  const bool drawn = HasHooks(Phase::Render);
   scenes_.RunStart();
-  scenes_.RunUpdate();
+  scenes_.RunUpdate(drawn);
   RoutineScheduler::Instance().Tick();
   rx::FrameScheduler::Instance().Tick(Time::deltaTime());
   tween::TweenManager::Instance().Tick(Time::deltaTime(), Time::unscaledDeltaTime());
-  scenes_.RunLateUpdate();
+  scenes_.RunLateUpdate(drawn);
   RunHooks(Phase::Render);
   scenes_.EndOfFrame(Time::deltaTime());
   RunHooks(Phase::EndOfFrame);

@@ -5,7 +5,6 @@
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/WorldDrawable.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -83,7 +82,6 @@ void Animator::StopAt(size_t i) {
 }
 
 void Animator::LateUpdate() {
-  if (!FramesAreDrawn()) return;
   if (state_.size() != animations.size()) {
     for (size_t i = 0; i < state_.size() && i < animations.size(); ++i)
       if (state_[i].running) StopAt(i);

@@ -128,9 +128,7 @@ void ParticleSystem::Simulate(float dt) {
   if (playing_ && !emitting_ && alive_ == 0) playing_ = false;
 }
 
-void ParticleSystem::LateUpdate() {
-  if (FramesAreDrawn()) Simulate(Time::deltaTime());
-}
+void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
 
 namespace {
 template <class Fn>

@@ -36,7 +36,6 @@ void TrailRenderer::DropOld(double now) {
 }
 
 void TrailRenderer::LateUpdate() {
-  if (!FramesAreDrawn()) return;
   const double now = Time::time();
   DropOld(now);
   if (!emitting) return;

@@ -1,6 +1,5 @@
 #include "engine/render/WorldDrawable.h"
 
-#include "engine/loop/Engine.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
@@ -11,11 +10,6 @@ ActiveList<WorldDrawable>& Drawables() {
   return *list;
 }
 }  // namespace
-
-bool FramesAreDrawn() {
-  const Engine* e = Engine::Current();
-  return e && e->HasHooks(Engine::Phase::Render);
-}
 
 uint64_t NextAppearance() {
   static uint64_t next = 0;

@@ -39,11 +39,6 @@ class ActiveList {
   std::vector<size_t*> slots_;
 };
 
-/// True while a renderer draws the running engine's frames (it joined the engine's render phase). What changes only
-/// the picture (particles, trails, procedural animations) skips its frame while nothing draws, as in headless races
-/// without a renderer and the trainer's trials, and goes on from where it was once something draws again.
-bool FramesAreDrawn();
-
 /// Counter that orders things by when they became active ("order of appearance").
 uint64_t NextAppearance();
 

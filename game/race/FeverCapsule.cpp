@@ -6,7 +6,6 @@
 #include "engine/object/Reflect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/WorldDrawable.h"
 #include "engine/time/Time.h"
 #include "game/race/Ball.h"
 
@@ -25,8 +24,7 @@ void FeverCapsule::Start() {
 
 void FeverCapsule::Update() {
   timer += engine::Time::deltaTime();
-  // The bob is only a look.
-  if (spriteRenderer && engine::FramesAreDrawn())
+  if (spriteRenderer)
     spriteRenderer->node().SetLocalPosition({0, 0.1f * std::sin(timer), spriteRenderer->node().localPosition().z});
 }
 

@@ -352,7 +352,7 @@ TEST_F(RenderTest, LooksStandStillWhileNothingDrawsTheFrames) {
       renderer_.Attach(*engine_);
     else
       renderer_.Detach();
-    EXPECT_EQ(FramesAreDrawn(), drawn);
+    EXPECT_EQ(engine_->HasHooks(Engine::Phase::Render), drawn);
     const int particles = ps->particleCount(), points = trail->positionCount();
     const float turn = n->GetChild(0)->localRotation();
     for (int i = 0; i < 30; ++i) step();
