@@ -69,7 +69,6 @@ struct BodyLink {
   Vec2 pos{};           ///< the node's world position the body was last synced with (or wrote back)
   float rot = 0.f;      ///< the node's world rotation in degrees, likewise
   float z = 0.f;        ///< the node's world z, kept when positions are written back
-  BodyAffine world;     ///< the node's world transform as of the last sync
   bool warned = false;  ///< a bad node place was reported once
   // Velocity-follow bookkeeping for the current step.
   bool driven = false;

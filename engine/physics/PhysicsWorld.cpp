@@ -98,8 +98,10 @@ NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
 }
 
 bool Finite(const NodePose& p) {
-  return std::isfinite(p.xf.t.x) && std::isfinite(p.xf.t.y) && std::isfinite(p.rot) && std::isfinite(p.xf.m00) &&
-         std::isfinite(p.xf.m01) && std::isfinite(p.xf.m10) && std::isfinite(p.xf.m11);
+  // x - x is 0 for a finite x and NaN otherwise: one test for the seven numbers.
+  const float zero = (p.xf.t.x - p.xf.t.x) + (p.xf.t.y - p.xf.t.y) + (p.rot - p.rot) + (p.xf.m00 - p.xf.m00) +
+                     (p.xf.m01 - p.xf.m01) + (p.xf.m10 - p.xf.m10) + (p.xf.m11 - p.xf.m11);
+  return zero == 0.f;
 }
 
 /// Collider space to body space: the body frame (place `bp`, rotation `bodyRotDeg`) undone from the world map.
@@ -367,7 +369,6 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   L.pos = p.xf.t;
   L.rot = p.rot;
   L.z = p.z;
-  L.world = p.xf;
   rb.appliedType_ = rb.bodyType;
   rb.appliedGravity_ = rb.gravityScale;
   rb.appliedDrag_ = rb.drag;
@@ -467,8 +468,6 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     c.own_.body = impl_->world.CreateBody(&d);
     c.own_.pos = p.xf.t;
     c.own_.rot = p.rot;
-    c.own_.z = p.z;
-    c.own_.world = p.xf;
   }
   c.RefreshGeometry();
   CreateFixtures(c, p, *link);
@@ -693,7 +692,6 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
     L.warned = true;
     return;
   }
-  L.world = p.xf;
   L.z = p.z;
   if (p.xf.t == L.pos && p.rot == L.rot) return;
   Follow(L, p.xf.t, p.rot, settings_.rigidbodyFollow, dt);
@@ -721,8 +719,6 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
   // An own body that must follow its node does so after the reshape below, so that one SetTransform does both.
   bool follow = false;
   if (!c.attached_) {
-    c.own_.world = p.xf;
-    c.own_.z = p.z;
     if (p.xf.t != c.own_.pos || p.rot != c.own_.rot) {
       follow = true;
       c.own_.pos = p.xf.t;
@@ -787,7 +783,6 @@ void PhysicsWorld::WriteBack() {
     NodePose p = PoseOf(n, rb.chain_, parentsChanged);
     L.pos = p.xf.t;
     L.rot = p.rot;
-    L.world = p.xf;
     rb.moved_ = false;  // the body wrote this move itself
   }
 }
