@@ -13,6 +13,7 @@ namespace engine {
 ///
 /// Frame order: 1 input; 2 physics step and trigger dispatch; 3 Start, then Update; 4 routines, the reactive
 /// scheduler, tweens; 5 LateUpdate; 6 render (only when a renderer hooked in); 7 destroys, scene loads and unloads.
+/// Without a renderer, the Update and LateUpdate of the types that only change the picture (kOnlyLooks) are skipped.
 class Engine {
  public:
   enum class Phase { Input, Physics, Render, EndOfFrame };
