@@ -85,7 +85,7 @@ class Collider2D : public Component, private TransformWatcher {
   float shapeBodyRot_ = 0.f;
   BodyAffine toBody_;  ///< collider local space to body space
   physics_detail::ToBodyMemo toBodyMemo_;
-  Vec2 scale_{1, 1};   ///< lossy scale
+  Vec2 scale_{1, 1};  ///< lossy scale
   int layer_ = 0;
   bool sensor_ = false;
 };
