@@ -34,6 +34,7 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_engine; }
 
 int Engine::AddHook(Phase phase, Hook hook) {
+  if (hook) ++hookCounts_[static_cast<size_t>(phase)];
   hooks_.push_back({nextHook_, phase, std::move(hook)});
   return nextHook_++;
 }
@@ -41,7 +42,10 @@ int Engine::AddHook(Phase phase, Hook hook) {
 void Engine::RemoveHook(int id) {
   // A hook may remove itself or another while hooks run: clear it now, drop it when no hook runs.
   for (auto& h : hooks_)
-    if (h.id == id) h.fn = nullptr;
+    if (h.id == id && h.fn) {
+      h.fn = nullptr;
+      --hookCounts_[static_cast<size_t>(h.phase)];
+    }
   if (runningHooks_ == 0) CompactHooks();
 }
 
@@ -61,12 +65,14 @@ void Engine::Step(float unscaledDelta) {
   Input::BeginFrame();
   RunHooks(Phase::Input);
   RunHooks(Phase::Physics);
+  // Without a renderer in the render phase nothing is drawn: what only changes the picture skips its frame.
+  const bool drawn = HasHooks(Phase::Render);
   scenes_.RunStart();
-  scenes_.RunUpdate();
+  scenes_.RunUpdate(drawn);
   RoutineScheduler::Instance().Tick();
   rx::FrameScheduler::Instance().Tick(Time::deltaTime());
   tween::TweenManager::Instance().Tick(Time::deltaTime(), Time::unscaledDeltaTime());
-  scenes_.RunLateUpdate();
+  scenes_.RunLateUpdate(drawn);
   RunHooks(Phase::Render);
   scenes_.EndOfFrame(Time::deltaTime());
   RunHooks(Phase::EndOfFrame);

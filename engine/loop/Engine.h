@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ namespace engine {
 ///
 /// Frame order: 1 input; 2 physics step and trigger dispatch; 3 Start, then Update; 4 routines, the reactive
 /// scheduler, tweens; 5 LateUpdate; 6 render (only when a renderer hooked in); 7 destroys, scene loads and unloads.
+/// Without a renderer, the Update and LateUpdate of the types that only change the picture (kOnlyLooks) are skipped.
 class Engine {
  public:
   enum class Phase { Input, Physics, Render, EndOfFrame };
@@ -31,6 +33,8 @@ class Engine {
   /// Subsystems (input, physics, renderer) join the frame through hooks; returns an id for RemoveHook.
   int AddHook(Phase phase, Hook hook);
   void RemoveHook(int id);
+  /// True while some hook joins `phase` (for the render phase: while a renderer draws this engine's frames).
+  bool HasHooks(Phase phase) const { return hookCounts_[static_cast<size_t>(phase)] > 0; }
 
   SceneManager& scenes() { return scenes_; }
   bool quitRequested() const { return quit_; }
@@ -47,6 +51,7 @@ class Engine {
     Hook fn;
   };
   std::deque<HookEntry> hooks_;
+  std::array<int, 4> hookCounts_{};  ///< live hooks per phase
   int nextHook_ = 1;
   bool quit_ = false;
 };

@@ -249,10 +249,13 @@ size_t SceneManager::listedCount(FrameHook hook) const {
   return const_cast<SceneManager*>(this)->ListOf(hook).items.size();
 }
 
-void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)()) {
+void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)(), bool framesDrawn) {
+  const uint8_t skip = framesDrawn ? 0 : kOnlyLooksHooks;
   list.running = true;
-  for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor)
-    SafeCall(*list.items[static_cast<size_t>(list.cursor)], name, fn);
+  for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor) {
+    Component& c = *list.items[static_cast<size_t>(list.cursor)];
+    if (!(c.hooks_ & skip)) SafeCall(c, name, fn);
+  }
   list.running = false;
 }
 
@@ -269,9 +272,11 @@ void SceneManager::RunStart() {
   q.running = false;
 }
 
-void SceneManager::RunUpdate() { RunList(updates_, "Update", &Component::Update); }
+void SceneManager::RunUpdate(bool framesDrawn) { RunList(updates_, "Update", &Component::Update, framesDrawn); }
 
-void SceneManager::RunLateUpdate() { RunList(lateUpdates_, "LateUpdate", &Component::LateUpdate); }
+void SceneManager::RunLateUpdate(bool framesDrawn) {
+  RunList(lateUpdates_, "LateUpdate", &Component::LateUpdate, framesDrawn);
+}
 
 void SceneManager::Destroy(Node* node, float delay) {
   if (!node) return;

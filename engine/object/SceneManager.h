@@ -79,8 +79,10 @@ class SceneManager {
   // and hierarchy order as components are enabled and disabled, so the order is the one a walk over the scenes
   // would give, and a component enabled during a phase is visited in it when it comes after the running one.
   void RunStart();
-  void RunUpdate();
-  void RunLateUpdate();
+  /// `framesDrawn` false: something draws no frame, and the hooks of the types that only change the picture are
+  /// passed over.
+  void RunUpdate(bool framesDrawn = true);
+  void RunLateUpdate(bool framesDrawn = true);
   /// Components waiting for Start, and components in the Update and LateUpdate lists (tests, benchmarks).
   size_t listedCount(FrameHook hook) const;
   /// Delayed destroys, queued destroys, then finished scene loads and unloads.
@@ -114,7 +116,7 @@ class SceneManager {
   void Insert(HookList& list, Component& c);
   void Remove(HookList& list, Component& c);
   HookList& ListOf(FrameHook hook);
-  void RunList(HookList& list, const char* name, void (Component::*fn)());
+  void RunList(HookList& list, const char* name, void (Component::*fn)(), bool framesDrawn);
   /// True when `a` comes before `b` in scene load order and hierarchy order.
   bool Before(const Component& a, const Component& b) const;
   size_t SceneIndex(const Scene* s) const;

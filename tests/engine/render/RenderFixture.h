@@ -150,8 +150,10 @@ class RenderTest : public EngineTest {
     EngineTest::SetUp();
     engine::Sprite::SetArtDirectory(TestArtDir().string());
     scene_ = engine_->scenes().CreateScene("Render");
+    renderer_.Attach(*engine_);  // draws only when asked, but its frames are drawn: effects and looks run
   }
   void TearDown() override {
+    renderer_.Detach();
     EngineTest::TearDown();
     engine::Sprite::SetArtDirectory("");
   }
