@@ -7,8 +7,14 @@
 #include "game/ads/AdUnitAdManager.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(RewardedAdBehaviour, CoreMessageHandler, unitID, callbackEvent);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<RewardedAdBehaviour>([](const RewardedAdBehaviour& ad, Wiring& w) {
+      for (CoreMessage request : ad.messageCanHandle) w.Answers(request, ad.callbackEvent);
+    });
 
 namespace ads = engine::ads;
 

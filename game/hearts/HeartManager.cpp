@@ -1,5 +1,6 @@
 #include "game/hearts/HeartManager.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/log/Log.h"
@@ -8,8 +9,15 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/UseHeartArgument.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(HeartManager, CoreMessageHandler, aPIData, heartMax);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<HeartManager>([](const HeartManager& m, Wiring& w) {
+  const auto& handled = m.messageCanHandle;
+  if (std::find(handled.begin(), handled.end(), CoreMessage::USE_HEART) != handled.end())
+    w.Answers(CoreMessage::USE_HEART, std::nullopt);
+});
 
 using YorlaAPI::DateTime;
 using YorlaAPI::UserState;

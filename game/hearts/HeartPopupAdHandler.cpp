@@ -4,8 +4,13 @@
 #include "engine/object/Reflect.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(HeartPopupAdHandler, engine::Component).Method("WatchAd", &HeartPopupAdHandler::WatchAd);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<HeartPopupAdHandler>([](const HeartPopupAdHandler&, Wiring& w) {
+  w.Asks(CoreMessage::WATCH_AD_HEART_HOME, CoreMessage::WATCHING_AD_DONE);
+});
 
 void HeartPopupAdHandler::OnDestroy() { compDisp.Dispose(); }
 

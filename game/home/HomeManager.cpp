@@ -11,6 +11,7 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
 #include "game/core/UseHeartArgument.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
@@ -18,6 +19,9 @@
 YORLA_TYPE(HomeManager, engine::Component, aPIModel, gameConfig, itemPopup, heartPopup, tutorialScene)
     .Method("TryStartGame", &HomeManager::TryStartGame)
     .Method("StartGame", &HomeManager::StartGame);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<HomeManager>([](const HomeManager&, Wiring& w) { w.Asks(CoreMessage::USE_HEART, std::nullopt); });
 
 CoreMessageSender& HomeManager::Sender() {
   auto* sender = GetComponent<CoreMessageSender>();

@@ -3,11 +3,15 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/tiers/TierManager.h"
 
 YORLA_TYPE(LeaderboardManager, engine::Component, tierManager, aPIModel);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<LeaderboardManager>([](const LeaderboardManager&, Wiring& w) { w.Queues(LegendEventPopup::kind); });
 
 using YorlaAPI::Leaderboard;
 

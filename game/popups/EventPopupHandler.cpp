@@ -6,6 +6,7 @@
 #include "engine/object/Reflect.h"
 #include "engine/rx/FrameStreams.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupContent.h"
 #include "game/popups/EventPopupQueue.h"
@@ -13,6 +14,16 @@
 
 YORLA_TYPE(EventPopupHandler, engine::Component, levelupPopup, tierupPopup, itemPurchasedPopup, tutorialPoup,
            legendPopup, reviewRequestPopup);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<EventPopupHandler>([](const EventPopupHandler& h, Wiring& w) {
+  w.ShowsQueue();
+  if (h.levelupPopup) w.Shows(LevelUpEventPopup::kind);
+  if (h.tierupPopup) w.Shows(TierUpEventPopup::kind);
+  if (h.itemPurchasedPopup) w.Shows(ItemPurchasedEventPopup::kind);
+  if (h.legendPopup) w.Shows(LegendEventPopup::kind);
+  if (h.tutorialPoup) w.Shows(TutorialDoneEventPopup::kind);
+  if (h.reviewRequestPopup) w.Shows(ReviewRequestEventPopup::kind);
+});
 
 namespace {
 Popup& Required(Popup* p, const char* field, const EventPopupHandler& h) {

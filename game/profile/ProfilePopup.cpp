@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/rules/TierData.h"
 #include "game/server/AbstractNetworkManager.h"
@@ -21,6 +22,11 @@ YORLA_TYPE(ProfilePopup, engine::Component, aPIData, networkManager, userNameFie
            tierSpriteSet, rating, ranking, profilePopupSet, waitPopup, messagePopup)
     .Method("ChangeUserName", &ProfilePopup::ChangeUserName)
     .Method("StartChanging", &ProfilePopup::StartChanging);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<ProfilePopup>([](const ProfilePopup&, Wiring& w) {
+  for (const char* message : {"Nickname changed!", "Nickname cannot be changed!", "Nickname duplicated!"})
+    w.Captions(message);
+});
 
 void ProfilePopup::Initialize() {
   if (initialized_) return;

@@ -10,6 +10,7 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopManager.h"
@@ -18,6 +19,12 @@ using namespace YorlaAPI;
 
 YORLA_TYPE(ShopMain, engine::Component, itemGroupCharts, chartTemplate, shopPopup, aPIModel, notice)
     .Method("PurchaseSelectedItem", &ShopMain::PurchaseSelectedItem);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<ShopMain>([](const ShopMain&, Wiring& w) {
+  for (CoreMessage request : {CoreMessage::WATCH_AD_HEART_SHOP, CoreMessage::WATCH_AD_SHIELD_SHOP,
+                              CoreMessage::WATCH_AD_BOOSTER_SHOP, CoreMessage::WATCH_AD_FOR_ITEM})
+    w.Asks(request, CoreMessage::WATCHING_AD_DONE);
+});
 
 namespace {
 constexpr float kTop = -25;
