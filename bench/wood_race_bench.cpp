@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
+#include "game/core/CoreSystem.h"
 #include "game/race/Ball.h"
 #include "game/race/InGameRankManager.h"
 #include "game/server/YorlaAPIModel.h"
@@ -43,6 +44,7 @@ RaceResult PlayWoodRace(uint32_t seed) {
   engine::Engine eng;
   engine::PhysicsWorld::Install(eng);
   eng.scenes().LoadScene("Core");
+  CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
   auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
   auto user = std::make_shared<YorlaAPI::User>();
   user->username = "Player";

@@ -79,6 +79,7 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
   engine::Engine eng;
   engine::PhysicsWorld::Install(eng);
   eng.scenes().LoadScene("Core");
+  CoreSystem::GetInstance()->ActivateManagers();  // no start-up runs here
   StandAtTier(tier);
   eng.scenes().LoadScene("InGame");
 

@@ -15,6 +15,7 @@
 #include "game/characters/CharacterSystemData.h"
 #include "game/characters/CharacterUnlockData.h"
 #include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/SelectCharacterArg.h"
 #include "game/home/HomeCharacterPortrait.h"
 #include "game/popups/Popup.h"
@@ -37,6 +38,7 @@ class LobbyScene : public EngineTest {
     engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
     SeedPrefs();
     engine_->scenes().LoadScene("Core");
+    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
     auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "Player";

@@ -86,7 +86,7 @@ class ConsentTest : public StartupTest {
     managers_ = core_->node().CreateChild("Managers");
     managers_->SetActive(false);
     activate_ = screen_->CreateRoot("Activate")->AddComponent<ActivateCoreSystems>();
-    activate_->coreSystemsObjects = {managers_};
+    activate_->coreSystemsObjects = {"Core/CoreSystem/Managers"};
     loader_->initialLoadingPipeline = {setup_, agree_, activate_, Step("signIn")};
   }
 
