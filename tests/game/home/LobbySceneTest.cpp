@@ -14,14 +14,15 @@
 #include "engine/ui/Image.h"
 #include "game/characters/CharacterSystemData.h"
 #include "game/characters/CharacterUnlockData.h"
+#include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
-#include "game/core/CoreSystem.h"
 #include "game/core/SelectCharacterArg.h"
 #include "game/home/HomeCharacterPortrait.h"
 #include "game/popups/Popup.h"
 #include "game/review/RequestReviewPopup.h"
+#include "game/rules/TimeText.h"
 #include "game/server/YorlaAPIModel.h"
-#include "support/EngineFixture.h"
+#include "game/support/ShippedScenes.h"
 
 using namespace std::chrono;
 
@@ -30,39 +31,31 @@ namespace {
 constexpr double kDay = 24 * 3600;
 
 /// The shipped core scene with the home screen loaded on top of it, as the game machine's lobby does after a race.
-class LobbyScene : public EngineTest {
+class LobbyScene : public ShippedScenes {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Platform::Reset();
+    ShippedScenes::SetUp();
     engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
     SeedPrefs();
-    engine_->scenes().LoadScene("Core");
-    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
-    auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    LoadCore();
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "Player";
     user->user_state = std::make_shared<YorlaAPI::UserState>();
     user->user_state->heart = 5;
     user->user_state->done_tutorial = true;
     user->user_tier = std::make_shared<YorlaAPI::UserTier>();
-    model->SetUser(user);
+    Model()->SetUser(user);
     characters_ = engine::AssetDatabase::Instance().Load<CharacterSystemData>("characters/character_system");
     ASSERT_NE(characters_, nullptr);
     Frames(2);
   }
   void TearDown() override {
-    engine::Platform::Reset();
     engine::WallClock::Reset();
-    EngineTest::TearDown();
+    ShippedScenes::TearDown();
   }
 
   /// What the device stored before this launch.
   virtual void SeedPrefs() {}
-  void Frames(int n) { engine_->RunFrames(n); }
-  void Send(CoreMessage m, std::shared_ptr<CoreMessageArgument> arg = nullptr) {
-    CoreMessageBroadcaster::GetInstance()->BroadcastMessage(m, std::move(arg));
-  }
   /// Loads the home screen (its start sends HOME_LOADED) and gives its announcements time to come up.
   void OpenHome() {
     engine_->scenes().LoadScene("Lobby");
@@ -100,7 +93,39 @@ class LobbyScene : public EngineTest {
     Frames(1);
   }
 
+  YorlaAPI::YorlaAPIModel* Model() const {
+    return engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  }
+  /// The account now holds `hearts` (and a free period until `freeUntil`, a time text, when given).
+  void Hold(int hearts, const std::string& freeUntil = "", int adsToday = 0) {
+    auto state = std::make_shared<YorlaAPI::UserState>(*Model()->userState->Value());
+    state->heart = hearts;
+    state->heart_free_until = freeUntil;
+    state->today_heart_ad_count = adsToday;
+    Model()->SetUserState(state);
+  }
+  bool Shown(const std::string& popupPath) {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/" + popupPath);
+    Popup* p = n ? n->GetComponent<Popup>() : nullptr;
+    EXPECT_NE(p, nullptr) << popupPath;
+    return p && p->showingState.Value();
+  }
+  /// Every answer to a rewarded ad, in order.
+  std::vector<bool> AdAnswers() {
+    if (!listening_) {
+      listening_ = true;
+      CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(this, [this](CoreMessage m, const auto& arg) {
+        if (m != CoreMessage::WATCHING_AD_DONE) return;
+        auto result = std::dynamic_pointer_cast<AdResultMessageArg>(arg);
+        answers_.push_back(result && result->isSuccess);
+      });
+    }
+    return answers_;
+  }
+
   CharacterSystemData* characters_ = nullptr;
+  bool listening_ = false;
+  std::vector<bool> answers_;
 };
 
 TEST_F(LobbyScene, AReviewRequestShowsAtHomeAfterItsMomentAndNotAgainWithinTheCoolDown) {
@@ -207,6 +232,41 @@ TEST_F(LobbyScene, TheHomePageShowsTheSelectedCharacterAndFollowsTheCharacterPag
   CloseHome();
   OpenHome();
   EXPECT_EQ(PortraitSprite(), PortraitOf(5));
+}
+
+TEST_F(LobbyScene, OutOfHeartsTheAdFillsTheHearts) {
+  Hold(0);
+  OpenHome();
+  Frames(60);  // the videos load
+  TapText("PLAY");
+  Frames(30);
+  ASSERT_TRUE(Shown("Popups/EmptyHearts"));
+  TapText("Watch an ad");
+  Watch(true);
+  Frames(30);
+  EXPECT_EQ(Model()->heart->Value(), 5);
+  EXPECT_TRUE(log_.Contains("Refill Heart!"));
+}
+
+TEST_F(LobbyScene, ASkippedHeartAdRefillsNothingAndLeavesNothingWaitingForALaterAd) {
+  AdAnswers();
+  Hold(0);
+  OpenHome();
+  Frames(60);
+  TapText("PLAY");
+  Frames(30);
+  TapText("Watch an ad");
+  Watch(false);
+  EXPECT_EQ(AdAnswers(), (std::vector<bool>{false}));
+  EXPECT_EQ(Model()->heart->Value(), 0);
+
+  // The character page's ad, watched to the end, pays the character page only.
+  Frames(60);
+  Send(CoreMessage::WATCH_AD_CHARACTER);
+  Watch(true);
+  Frames(30);
+  EXPECT_EQ(AdAnswers(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(Model()->heart->Value(), 0) << "the heart popup's skipped ad paid out on another screen's video";
 }
 
 }  // namespace
