@@ -60,7 +60,12 @@ void GameOverPopup::Awake() {
 
 TierData GameOverPopup::CurrentStanding() const {
   if (TierManager* m = tierManager.get())
-    if (const auto& t = m->userTier.Value()) return *t;
+    if (const auto& t = m->userTier.Value()) {
+      // LEGEND is a course a standing can be shown at (--tier), never one the rules move: the race moves the raw
+      // pair the server keeps, as the server will.
+      if (t->tier > Tier::ULTIMATE_CHAMPION) return TierData(t->rawTier, t->rawRating);
+      return *t;
+    }
   return Fallback();
 }
 

@@ -374,6 +374,20 @@ class GameOverScreen : public ShippedScenes {
   Node* Find(const std::string& path) { return engine_->scenes().FindNode("InGame/AfterRace/GameOver/" + path); }
 };
 
+TEST_F(GameOverScreen, EveryTierGetsItsStandingAndNextLEGENDIncluded) {
+  for (Tier tier : {Tier::WOOD, Tier::PRO, Tier::ULTIMATE_CHAMPION, Tier::LEGEND}) {
+    SCOPED_TRACE(std::string(ToString(tier)));
+    FinishAt(tier, 0);
+    Seconds(4);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    Node* next = Find("Panel/Continue");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->activeInHierarchy()) << "Next never appears";
+    engine_->scenes().UnloadSceneAsync("InGame");
+    engine_->RunFrames(2);
+  }
+}
+
 TEST_F(GameOverScreen, ASkippedVideoLeavesWatchAnAdWorkingAndAWatchedOneRewards) {
   FinishAt(Tier::STONE, 6);
   Frames(60);
