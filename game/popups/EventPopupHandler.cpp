@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/log/Log.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/rx/FrameStreams.h"
@@ -55,7 +56,17 @@ Popup& EventPopupHandler::PopupFor(const EventPopup& r) {
 void EventPopupHandler::HandleEPQ(EventPopupQueue& epq) {
   std::shared_ptr<EventPopup> head = epq.Peek();
   if (!head) return;
-  Popup& popup = PopupFor(*head);
+  Popup* shown = nullptr;
+  try {
+    shown = &PopupFor(*head);
+  } catch (const std::out_of_range& e) {
+    // An error of the scene: kept at the head, this record would hold back every announcement after it.
+    engine::Log::Error(std::string(e.what()) + "; the announcement is dropped");
+    epq.Dequeue();
+    HandleEPQ(epq);
+    return;
+  }
+  Popup& popup = *shown;
   engine::Ref<EventPopupQueue> queue(&epq);
   // The current "not showing" comes first on subscription; the next one is the close.
   AddDisposable(popup.showingState.AsObservable()

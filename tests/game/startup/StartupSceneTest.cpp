@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/object/Asset.h"
+#include "engine/sdk/Sdks.h"
+#include "game/core/FiniteStateMachine.h"
+#include "game/core/State.h"
+#include "game/popups/Popup.h"
+#include "game/server/YorlaAPIModel.h"
+#include "game/support/ShippedScenes.h"
+
+namespace {
+
+/// A first launch as the game makes it: the core scene with its managers still off, the start-up scene on top.
+class StartupScene : public ShippedScenes {
+ protected:
+  void SetUp() override {
+    ShippedScenes::SetUp();
+    engine::Sdks::Reset();
+    LoadCore(false);
+    engine_->scenes().LoadScene("Startup");
+  }
+  YorlaAPI::YorlaAPIModel* Model() const {
+    return engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  }
+  std::string GameState() const {
+    auto* machine = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
+    return machine->currentState() ? machine->currentState()->stateName : "-";
+  }
+  /// Agrees to the notice and runs the start-up until the home screen is up.
+  void PlayToHome() {
+    Seconds(1);
+    TapText("Agree");
+    for (int frame = 0; frame < 60 * 10 && !engine_->scenes().GetScene("Lobby"); ++frame) Frames(1);
+    ASSERT_EQ(GameState(), "Lobby");
+    Seconds(1);
+  }
+  /// The server's leaderboard as a fetch would bring it, the player at `rank`.
+  void Fetched(int rank) {
+    auto board = std::make_shared<YorlaAPI::Leaderboard>();
+    board->current_user = std::make_shared<YorlaAPI::LeaderboardRecord>();
+    board->current_user->rank = rank;
+    Model()->SetLeaderboard(board);
+    Frames(1);
+  }
+  bool LegendShown() {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/Popups/LegendPopup");
+    Popup* p = n ? n->GetComponent<Popup>() : nullptr;
+    EXPECT_NE(p, nullptr) << "the home screen has no legend popup";
+    return p && p->showingState.Value();
+  }
+};
+
+TEST_F(StartupScene, TheManagersStartOnceTheConsentIsGivenAndBeforeTheServerClientIsPrepared) {
+  Seconds(1);
+  ASSERT_TRUE(Showing("Agree"));
+  EXPECT_FALSE(engine_->scenes().FindNode("Core/Managers")->activeSelf());
+  EXPECT_FALSE(log_.Contains("Ads :: ad-unit SDK ready for yorla-desktop")) << "the ad SDK started before the consent";
+  TapText("Agree");
+  Seconds(0.5);
+  EXPECT_TRUE(engine_->scenes().FindNode("Core/Managers")->activeSelf());
+  EXPECT_TRUE(log_.Contains("Ads :: ad-unit SDK ready for yorla-desktop"));
+  EXPECT_TRUE(log_.Contains("Dummy loading... :: APIData")) << "the server client is prepared with the managers on";
+}
+
+TEST_F(StartupScene, EnteringTheTop100AfterTheStartUpIsAnnouncedAtHome) {
+  PlayToHome();
+  Fetched(150);
+  Fetched(99);
+  Seconds(1);
+  EXPECT_TRUE(LegendShown());
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
