@@ -38,6 +38,24 @@ class LobbyScene : public ShippedScenes {
     engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
     SeedPrefs();
     LoadCore();
+    SignIn();
+  }
+  void TearDown() override {
+    engine::WallClock::Reset();
+    ShippedScenes::TearDown();
+  }
+
+  /// Ends this launch and starts the next on the same device: the engine, the scenes and the assets are made anew,
+  /// the preference store is kept.
+  void Relaunch() {
+    engine_.reset();
+    engine::AssetDatabase::Instance().Clear();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::PhysicsWorld::Install(*engine_);
+    LoadCore();
+    SignIn();
+  }
+  void SignIn() {
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "Player";
     user->user_state = std::make_shared<YorlaAPI::UserState>();
@@ -48,10 +66,6 @@ class LobbyScene : public ShippedScenes {
     characters_ = engine::AssetDatabase::Instance().Load<CharacterSystemData>("characters/character_system");
     ASSERT_NE(characters_, nullptr);
     Frames(2);
-  }
-  void TearDown() override {
-    engine::WallClock::Reset();
-    ShippedScenes::TearDown();
   }
 
   /// What the device stored before this launch.
@@ -267,6 +281,28 @@ TEST_F(LobbyScene, ASkippedHeartAdRefillsNothingAndLeavesNothingWaitingForALater
   Frames(30);
   EXPECT_EQ(AdAnswers(), (std::vector<bool>{false, true}));
   EXPECT_EQ(Model()->heart->Value(), 0) << "the heart popup's skipped ad paid out on another screen's video";
+}
+
+TEST_F(LobbyScene, AReviewMomentThatArrivesAfterTheHomeScreenLoadedIsAskedThereAndThen) {
+  // The tier update's answer, with the first BRONZE, comes after the home screen has loaded.
+  OpenHome();
+  Send(CoreMessage::REACH_BRONZE);
+  Frames(60);
+  EXPECT_TRUE(ReviewShown()) << "the request waited for the next race's home screen";
+}
+
+TEST_F(LobbyScene, AReviewRequestNotYetShownIsKeptAcrossARelaunch) {
+  Send(CoreMessage::REACH_BRONZE);  // during a race; the game closes before the home screen
+  Relaunch();
+  OpenHome();
+  EXPECT_TRUE(ReviewShown());
+  ReviewPopup()->node().GetComponent<RequestReviewPopup>()->NotNow();
+  Frames(60);
+  CloseHome();
+  Relaunch();
+  engine::WallClock::Advance(4 * kDay);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown()) << "a request is made once";
 }
 
 }  // namespace
