@@ -12,6 +12,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/UseHeartArgument.h"
 #include "game/core/Wiring.h"
+#include "game/hearts/HeartManager.h"
 #include "game/popups/Popup.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
@@ -42,11 +43,17 @@ void HomeManager::TryStartGame() {
     // Without the course in the data a new player goes on to the race rather than being stuck at home.
     engine::Log::Info("HomeManager :: no scene \"" + tutorialScene + "\"; the tutorial is skipped");
   }
-  if (aPIModel->heart->Value() < 1) {
+  if (aPIModel->heart->Value() < 1 && !FreePeriodRuns()) {
     if (Popup* p = heartPopup.get()) p->Show();
     return;
   }
   if (Popup* p = itemPopup.get()) p->Show();
+}
+
+bool HomeManager::FreePeriodRuns() {
+  CoreSystem* core = CoreSystem::GetInstance();
+  HeartManager* hearts = core ? core->heartManager.get() : nullptr;
+  return hearts && hearts->currentState.Value() == HeartManager::State::Free;
 }
 
 void HomeManager::StartGame() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/characters/CharacterUnlockData.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/KoreaTime.h"
 #include "game/core/SelectCharacterArg.h"
 #include "game/home/HomeCharacterPortrait.h"
 #include "game/popups/Popup.h"
@@ -303,6 +305,24 @@ TEST_F(LobbyScene, AReviewRequestNotYetShownIsKeptAcrossARelaunch) {
   engine::WallClock::Advance(4 * kDay);
   OpenHome();
   EXPECT_FALSE(ReviewShown()) << "a request is made once";
+}
+
+TEST_F(LobbyScene, ARunningFreePeriodRacesWithoutAHeart) {
+  std::vector<CoreMessage> sent;
+  CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(&sent,
+                                                               [&](CoreMessage m, const auto&) { sent.push_back(m); });
+  Hold(0, YorlaAPI::FormatTimeText(KoreaTime::Now() + std::chrono::minutes(20)));
+  OpenHome();
+  TapText("PLAY");
+  Frames(30);
+  EXPECT_FALSE(Shown("Popups/EmptyHearts")) << "\"Out of hearts\" for a player who paid for free races";
+  ASSERT_TRUE(Shown("Popups/ItemPopup"));
+  TapText("START");
+  Frames(30);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CoreMessage::START_GAME_LOADING), 1);
+  EXPECT_EQ(Model()->heart->Value(), 0);
+  EXPECT_FALSE(log_.Contains("Not enough heart!"));
+  CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Remove(&sent);
 }
 
 }  // namespace
