@@ -16,8 +16,9 @@ using Wiring = EngineTest;
 /// tests/data/wiring: a core scene (an ad answering the home's heart request with the wrong message, a leaderboard
 /// that queues the legend announcement, a machine opening three scenes of which one does not exist), a home screen
 /// (the heart popup's ad, PLAY's heart request that nothing answers, a handler without a legend popup, an untranslated
-/// caption and translator key), the loading screen that loads the race, whose game-over ad only the loading screen
-/// answers, and a shop scene answering the heart popup's request while it is not loaded with the home screen.
+/// caption and translator key, a page's popup group under the dock), the loading screen that loads the race, whose
+/// game-over ad only the loading screen answers, and a shop scene answering the heart popup's request while it is not
+/// loaded with the home screen.
 TEST_F(Wiring, TheDataCheckNamesEveryRequestAnnouncementSceneAndCaptionLeftWithoutItsCounterpart) {
   engine::AssetDatabase::Instance().Clear();
   setenv("YORLA_DATA", YORLA_TEST_DATA_DIR "/wiring", 1);
@@ -28,6 +29,8 @@ TEST_F(Wiring, TheDataCheckNamesEveryRequestAnnouncementSceneAndCaptionLeftWitho
             (std::vector<std::string>{
                 "wiring/scenes/Core.json: Machine: SceneDispatcher opens the scene \"Nowhere\", which does not "
                 "exist",
+                "wiring/scenes/Home.json: Canvas/Dock: takes taps over the popups of Canvas/Page/Popups (draw "
+                "the popup group after it)",
                 "wiring/scenes/Home.json: Canvas/EmptyHearts/Caption: the translator key \"watch an ad\" has no "
                 "entry in the Korean dictionary (translation/ko)",
                 "wiring/scenes/Home.json: Canvas/EmptyHearts: HeartPopupAdHandler sends WATCH_AD_HEART_HOME and "

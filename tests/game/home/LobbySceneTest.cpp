@@ -20,10 +20,12 @@
 #include "game/core/KoreaTime.h"
 #include "game/core/SelectCharacterArg.h"
 #include "game/home/HomeCharacterPortrait.h"
+#include "game/home/HomeMenues.h"
 #include "game/popups/Popup.h"
 #include "game/review/RequestReviewPopup.h"
 #include "game/rules/TimeText.h"
 #include "game/server/YorlaAPIModel.h"
+#include "game/shop/ItemEntry.h"
 #include "game/support/ShippedScenes.h"
 
 using namespace std::chrono;
@@ -323,6 +325,38 @@ TEST_F(LobbyScene, ARunningFreePeriodRacesWithoutAHeart) {
   EXPECT_EQ(Model()->heart->Value(), 0);
   EXPECT_FALSE(log_.Contains("Not enough heart!"));
   CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Remove(&sent);
+}
+
+TEST_F(LobbyScene, AnOpenPopupTakesTheWholeScreensInputTheShopsBuyPopupToo) {
+  engine::SceneManager::Instance().FindNode("Core/Managers/ShopManager")->SetActive(true);  // as after the sign-in
+  OpenHome();
+  auto* pages = engine_->scenes().FindNode("Lobby/Canvas/Pages")->GetComponent<HomeMenues>();
+  TapText("SHOP");
+  Frames(30);
+  ASSERT_EQ(pages->menuIndex.Value(), 2);
+  auto* tile = engine_->scenes().FindObjectOfType<ItemEntry>();
+  ASSERT_NE(tile, nullptr) << "the shop shows no catalogue";
+  TapAt(*engine::ScenarioNodeCenter(tile->node()));
+  Frames(30);
+  ASSERT_TRUE(Showing("Buy this item?"));
+
+  TapAt(*engine::ScenarioNodeCenter(*engine_->scenes().FindNode("Lobby/Canvas/DockBar/Home")));  // under the dim
+  Frames(30);
+  EXPECT_EQ(pages->menuIndex.Value(), 2) << "the dock worked under the open popup";
+  EXPECT_FALSE(Showing("Buy this item?")) << "a tap beside a popup closes it";
+
+  // Escape closes what is on top: the popup first, then the side page.
+  TapAt(*engine::ScenarioNodeCenter(tile->node()));
+  Frames(30);
+  ASSERT_TRUE(Showing("Buy this item?"));
+  Back();
+  Frames(30);
+  EXPECT_FALSE(Showing("Buy this item?"));
+  EXPECT_EQ(pages->menuIndex.Value(), 2);
+  Seconds(1);
+  Back();
+  Frames(30);
+  EXPECT_EQ(pages->menuIndex.Value(), 1);
 }
 
 }  // namespace
