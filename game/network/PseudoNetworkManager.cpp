@@ -264,7 +264,7 @@ void PseudoNetworkManager::ClaimTierReward(const std::string& tier, Callback<Use
 
 void PseudoNetworkManager::RefillHeartByAd(Callback<UserState> callback) {
   auto copy = StateCopy();
-  if (copy->today_heart_ad_count <= 4) {
+  if (copy->today_heart_ad_count < ServerConstants::heartAdRefillsPerDay) {
     copy->heart = 5;
     copy->today_heart_ad_count += 1;
     if (callback) callback(true, copy);

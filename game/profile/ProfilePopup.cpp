@@ -16,7 +16,6 @@
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
-#include "game/translation/YorlaTranslator.h"
 
 YORLA_TYPE(ProfilePopup, engine::Component, aPIData, networkManager, userNameField, changeButton, okButton, tierImage,
            tierSpriteSet, rating, ranking, profilePopupSet, waitPopup, messagePopup)
@@ -150,10 +149,5 @@ void ProfilePopup::OnRenamed(bool success, const std::shared_ptr<YorlaAPI::Chang
 }
 
 void ProfilePopup::ShowMessage(const std::string& message) {
-  if (!messagePopup) return;
-  messagePopup->SetMessage(message);
-  if (messagePopup->popupMessage) {
-    if (auto* translator = messagePopup->popupMessage->GetComponent<YorlaTranslator>()) translator->Translate();
-  }
-  messagePopup->Show();
+  if (Popup* p = messagePopup.get()) p->SetMessage(message)->Show();
 }

@@ -19,6 +19,7 @@
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/SelectCharacterArg.h"
+#include "game/hearts/HeartPopupAdHandler.h"
 #include "game/home/HomeCharacterPortrait.h"
 #include "game/home/HomeMenues.h"
 #include "game/popups/Popup.h"
@@ -26,6 +27,8 @@
 #include "game/rules/TimeText.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/shop/ItemEntry.h"
+#include "game/shop/ShopMain.h"
+#include "game/support/ScriptedNetworkManager.h"
 #include "game/support/ShippedScenes.h"
 
 using namespace std::chrono;
@@ -357,6 +360,39 @@ TEST_F(LobbyScene, AnOpenPopupTakesTheWholeScreensInputTheShopsBuyPopupToo) {
   Back();
   Frames(30);
   EXPECT_EQ(pages->menuIndex.Value(), 1);
+}
+
+TEST_F(LobbyScene, AtTheDailyAdLimitTheHeartPopupSaysSoInsteadOfPlayingAnAd) {
+  Hold(0, "", 5);
+  OpenHome();
+  Frames(60);
+  TapText("PLAY");
+  Frames(30);
+  TapText("Watch an ad");
+  Frames(30);
+  EXPECT_FALSE(engine::ads::AdStage::Instance().fullScreenOpen()) << "an ad that can pay nothing played";
+  EXPECT_TRUE(Showing(HeartPopupAdHandler::kNoAdsLeftToday));
+  EXPECT_EQ(Model()->heart->Value(), 0);
+}
+
+TEST_F(LobbyScene, AnAdPaidPurchaseTheServerRefusesAfterTheVideoSaysWhy) {
+  engine::SceneManager::Instance().FindNode("Core/Managers/ShopManager")->SetActive(true);
+  OpenHome();
+  TapText("SHOP");
+  Frames(60);
+  // From here the server refuses: the entry's daily ad limit is reached (the device cannot know it before).
+  auto* refusing = engine_->scenes().GetScene("Core")->CreateRoot("Refusing")->AddComponent<ScriptedNetworkManager>();
+  CoreSystem::GetInstance()->pseudoNetworkManager = refusing;
+  ItemEntry* byAd = nullptr;
+  for (ItemEntry* tile : engine_->scenes().FindObjectsOfType<ItemEntry>())
+    if (!byAd && tile->myItem && tile->myItem->paid_by == "ad") byAd = tile;
+  ASSERT_NE(byAd, nullptr);
+  TapAt(*engine::ScenarioNodeCenter(byAd->node()));
+  Frames(30);
+  TapText("BUY");
+  Watch(true);
+  Frames(30);
+  EXPECT_TRUE(Showing(ShopMain::kAdLimitReached)) << "the video played to its end and the player was told nothing";
 }
 
 }  // namespace
