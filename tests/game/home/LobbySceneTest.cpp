@@ -17,8 +17,10 @@
 #include "game/characters/CharacterUnlockData.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/FiniteStateMachine.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/SelectCharacterArg.h"
+#include "game/core/State.h"
 #include "game/hearts/HeartPopupAdHandler.h"
 #include "game/home/HomeCharacterPortrait.h"
 #include "game/home/HomeMenues.h"
@@ -393,6 +395,31 @@ TEST_F(LobbyScene, AnAdPaidPurchaseTheServerRefusesAfterTheVideoSaysWhy) {
   Watch(true);
   Frames(30);
   EXPECT_TRUE(Showing(ShopMain::kAdLimitReached)) << "the video played to its end and the player was told nothing";
+}
+
+TEST_F(LobbyScene, EscapeWhileTheEndOfRaceInterstitialShowsIsTheAdsNotTheGames) {
+  auto* game = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
+  game->Initialize();  // the home screen
+  Frames(60);          // the interstitial loads
+  Send(CoreMessage::START_GAME_LOADING);
+  Frames(30);
+  ASSERT_EQ(game->currentState()->stateName, "InGame");
+  Send(CoreMessage::RETURN_TO_LOBBY);  // Next on the game-over popup
+  Frames(2);
+  ASSERT_EQ(game->currentState()->stateName, "Lobby");
+  auto& stage = engine::ads::AdStage::Instance();
+  ASSERT_TRUE(stage.fullScreenOpen());
+
+  Back();
+  EXPECT_FALSE(engine_->quitRequested()) << "Escape under the ad quit the game";
+  EXPECT_TRUE(stage.fullScreenOpen()) << "the ad cannot be closed yet";
+  Seconds(2);
+  Back();  // the close button shows now: the back button closes the ad, as a phone's does
+  EXPECT_FALSE(stage.fullScreenOpen());
+  EXPECT_FALSE(engine_->quitRequested());
+  Seconds(1.5);
+  Back();  // on the home screen with nothing open the back button quits, as ever
+  EXPECT_TRUE(log_.Contains("Quit Game"));
 }
 
 }  // namespace
