@@ -152,11 +152,11 @@ TEST_F(ConsentTest, TermsLinkOpensTheTermsPageOfTheConfiguredSite) {
 
 TEST(LoadingBarSize, CoversTheScreenWithTheArtTwiceAsTallAsWide) {
   struct Case {
-    float w, h, parentScale, x, y;
+    float w, h, canvasScale, x, y;
   };
   for (const Case& c : {Case{1080, 2400, 1, 1205, 2410}, Case{1080, 1920, 1, 1090, 2180}, Case{720, 1440, 1, 730, 1460},
                         Case{1080, 2400, 0.5f, 2410, 4820}}) {
-    const engine::Vec2 s = InitialLoadingBar::CoverSize(c.w, c.h, c.parentScale);
+    const engine::Vec2 s = InitialLoadingBar::CoverSize(c.w, c.h, c.canvasScale);
     EXPECT_FLOAT_EQ(s.x, c.x) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(s.y, c.y) << c.w << "x" << c.h;
   }

@@ -5,6 +5,8 @@
 
 #include "engine/object/Asset.h"
 #include "engine/sdk/Sdks.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 #include "game/popups/Popup.h"
@@ -72,6 +74,30 @@ TEST_F(StartupScene, EnteringTheTop100AfterTheStartUpIsAnnouncedAtHome) {
   Seconds(1);
   EXPECT_TRUE(LegendShown());
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+/// The loading art covers a window of any shape, whatever the canvas's scale: 450 x 800 pixels (the desktop window,
+/// canvas scale 0.625) and 1080 x 2400 (a tall phone, scale 1.5 by width).
+TEST_F(StartupScene, TheLoadingArtCoversTheWindowWithItsBleed) {
+  struct Case {
+    int w, h;
+    float pixelsWide, pixelsTall;
+  };
+  for (const Case& c : {Case{450, 800, 460, 920}, Case{1080, 2400, 1205, 2410}, Case{720, 1280, 730, 1460}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine::CanvasScaler::SetScreenSize(c.w, c.h);
+    engine_->scenes().UnloadSceneAsync("Startup");
+    Frames(1);
+    engine_->scenes().LoadScene("Startup");
+    Frames(2);
+    engine::Node* art = engine_->scenes().FindNode("Startup/Canvas/LoadingArt");
+    const float scale =
+        engine_->scenes().FindNode("Startup/Canvas")->GetComponent<engine::CanvasScaler>()->scaleFactor();
+    const engine::Vec2 size = art->GetComponent<engine::RectTransform>()->size();
+    EXPECT_NEAR(size.x * scale, c.pixelsWide, 0.5f);
+    EXPECT_NEAR(size.y * scale, c.pixelsTall, 0.5f);
+  }
+  engine::CanvasScaler::SetScreenSize(720, 1280);
 }
 
 }  // namespace
