@@ -369,7 +369,7 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome)
       for (SpriteRenderer* r : c->node().GetComponentsInChildren<SpriteRenderer>(true))
         highestOfOpponents = std::max(highestOfOpponents, r->sortingOrder);
     EXPECT_GT(lowestOfPlayer, highestOfOpponents) << "race " << race;
-    // The finish panel's button.
+    // Next on the game-over popup.
     engine_->scenes()
         .FindNode("InGame/InGameManager")
         ->GetComponent<CoreMessageSender>()
