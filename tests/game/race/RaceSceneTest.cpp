@@ -33,8 +33,10 @@ class RaceScene : public ShippedScenes {
   }
 };
 
-TEST_F(RaceScene, TheResultsFollowTheRaceWithoutTheDesignersPanel) {
+TEST_F(RaceScene, BallsNeverSlideBackAndTheResultsFollowTheRaceWithoutTheDesignersPanel) {
   engine::Input::SetTouch(true, {360, 640});
+  float slowest = 0;
+  int downwardSteps = 0;
   bool panelSeen = false;
   std::vector<engine::Ref<Ball>> opponents;
   for (int frame = 0; frame < 60 * 200 && RaceState() != "AfterRace"; ++frame) {
@@ -42,9 +44,15 @@ TEST_F(RaceScene, TheResultsFollowTheRaceWithoutTheDesignersPanel) {
     if (opponents.empty() && RaceState() != "-")
       for (Ball* b : engine_->scenes().FindObjectsOfType<Ball>())
         if (b->node().CompareTag("AIBall")) opponents.emplace_back(b);
+    for (const auto& ball : opponents) {
+      const float vy = ball && ball->rb ? ball->rb->velocity().y : 0;
+      slowest = std::min(slowest, vy);
+      downwardSteps += vy < 0;
+    }
   }
   ASSERT_EQ(opponents.size(), 9u);
   ASSERT_EQ(RaceState(), "AfterRace");
+  EXPECT_EQ(downwardSteps, 0) << "an AI ball braked below zero, down to " << slowest;
   for (int frame = 0; frame < 60 * 5; ++frame) {
     Frames(1);
     for (const char* title : {"FINISH!", "RACE OVER", "TIME UP!", "RACE AGAIN"})
