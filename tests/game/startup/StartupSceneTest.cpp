@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/object/Asset.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/sdk/Sdks.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -98,6 +99,18 @@ TEST_F(StartupScene, TheLoadingArtCoversTheWindowWithItsBleed) {
     EXPECT_NEAR(size.y * scale, c.pixelsTall, 0.5f);
   }
   engine::CanvasScaler::SetScreenSize(720, 1280);
+}
+
+TEST_F(StartupScene, TheConsentNoticeAndTheSettingsOpenOneTermsPage) {
+  Seconds(1);
+  TapText("Read the terms");
+  PlayToHome();
+  TapAt(*engine::ScenarioNodeCenter(*engine_->scenes().FindNode("Lobby/Canvas/SettingsButton")));
+  Seconds(0.5);
+  TapText("Terms of Service");
+  ASSERT_EQ(fakes_.urls->opened.size(), 2u);
+  EXPECT_EQ(fakes_.urls->opened[0], fakes_.urls->opened[1]);
+  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8000/v1/terms/");
 }
 
 }  // namespace
