@@ -41,7 +41,8 @@ class Wiring {
   void ShowsQueue() { showsQueue = true; }
   /// Has a popup for announcements of that kind.
   void Shows(std::string kind) { shown.push_back(std::move(kind)); }
-  /// Writes this text into a caption that is shown translated: its key needs an entry in every dictionary.
+  /// Writes this text into a caption that is shown translated, or sets it as the caption's translation key: its key
+  /// needs an entry in every dictionary.
   void Captions(std::string text) { captions.push_back(std::move(text)); }
 
   std::vector<Exchange> asks;
