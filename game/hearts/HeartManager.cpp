@@ -14,9 +14,11 @@
 YORLA_TYPE(HeartManager, CoreMessageHandler, aPIData, heartMax);
 
 [[maybe_unused]] const bool kWiring = Wiring::Declare<HeartManager>([](const HeartManager& m, Wiring& w) {
-  const auto& handled = m.messageCanHandle;
-  if (std::find(handled.begin(), handled.end(), CoreMessage::USE_HEART) != handled.end())
-    w.Answers(CoreMessage::USE_HEART, std::nullopt);
+  const auto handles = [&](CoreMessage message) {
+    return std::find(m.messageCanHandle.begin(), m.messageCanHandle.end(), message) != m.messageCanHandle.end();
+  };
+  if (handles(CoreMessage::USE_HEART)) w.Answers(CoreMessage::USE_HEART, std::nullopt);
+  if (handles(CoreMessage::REFILL_HEARTS)) w.Answers(CoreMessage::REFILL_HEARTS, CoreMessage::SUCCESS_PURCHASE_HEART);
 });
 
 using YorlaAPI::DateTime;

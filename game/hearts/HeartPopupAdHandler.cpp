@@ -15,6 +15,8 @@ YORLA_TYPE(HeartPopupAdHandler, engine::Component, noticePopup).Method("WatchAd"
 
 [[maybe_unused]] const bool kWiring = Wiring::Declare<HeartPopupAdHandler>([](const HeartPopupAdHandler&, Wiring& w) {
   w.Asks(CoreMessage::WATCH_AD_HEART_HOME, CoreMessage::WATCHING_AD_DONE);
+  // The watched ad's claim: the heart manager refills and says so.
+  w.Asks(CoreMessage::REFILL_HEARTS, CoreMessage::SUCCESS_PURCHASE_HEART);
   w.Captions(HeartPopupAdHandler::kNoAdsLeftToday);
 });
 

@@ -13,12 +13,12 @@ namespace {
 
 using Wiring = EngineTest;
 
-/// tests/data/wiring: a core scene (an ad answering the home's heart request with the wrong message, a leaderboard
-/// that queues the legend announcement, a machine opening three scenes of which one does not exist), a home screen
-/// (the heart popup's ad, PLAY's heart request that nothing answers, a handler without a legend popup, an untranslated
-/// caption and translator key, a page's popup group under the dock), the loading screen that loads the race, whose
-/// game-over ad only the loading screen answers, and a shop scene answering the heart popup's request while it is not
-/// loaded with the home screen.
+/// tests/data/wiring: a core scene (an ad answering the home's heart request with the wrong message, a heart manager
+/// set to handle the ad's refill but not PLAY's heart request, a leaderboard that queues the legend announcement, a
+/// machine opening three scenes of which one does not exist), a home screen (the heart popup's ad, PLAY's heart request
+/// that nothing answers, a handler without a legend popup, an untranslated caption and translator key, a page's popup
+/// group under the dock), the loading screen that loads the race, whose game-over ad only the loading screen answers,
+/// and a shop scene answering the heart popup's request while it is not loaded with the home screen.
 TEST_F(Wiring, TheDataCheckNamesEveryRequestAnnouncementSceneAndCaptionLeftWithoutItsCounterpart) {
   engine::AssetDatabase::Instance().Clear();
   setenv("YORLA_DATA", YORLA_TEST_DATA_DIR "/wiring", 1);
