@@ -404,6 +404,9 @@ TEST_F(LobbyScene, EscapeWhileTheEndOfRaceInterstitialShowsIsTheAdsNotTheGames) 
   Send(CoreMessage::START_GAME_LOADING);
   Frames(30);
   ASSERT_EQ(game->currentState()->stateName, "InGame");
+  // The race as far as its start (the loading screen done); the results are for other tests.
+  for (int frame = 0; frame < 60 * 20 && !log_.Contains("Start!!"); ++frame) Frames(1);
+  ASSERT_TRUE(log_.Contains("Start!!"));
   Send(CoreMessage::RETURN_TO_LOBBY);  // Next on the game-over popup
   Frames(2);
   ASSERT_EQ(game->currentState()->stateName, "Lobby");
