@@ -29,6 +29,7 @@
 #include "engine/render/Window.h"
 #include "engine/script/Scenario.h"
 #include "engine/time/Time.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
 #include "game/race/trainer/BalanceTrainer.h"
@@ -147,7 +148,8 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     } else {
       // A scene opened on its own (a race, the shop, the leaderboard) skips the start-up: it stands on a local
       // account, a new account's standing or the chosen tier's, or against a game server on the account signed in
-      // before with the console.
+      // before with the console. No start-up switches the core managers on, so the launch does.
+      if (CoreSystem* core = CoreSystem::GetInstance()) core->ActivateManagers();
       if (!l.apiHost.empty())
         if (engine::Scene* core = eng.scenes().GetScene("Core"))
           core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();

@@ -22,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/time/Time.h"
+#include "game/core/CoreSystem.h"
 #include "game/race/Ball.h"
 #include "game/race/BallController.h"
 #include "game/race/BallControllerBrain.h"
@@ -58,6 +59,7 @@ struct Race {
     engine::Random::Seed(seed);
     engine::PhysicsWorld::Install(eng);
     eng.scenes().LoadScene("Core");
+    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
     auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "Player";

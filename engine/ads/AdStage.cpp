@@ -5,6 +5,7 @@
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/DesktopAdSettings.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
@@ -219,6 +220,17 @@ void AdStage::Tick(float seconds) {
     }
   for (auto& p : due) p.done(p.filled);
   if (!session_) return;
+  // The ad covers the game, so the back button is the ad's: it skips or closes when the ad's buttons would.
+  if (Input::GetKeyDown(Key::Escape)) {
+    if (canSkip()) {
+      Skip();
+      return;
+    }
+    if (canClose()) {
+      Close();
+      return;
+    }
+  }
   if (session_->kind == Kind::Rewarded && !session_->rewarded &&
       now_ - session_->openedAt >= Settings().rewardedSeconds - 1e-6) {
     session_->rewarded = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,9 +42,14 @@ std::vector<DataRule>& Rules() {
   static std::vector<DataRule> rules;
   return rules;
 }
+std::vector<SceneSetRule>& SetRules() {
+  static std::vector<SceneSetRule> rules;
+  return rules;
+}
 }  // namespace
 
 void AddDataRule(DataRule rule) { Rules().push_back(std::move(rule)); }
+void AddSceneSetRule(SceneSetRule rule) { SetRules().push_back(std::move(rule)); }
 
 std::vector<std::string> CheckData() {
   std::vector<std::string> errors;
@@ -67,14 +73,22 @@ std::vector<std::string> CheckData() {
       auto root = Loader::BuildPrefab(*Loader::GetPrefab(Relative(f, data / "prefabs")));
       applyRules(f, {root.get()});
     });
+  // Every scene stays built until the rules over all of them have run.
+  std::vector<std::unique_ptr<Scene>> built;
+  std::vector<DataScene> scenes;
   for (auto& f : JsonFiles(data / "scenes"))
     guard([&] {
-      Scene scene(f.stem().string());
-      Loader::BuildScene(scene, f.string(), true);
-      std::vector<Node*> roots;
-      for (auto& r : scene.roots()) roots.push_back(r.get());
-      applyRules(f, roots);
+      auto scene = std::make_unique<Scene>(f.stem().string());
+      Loader::BuildScene(*scene, f.string(), true);
+      DataScene seen{scene->name, fs::relative(f, data.parent_path()).generic_string(), {}};
+      for (auto& r : scene->roots()) seen.roots.push_back(r.get());
+      applyRules(f, seen.roots);
+      scenes.push_back(std::move(seen));
+      built.push_back(std::move(scene));
     });
+  for (auto& rule : SetRules()) guard([&] { rule(scenes, errors); });
+  scenes.clear();
+  built.clear();
   db.SetEnableOnLoad(true);
   for (auto& f : JsonFiles(data))
     if (MisShaped(f)) errors.push_back(f.string() + ": not in the data file shape (rewrite it with build/datafmt)");

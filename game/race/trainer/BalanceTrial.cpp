@@ -5,6 +5,7 @@
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 #include "game/race/Ball.h"
@@ -45,6 +46,7 @@ BalanceTrial::BalanceTrial(Tier tier, unsigned seed, const TrainerOptions& optio
   engine::Random::Seed(seed);
   engine::PhysicsWorld::Install(eng_);
   eng_.scenes().LoadScene("Core");
+  CoreSystem::GetInstance()->ActivateManagers();  // no start-up runs here
   StandAtTier(tier);
   eng_.scenes().LoadScene("InGame");
 

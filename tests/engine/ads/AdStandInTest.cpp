@@ -133,6 +133,25 @@ TEST_F(StandIn, AnInterstitialClosesOnceItsCloseButtonShows) {
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "finished"}));
 }
 
+TEST_F(StandIn, TheBackButtonSkipsOrClosesWhatTheAdsButtonsWouldAndNothingBefore) {
+  auto back = [&] {
+    Input::PressKey(Key::Escape);
+    Input::ReleaseKey(Key::Escape);
+    engine_->Step(kManualFrame);
+  };
+  for (AdStage::Kind kind : {AdStage::Kind::Rewarded, AdStage::Kind::Interstitial}) {
+    std::vector<std::string> log;
+    stage_.ShowFullScreen(kind, "unit", Recording(log));
+    Seconds(0.5);
+    back();
+    EXPECT_TRUE(stage_.fullScreenOpen());
+    Seconds(0.6);
+    back();
+    EXPECT_FALSE(stage_.fullScreenOpen());
+    EXPECT_EQ(log, (std::vector<std::string>{"opened", kind == AdStage::Kind::Rewarded ? "skipped" : "finished"}));
+  }
+}
+
 TEST_F(StandIn, TheViewerCanBeScriptedToSkipOrToCloseWhenDone) {
   settings_->skipNextRewarded = 1;
   settings_->closeWhenDone = true;

@@ -74,6 +74,12 @@ struct TouchProbe : Component {
     if (Input::touchEnded()) Log::Info("Rank data saved!");
   }
 };
+struct Ticker : Component {
+  int frames = 0;
+  void Update() override {
+    if (++frames % 12 == 0) Log::Info("Tick");
+  }
+};
 }  // namespace
 
 TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
@@ -93,6 +99,18 @@ TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
   EXPECT_EQ(probe->framesDown, 1 + 30);
   EXPECT_EQ(WallClock::Now(), WallClock::TimePoint{} + std::chrono::seconds(900));
   WallClock::Reset();
+}
+
+TEST_F(ScenarioRun, WaitingForALogLineTakesOnlyALineLoggedAfterTheStepStarts) {
+  Scene* s = engine_->scenes().CreateScene("Main");
+  s->CreateRoot("Probe")->AddComponent<TouchProbe>();  // "Rank data saved!" at each release
+  s->CreateRoot("Ticker")->AddComponent<Ticker>();     // "Tick" every 0.2 s
+  // The first race's line is no answer to a wait for the second race's: only lines logged while waiting count.
+  EXPECT_FALSE(Run(R"([{"tapAt": [1, 1]}, {"waitFor": {"log": "Rank data saved!"}, "timeout": 0.5}])"));
+  EXPECT_NE(lines.back().find("no log line \"Rank data saved!\" since the step began"), std::string::npos)
+      << lines.back();
+  EXPECT_TRUE(Run(R"([{"wait": 0.5}, {"waitFor": {"log": "Tick"}, "timeout": 0.5}])")) << lines.back();
+  EXPECT_TRUE(Run(R"([{"tapAt": [1, 1]}, {"expectLog": "Rank data saved!"}])")) << "expectLog takes any line so far";
 }
 
 TEST_F(ScenarioRun, FailureSaysWhichStepAndWhy) {

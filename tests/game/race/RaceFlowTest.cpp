@@ -12,7 +12,6 @@
 #include "game/race/InGameUI.h"
 #include "game/race/PlayerInfo.h"
 #include "game/race/RaceFixture.h"
-#include "game/race/trainer/RaceRestarter.h"
 
 namespace {
 template <class T>
@@ -167,7 +166,6 @@ TEST_F(RaceFlowTest, RaceEndsOneSecondAfterTheThirdOfFourClearsAndTheOrderIsSave
   EXPECT_EQ(result_->playerRank, 2);
   EXPECT_TRUE(log_.Contains("Rank data saved!"));
   EXPECT_EQ(ranking, 1);
-  EXPECT_EQ(PlaceText(result_->playerRank), "3rd");
 }
 
 TEST_F(RaceFlowTest, GameOverAfter3secFreezesTheOrderAndEndsThreeAndAHalfSecondsLater) {

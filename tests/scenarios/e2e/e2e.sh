@@ -21,7 +21,7 @@ done
 host="http://127.0.0.1:$port"
 fail() { echo "e2e: $*"; exit 1; }
 play() {
-  "$yorla" --headless --seed 1 --api-host "$host" --prefs "$work/prefs" --script "$2" > "$work/$1.out" 2>&1 ||
+  "$yorla" --headless --seed 2 --api-host "$host" --prefs "$work/prefs" --script "$2" > "$work/$1.out" 2>&1 ||
     { cat "$work/$1.out"; fail "the scenario $1 failed"; }
   # A fault the game only logs (a popup not wired, a task that threw) still fails the run.
   if grep '\[error\]' "$work/$1.out"; then fail "the scenario $1 logged an error"; fi

@@ -19,6 +19,7 @@
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 #include "game/race/AIBallConnector.h"
@@ -181,6 +182,7 @@ class RaceLoad : public EngineTest {
     Random::Seed(21);
     PhysicsWorld::Install(*engine_);
     engine_->scenes().LoadScene("Core");
+    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
     model_ = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
     user_ = std::make_shared<YorlaAPI::User>();
     user_->username = "Mina";
@@ -367,7 +369,7 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome)
       for (SpriteRenderer* r : c->node().GetComponentsInChildren<SpriteRenderer>(true))
         highestOfOpponents = std::max(highestOfOpponents, r->sortingOrder);
     EXPECT_GT(lowestOfPlayer, highestOfOpponents) << "race " << race;
-    // The finish panel's button.
+    // Next on the game-over popup.
     engine_->scenes()
         .FindNode("InGame/InGameManager")
         ->GetComponent<CoreMessageSender>()
