@@ -5,6 +5,7 @@
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/DesktopAdSettings.h"
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
@@ -44,10 +45,7 @@ void Remove(Ref<Node>& ref) {
 }
 }  // namespace
 
-AdStage& AdStage::Instance() {
-  static AdStage stage;
-  return stage;
-}
+AdStage& AdStage::Instance() { return Context::Current().Get<AdStage>(); }
 
 DesktopAdSettings& AdStage::Settings() const {
   try {

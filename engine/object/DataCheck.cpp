@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/context/Context.h"
 #include "engine/object/Asset.h"
 #include "engine/object/DataFormat.h"
 #include "engine/object/Loader.h"
@@ -48,6 +49,10 @@ void AddDataRule(DataRule rule) { Rules().push_back(std::move(rule)); }
 std::vector<std::string> CheckData() {
   std::vector<std::string> errors;
   const fs::path data = DataDir();
+  // A context of its own: the assets it loads (without OnEnable) never reach an engine's, nor stay after it.
+  Context check;
+  Context::Scope use(check);
+  SetDataDir(data.string());
   auto& db = AssetDatabase::Instance();
   db.SetEnableOnLoad(false);
   auto guard = [&](auto&& fn) {
@@ -75,7 +80,6 @@ std::vector<std::string> CheckData() {
       for (auto& r : scene.roots()) roots.push_back(r.get());
       applyRules(f, roots);
     });
-  db.SetEnableOnLoad(true);
   for (auto& f : JsonFiles(data))
     if (MisShaped(f)) errors.push_back(f.string() + ": not in the data file shape (rewrite it with build/datafmt)");
   return errors;

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-/// Frame time as the game sees it. Updated by the frame loop at the start of every frame.
+/// Frame time as the game sees it, the current context's (its engine's, which starts at 0). Updated by the frame
+/// loop at the start of every frame.
 class Time {
  public:
   /// Seconds of game time this frame (scaled by timeScale).
@@ -20,7 +21,6 @@ class Time {
 
   /// Called once per frame by the frame loop with the real (or manual) length of the frame.
   static void BeginFrame(float unscaledDelta);
-  static void Reset();
 };
 
 /// The frame length for headless runs and tests: exactly 1/60 s a frame.

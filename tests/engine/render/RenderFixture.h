@@ -151,10 +151,6 @@ class RenderTest : public EngineTest {
     engine::Sprite::SetArtDirectory(TestArtDir().string());
     scene_ = engine_->scenes().CreateScene("Render");
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    engine::Sprite::SetArtDirectory("");
-  }
 
   engine::Camera* MakeCamera(engine::Vec3 position = {}, float orthographicSize = 6.4f, engine::Color bg = kBlack,
                              const char* tag = "MainCamera") {
