@@ -12,8 +12,8 @@ struct Installed {
   std::unique_ptr<AdUnitSdk> adUnit;
   std::unique_ptr<PlacementSdk> placement;
 };
-std::unique_ptr<AdUnitSdk>& AdUnitSlot() { return Context::Current().Get<Installed>().adUnit; }
-std::unique_ptr<PlacementSdk>& PlacementSlot() { return Context::Current().Get<Installed>().placement; }
+std::unique_ptr<AdUnitSdk>& AdUnitSlot() { return Context::Here<Installed>().adUnit; }
+std::unique_ptr<PlacementSdk>& PlacementSlot() { return Context::Here<Installed>().placement; }
 }  // namespace
 
 AdUnitSdk& AdSdks::AdUnit() {

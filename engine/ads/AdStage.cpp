@@ -45,7 +45,7 @@ void Remove(Ref<Node>& ref) {
 }
 }  // namespace
 
-AdStage& AdStage::Instance() { return Context::Current().Get<AdStage>(); }
+AdStage& AdStage::Instance() { return Context::Here<AdStage>(); }
 
 DesktopAdSettings& AdStage::Settings() const {
   try {

@@ -176,7 +176,7 @@ void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx
   if (!AudioClip::Exists(name)) {
     std::error_code ec;
     if (std::filesystem::is_directory(AudioClip::SoundDirectory(), ec)) ctx.Fail("unknown sound \"" + name + "\"");
-    if (bool& warned = Context::Current().Get<SilenceWarned>().warned; !warned) {
+    if (bool& warned = Context::Here<SilenceWarned>().warned; !warned) {
       warned = true;
       Log::Warning("No sounds in " + AudioClip::SoundDirectory() + ": clips play as silence");
     }

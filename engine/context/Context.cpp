@@ -24,12 +24,13 @@ Context::~Context() {
       // Emptied before the object goes, so a Get for it meanwhile makes a new one (destroyed by this loop).
       Slot slot = slots_[i];
       slots_[i] = Slot{};
+      ++epoch_;
       slot.destroy(slot.object);
     }
   }
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  if (current_ == this) current_ = Newest();
+  if (current_ == this) SetCurrent(Newest());
 }
 
 Context& Context::Process() {
@@ -42,7 +43,7 @@ void Context::MakeCurrent() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   live.push_back(this);
   madeCurrent_ = true;
-  current_ = this;
+  SetCurrent(this);
 }
 
 std::size_t Context::NextSlotIndex() {
@@ -62,7 +63,7 @@ void* Context::Make(std::size_t index, void* (*make)(), void (*destroy)(void*)) 
 void Context::Restore(Context* previous) {
   const auto& live = Live();
   const bool alive = !previous || previous == &Process() || std::find(live.begin(), live.end(), previous) != live.end();
-  current_ = alive ? previous : Newest();
+  SetCurrent(alive ? previous : Newest());
 }
 
 Context* Context::Newest() {

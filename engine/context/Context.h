@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace engine {
 /// physics world's place...), each made in a slot of the current context on first use and destroyed with it.
 /// `Engine` owns one and makes it current while it lives, so two engines in one process never share state and a new
 /// engine starts clean. The context knows none of its users: a subsystem keeps its state in a type of its own and
-/// reaches it with `Context::Current().Get<State>()` (an index into a table, no search).
+/// reaches it with `Context::Here<State>()` (through a cache, else an index into a table: no search).
 ///
 /// Which context is current: the one a `Scope` put in place; else the newest live context made current with
 /// `MakeCurrent` (the newest engine); else the process's own context, which code that runs with no engine (tools,
@@ -35,6 +36,19 @@ class Context {
       return *static_cast<T*>(slots_[i].object);
     return *static_cast<T*>(Make(i, &New<T>, &Delete<T>));
   }
+  /// Current().Get<T>(), the form for every frame: a cache that is emptied whenever the current context changes or a
+  /// slot goes, so it costs a comparison where nothing changed.
+  template <class T>
+  static T& Here() {
+    Cached<T>& c = cached<T>;
+    if (c.epoch == epoch_) [[likely]]
+      return *c.object;
+    const std::uint64_t epoch = epoch_;
+    T* object = &Current().Get<T>();
+    if (epoch == epoch_) c = {epoch, object};
+    return *object;
+  }
+
   /// This context's T when one was made, else null.
   template <class T>
   T* Find() const {
@@ -50,7 +64,7 @@ class Context {
   class Scope {
    public:
     explicit Scope(Context& context) : previous_(current_) {
-      if (previous_ != &context) current_ = &context;
+      if (previous_ != &context) SetCurrent(&context);
     }
     ~Scope() {
       if (current_ != previous_) Restore(previous_);
@@ -66,6 +80,11 @@ class Context {
   struct Slot {
     void* object = nullptr;
     void (*destroy)(void*) = nullptr;
+  };
+  template <class T>
+  struct Cached {
+    std::uint64_t epoch = 0;
+    T* object = nullptr;
   };
   struct ProcessTag {};
   explicit Context(ProcessTag) : process_(true) {}
@@ -86,10 +105,17 @@ class Context {
   static std::size_t NextSlotIndex();
   void* Make(std::size_t index, void* (*make)(), void (*destroy)(void*));
   static void Restore(Context* previous);
+  static void SetCurrent(Context* context) {
+    current_ = context;
+    ++epoch_;
+  }
   /// The newest live context made current; null (the process's) when none lives.
   static Context* Newest();
 
   static inline Context* current_ = nullptr;  // null: the process's context
+  static inline std::uint64_t epoch_ = 1;     // moves on whenever a Here cache may be stale
+  template <class T>
+  static inline constinit Cached<T> cached{};
   std::vector<Slot> slots_;
   std::vector<std::size_t> made_;  // slot indices in the order they were made
   bool process_ = false;

@@ -18,7 +18,7 @@ struct State {
   std::string text, pendingText;
   bool began = false, ended = false;
 };
-State& S() { return Context::Current().Get<State>(); }
+State& S() { return Context::Here<State>(); }
 
 constexpr std::pair<std::string_view, Key> kNames[] = {
     {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},

@@ -29,7 +29,7 @@ Engine::~Engine() {
   hooks.clear();
 }
 
-Engine* Engine::Current() { return Context::Current().Get<CurrentEngine>().engine; }
+Engine* Engine::Current() { return Context::Here<CurrentEngine>().engine; }
 
 int Engine::AddHook(Phase phase, Hook hook) {
   hooks_.push_back({nextHook_, phase, std::move(hook)});

@@ -34,14 +34,17 @@ class Random {
  private:
   struct Source {
     std::mt19937 engine{12345u};
+    bool started = false;
   };
   static std::mt19937& Engine() {
-    Context& here = Context::Current();
-    if (Source* s = here.Find<Source>()) [[likely]]
-      return s->engine;
-    Source& made = here.Get<Source>();
-    if (&here != &Context::Process()) made.engine = Context::Process().Get<Source>().engine;
-    return made.engine;
+    Source& s = Context::Here<Source>();
+    if (!s.started) [[unlikely]]
+      Start(s);
+    return s.engine;
+  }
+  static void Start(Source& s) {
+    s.started = true;
+    if (Context& process = Context::Process(); &Context::Current() != &process) s.engine = process.Get<Source>().engine;
   }
 };
 

@@ -24,7 +24,7 @@ std::string DataDir() {
   return YORLA_DATA_DIR;
 }
 
-void SetDataDir(std::string dir) { Context::Current().Get<DataFolder>().dir = std::move(dir); }
+void SetDataDir(std::string dir) { Context::Here<DataFolder>().dir = std::move(dir); }
 
 namespace {
 /// Why a type named in data cannot be made: unknown, or registered only as a base.
@@ -126,7 +126,7 @@ void Serializer<Color>::Read(const json& j, Color& v, LoadContext& ctx) {
 
 // ---- Assets --------------------------------------------------------------------------------------------------
 
-AssetDatabase& AssetDatabase::Instance() { return Context::Current().Get<AssetDatabase>(); }
+AssetDatabase& AssetDatabase::Instance() { return Context::Here<AssetDatabase>(); }
 
 Asset* AssetDatabase::Add(std::string path, std::unique_ptr<Asset> asset) {
   asset->assetPath = path;

@@ -29,7 +29,7 @@ SceneManager::SceneManager(Context& context) : context_(context) {
   chainB_.reserve(32);
 }
 
-SceneManager* SceneManager::Current() { return Context::Current().Get<CurrentScenes>().manager; }
+SceneManager* SceneManager::Current() { return Context::Here<CurrentScenes>().manager; }
 SceneManager::~SceneManager() {
   UnloadAll();
   auto& current = context_.Get<CurrentScenes>();

@@ -280,7 +280,7 @@ PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& setti
   return *raw;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return Context::Current().Get<InstalledWorld>().world; }
+PhysicsWorld* PhysicsWorld::Current() { return Context::Here<InstalledWorld>().world; }
 
 PhysicsWorld* PhysicsWorld::Ensure() {
   if (PhysicsWorld* w = Current()) return w;

@@ -48,7 +48,7 @@ struct Services {
 /// The current context's services. An engine's context holds what was installed while it was current (a test's
 /// fakes); what it lacks comes from the process's context, where the program installs its real services before
 /// it makes the engine.
-Services& S() { return Context::Current().Get<Services>(); }
+Services& S() { return Context::Here<Services>(); }
 
 EnvLookup NoEnvironment() {
   return [](const std::string&) -> std::optional<std::string> { return std::nullopt; };

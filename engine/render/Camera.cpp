@@ -7,7 +7,7 @@
 
 namespace engine {
 namespace {
-ActiveList<Camera>& Cameras() { return Context::Current().Get<ActiveList<Camera>>(); }
+ActiveList<Camera>& Cameras() { return Context::Here<ActiveList<Camera>>(); }
 }  // namespace
 
 YORLA_TYPE(Camera, Component, orthographicSize, backgroundColor);

@@ -35,7 +35,7 @@ void ParticleSystem::Awake() {
 void ParticleSystem::EnsurePool() {
   if (rng_ == 0) {
     // Seeded by how many systems the engine made before: the same scenes give the same particles in every engine.
-    rng_ = 0x9E3779B9u * ++Context::Current().Get<SystemCount>().made | 1u;
+    rng_ = 0x9E3779B9u * ++Context::Here<SystemCount>().made | 1u;
   }
   const size_t want = static_cast<size_t>(std::max(0, maxParticles));
   if (pool_.size() == want) return;

@@ -33,7 +33,7 @@ struct OverlayList {
   int depth = 0;  // > 0 while overlays are being drawn
   bool dirty = false;
 };
-OverlayList& Overlays() { return Context::Current().Get<OverlayList>(); }
+OverlayList& Overlays() { return Context::Here<OverlayList>(); }
 // Unique in the process: an id kept past its engine never removes an overlay of the next engine's.
 int g_nextOverlay = 1;
 void InsertOverlay(std::vector<Overlay>& v, Overlay o) {

@@ -147,7 +147,7 @@ struct Art {
   std::string dir;
   std::set<std::string, std::less<>> warned;
 };
-Art& ArtHere() { return Context::Current().Get<Art>(); }
+Art& ArtHere() { return Context::Here<Art>(); }
 }  // namespace
 
 Sprite::~Sprite() {

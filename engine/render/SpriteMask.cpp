@@ -18,7 +18,7 @@ namespace engine {
 YORLA_TYPE(SpriteMask, Component, sprite, frontSortingOrder, backSortingOrder);
 
 namespace {
-ActiveList<SpriteMask>& Masks() { return Context::Current().Get<ActiveList<SpriteMask>>(); }
+ActiveList<SpriteMask>& Masks() { return Context::Here<ActiveList<SpriteMask>>(); }
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 

@@ -5,13 +5,13 @@
 
 namespace engine {
 namespace {
-ActiveList<WorldDrawable>& Drawables() { return Context::Current().Get<ActiveList<WorldDrawable>>(); }
+ActiveList<WorldDrawable>& Drawables() { return Context::Here<ActiveList<WorldDrawable>>(); }
 struct Appearances {
   uint64_t last = 0;
 };
 }  // namespace
 
-uint64_t NextAppearance() { return ++Context::Current().Get<Appearances>().last; }
+uint64_t NextAppearance() { return ++Context::Here<Appearances>().last; }
 
 YORLA_TYPE(WorldDrawable, Component, sortingOrder);
 

@@ -14,7 +14,7 @@ constexpr double kTolerance = 1e-6;
 FrameScheduler::TaskId g_nextId = 1;
 }  // namespace
 
-FrameScheduler& FrameScheduler::Instance() { return Context::Current().Get<FrameScheduler>(); }
+FrameScheduler& FrameScheduler::Instance() { return Context::Here<FrameScheduler>(); }
 
 FrameScheduler::TaskId FrameScheduler::After(double seconds, std::function<void()> task) {
   return Schedule(now_ + std::max(0.0, seconds), -1, std::move(task));

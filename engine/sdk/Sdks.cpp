@@ -20,7 +20,7 @@ struct Instances {
   std::vector<std::string> calls;
 };
 
-Instances& Current() { return Context::Current().Get<Instances>(); }
+Instances& Current() { return Context::Here<Instances>(); }
 std::vector<std::string>& CallList() { return Current().calls; }
 
 /// `bytes` random bytes from the system's secure source, as lower-case hex.

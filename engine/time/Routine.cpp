@@ -23,7 +23,7 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
   h.promise().until = std::move(pred);
 }
 
-RoutineScheduler& RoutineScheduler::Instance() { return Context::Current().Get<RoutineScheduler>(); }
+RoutineScheduler& RoutineScheduler::Instance() { return Context::Here<RoutineScheduler>(); }
 
 bool RoutineScheduler::Resume(State& s) {
   auto& p = s.routine.handle.promise();

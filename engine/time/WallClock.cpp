@@ -10,7 +10,7 @@ struct ClockState {
   std::chrono::system_clock::duration offset{};
   std::optional<WallClock::TimePoint> fixed;
 };
-ClockState& S() { return Context::Current().Get<ClockState>(); }
+ClockState& S() { return Context::Here<ClockState>(); }
 }  // namespace
 
 WallClock::TimePoint WallClock::Now() {

@@ -9,7 +9,7 @@
 
 namespace engine::tween {
 
-TweenManager& TweenManager::Instance() { return Context::Current().Get<TweenManager>(); }
+TweenManager& TweenManager::Instance() { return Context::Here<TweenManager>(); }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
   (ticking_ ? added_ : tweens_).push_back(std::move(tween));

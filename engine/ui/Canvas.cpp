@@ -18,7 +18,7 @@ namespace {
 struct Canvases {
   std::vector<Canvas*> list;
 };
-std::vector<Canvas*>& List() { return Context::Current().Get<Canvases>().list; }
+std::vector<Canvas*>& List() { return Context::Here<Canvases>().list; }
 
 void DrawTree(Painter& p, Node& n, const UiFrame& f, const UiParts& parts) {
   if (parts.graphic && parts.graphic->enabled()) parts.graphic->Draw(p, f);

@@ -18,7 +18,7 @@ struct SetScreen {
 }  // namespace
 
 void CanvasScaler::SetScreenSize(int w, int h) {
-  if (w > 0 && h > 0) Context::Current().Get<SetScreen>().size = {static_cast<float>(w), static_cast<float>(h)};
+  if (w > 0 && h > 0) Context::Here<SetScreen>().size = {static_cast<float>(w), static_cast<float>(h)};
 }
 Vec2 CanvasScaler::screenSize() {
   if (auto* set = Context::Current().Find<SetScreen>()) return set->size;

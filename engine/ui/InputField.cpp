@@ -18,7 +18,7 @@ namespace {
 struct Focus {
   Ref<InputField> field;
 };
-Ref<InputField>& Focused() { return Context::Current().Get<Focus>().field; }
+Ref<InputField>& Focused() { return Context::Here<Focus>().field; }
 }  // namespace
 
 InputField* InputField::focused() {

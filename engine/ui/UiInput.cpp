@@ -25,7 +25,7 @@ struct State {
   bool clickable = false;  // a drag taken over by a scroll view ends without a click
   bool beganOverUi = false;
 };
-State& S() { return Context::Current().Get<State>(); }
+State& S() { return Context::Here<State>(); }
 
 PointerHandler* HandlerOn(const Node& n) {
   for (auto& c : n.components())
