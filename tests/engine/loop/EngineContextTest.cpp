@@ -73,6 +73,10 @@ TEST(Context, SlotsAreMadeOnFirstUseAndGoInReverseOrderWithTheirContextCurrent) 
   g_journal = nullptr;
 }
 
+struct Mark {
+  int n = 0;
+};
+
 TEST(Context, TheCurrentOneIsTheScopesElseTheNewestEnginesElseTheProcesss) {
   Context& process = Context::Process();
   ASSERT_EQ(&Context::Current(), &process) << "no engine, no scope";
@@ -81,12 +85,17 @@ TEST(Context, TheCurrentOneIsTheScopesElseTheNewestEnginesElseTheProcesss) {
   EXPECT_EQ(&Context::Current(), &a->context());
   auto b = std::make_unique<Engine>();
   EXPECT_EQ(Engine::Current(), b.get()) << "the newest";
+  Context::Here<Mark>().n = 2;
   {
     Context::Scope use(a->context());
     EXPECT_EQ(Engine::Current(), a.get());
     EXPECT_EQ(SceneManager::Current(), &a->scenes());
+    EXPECT_EQ(Context::Here<Mark>().n, 0) << "the cached lookup follows the switch";
+    Context::Here<Mark>().n = 1;
   }
   EXPECT_EQ(Engine::Current(), b.get()) << "back after the scope";
+  EXPECT_EQ(Context::Here<Mark>().n, 2);
+  EXPECT_EQ(&Context::Here<Mark>(), &b->context().Get<Mark>());
   b.reset();
   EXPECT_EQ(Engine::Current(), a.get()) << "the one made before takes over";
   b = std::make_unique<Engine>();
