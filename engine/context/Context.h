@@ -87,7 +87,7 @@ class Context {
     T* object = nullptr;
   };
   struct ProcessTag {};
-  explicit Context(ProcessTag) : process_(true) {}
+  explicit Context(ProcessTag) {}  // not among the live ones: it never goes
 
   template <class T>
   static std::size_t SlotIndex() {
@@ -118,7 +118,6 @@ class Context {
   static inline constinit Cached<T> cached{};
   std::vector<Slot> slots_;
   std::vector<std::size_t> made_;  // slot indices in the order they were made
-  bool process_ = false;
   bool madeCurrent_ = false;
 };
 
