@@ -5,6 +5,7 @@
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/DesktopAdSettings.h"
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
@@ -45,10 +46,7 @@ void Remove(Ref<Node>& ref) {
 }
 }  // namespace
 
-AdStage& AdStage::Instance() {
-  static AdStage stage;
-  return stage;
-}
+AdStage& AdStage::Instance() { return Context::Here<AdStage>(); }
 
 DesktopAdSettings& AdStage::Settings() const {
   try {

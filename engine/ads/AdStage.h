@@ -34,6 +34,7 @@ class AdStage {
     std::function<void(Outcome)> closed;
   };
 
+  /// The current context's stage (its engine's).
   static AdStage& Instance();
 
   /// The settings asset (DesktopAdSettings::kAssetPath), or defaults when there is none.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 
@@ -157,6 +158,13 @@ void AudioClip::Forget() {
   frames_ = channels_ = sampleRate_ = 0;
 }
 
+namespace {
+/// Whether an engine was told that its clips play as silence (once per engine).
+struct SilenceWarned {
+  bool warned = false;
+};
+}  // namespace
+
 void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx) {
   if (j.is_null()) {
     v = nullptr;
@@ -168,8 +176,7 @@ void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx
   if (!AudioClip::Exists(name)) {
     std::error_code ec;
     if (std::filesystem::is_directory(AudioClip::SoundDirectory(), ec)) ctx.Fail("unknown sound \"" + name + "\"");
-    static bool warned = false;
-    if (!warned) {
+    if (bool& warned = Context::Here<SilenceWarned>().warned; !warned) {
       warned = true;
       Log::Warning("No sounds in " + AudioClip::SoundDirectory() + ": clips play as silence");
     }

@@ -11,8 +11,9 @@ enum class Key { A, D, Escape, Space, Return, Backspace, Left, Right, Up, Down, 
 /// Parses a key name as scenarios write it ("Escape", "A"); false when unknown.
 bool ParseKey(std::string_view name, Key& out);
 
-/// The finger and the keys, sampled once per frame (step 1 of the frame order). Touch positions are in canvas
-/// units (720 x 1280, origin top left, y down), whatever the window size.
+/// The finger and the keys, sampled once per frame (step 1 of the frame order); the current context's, so an engine
+/// starts with no finger down. Touch positions are in canvas units (720 x 1280, origin top left, y down), whatever
+/// the window size.
 class Input {
  public:
   /// Fingers on the screen this frame (the mouse's left button counts as one finger).
@@ -38,6 +39,7 @@ class Input {
   static void PressKey(Key k);
   static void ReleaseKey(Key k);
   static void AddText(std::string_view utf8);
+  /// Forgets every finger, key and typed text, as a new engine starts.
   static void Reset();
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/object/Loader.h"
 #include "engine/rx/FrameScheduler.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
@@ -11,27 +10,26 @@
 
 namespace engine {
 namespace {
-Engine* g_engine = nullptr;
-}
+struct CurrentEngine {
+  Engine* engine = nullptr;
+};
+}  // namespace
 
 Engine::Engine() {
-  g_engine = this;
-  Time::Reset();
-  Input::Reset();
-  RoutineScheduler::Instance().Reset();
-  rx::FrameScheduler::Instance().Reset();
-  tween::TweenManager::Instance().Reset();
+  context_.MakeCurrent();
+  context_.Get<CurrentEngine>().engine = this;
 }
 
 Engine::~Engine() {
+  Context::Scope own(context_);
   scenes_.UnloadAll();
-  RoutineScheduler::Instance().Reset();
-  rx::FrameScheduler::Instance().Reset();
-  tween::TweenManager::Instance().Reset();
-  if (g_engine == this) g_engine = nullptr;
+  // The hooks (and what they own, the physics world) go while this engine's context is still in place; moved out
+  // first, so a hook that removes hooks as it goes finds none.
+  auto hooks = std::move(hooks_);
+  hooks.clear();
 }
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() { return Context::Here<CurrentEngine>().engine; }
 
 int Engine::AddHook(Phase phase, Hook hook) {
   if (hook) ++hookCounts_[static_cast<size_t>(phase)];
@@ -61,6 +59,7 @@ void Engine::RunHooks(Phase p) {
 }
 
 void Engine::Step(float unscaledDelta) {
+  Context::Scope own(context_);
   Time::BeginFrame(unscaledDelta);
   Input::BeginFrame();
   RunHooks(Phase::Input);
@@ -79,10 +78,12 @@ void Engine::Step(float unscaledDelta) {
 }
 
 void Engine::RunFrames(int frames) {
+  Context::Scope own(context_);
   for (int i = 0; i < frames && !quit_; ++i) Step(kManualFrame);
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+  Context::Scope own(context_);
   int frames = static_cast<int>(maxSeconds * 60.f + 0.5f);
   for (int i = 0; i < frames && !quit_; ++i) {
     if (done()) return true;

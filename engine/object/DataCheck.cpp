@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/context/Context.h"
 #include "engine/object/Asset.h"
 #include "engine/object/DataFormat.h"
 #include "engine/object/Loader.h"
@@ -54,6 +55,10 @@ void AddSceneSetRule(SceneSetRule rule) { SetRules().push_back(std::move(rule));
 std::vector<std::string> CheckData() {
   std::vector<std::string> errors;
   const fs::path data = DataDir();
+  // A context of its own: the assets it loads (without OnEnable) never reach an engine's, nor stay after it.
+  Context check;
+  Context::Scope use(check);
+  SetDataDir(data.string());
   auto& db = AssetDatabase::Instance();
   db.SetEnableOnLoad(false);
   auto guard = [&](auto&& fn) {
@@ -89,7 +94,6 @@ std::vector<std::string> CheckData() {
   for (auto& rule : SetRules()) guard([&] { rule(scenes, errors); });
   scenes.clear();
   built.clear();
-  db.SetEnableOnLoad(true);
   for (auto& f : JsonFiles(data))
     if (MisShaped(f)) errors.push_back(f.string() + ": not in the data file shape (rewrite it with build/datafmt)");
   return errors;

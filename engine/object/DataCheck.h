@@ -27,7 +27,8 @@ using SceneSetRule = std::function<void(const std::vector<DataScene>& scenes, st
 /// Adds a rule over all scenes; call it from a static registration in the rule's own .cpp.
 void AddSceneSetRule(SceneSetRule rule);
 
-/// Loads every scene, prefab and asset under data/ without running anything; returns one message per broken file,
+/// Loads every scene, prefab and asset under DataDir() without running anything, in a context of its own (so it
+/// works with or without an engine and leaves nothing behind); returns one message per broken file,
 /// each naming the file and field (unknown type, field or reference, malformed JSON), one per file that is not
 /// written in the data file shape (DataFormat.h), and the messages of the rules added with AddDataRule and
 /// AddSceneSetRule.

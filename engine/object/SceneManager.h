@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Context;
 class Prefab;
 
 /// Result of a background scene load or unload; done at the end of the frame in which it finished.
@@ -20,10 +21,14 @@ struct AsyncOperation {
 /// Owns the loaded scenes and runs their components' hooks in the frame order.
 class SceneManager {
  public:
-  SceneManager();
+  /// The manager of `context` (its engine's): Current() while that context is current.
+  explicit SceneManager(Context& context);
   ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  /// Current(); throws std::logic_error when there is none.
   static SceneManager& Instance();
-  /// The running engine's manager, or null.
+  /// The manager of the current context (the running engine's), or null.
   static SceneManager* Current();
 
   /// Loads data/scenes/<name>.json (or a scene registered in code) at once, on top of what is loaded.
@@ -129,6 +134,7 @@ class SceneManager {
   static void MarkSubtreeDead(Node& n);
   void DestroyComponentNow(Component& c);
 
+  Context& context_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> builders_;
   struct PendingOp {

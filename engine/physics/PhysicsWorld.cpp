@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
@@ -25,7 +26,10 @@ using physics_detail::ToBodyMemo;
 
 namespace {
 
-PhysicsWorld* g_world = nullptr;
+/// The world installed on a context's engine.
+struct InstalledWorld {
+  PhysicsWorld* world = nullptr;
+};
 
 constexpr float kMaxFollowTurn = 30.f * kDeg2Rad;
 // Smallest half extent of a box or polygon piece: Box2D aborts on shapes without area (a pulse through scale 0).
@@ -293,19 +297,20 @@ bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 // Installation ----------------------------------------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& settings) {
-  if (g_world && g_world->engine_ == &engine) return *g_world;
+  PhysicsWorld*& installed = engine.context().Get<InstalledWorld>().world;
+  if (installed) return *installed;
   // The hook owns the world, so it lives exactly as long as the engine's hooks: past the engine's scene unload.
   std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(engine, settings));
   PhysicsWorld* raw = world.get();
   engine.AddHook(Engine::Phase::Physics, [world] { world->Step(Time::deltaTime()); });
-  g_world = raw;
+  installed = raw;
   return *raw;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() { return Context::Here<InstalledWorld>().world; }
 
 PhysicsWorld* PhysicsWorld::Ensure() {
-  if (g_world) return g_world;
+  if (PhysicsWorld* w = Current()) return w;
   Engine* e = Engine::Current();
   return e ? &Install(*e) : nullptr;
 }
@@ -329,7 +334,8 @@ PhysicsWorld::~PhysicsWorld() {
     rb->index_ = -1;
     rb->link_ = BodyLink{};
   }
-  if (g_world == this) g_world = nullptr;
+  PhysicsWorld*& installed = engine_->context().Get<InstalledWorld>().world;
+  if (installed == this) installed = nullptr;
 }
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }

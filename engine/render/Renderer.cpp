@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
@@ -26,16 +27,15 @@ struct Overlay {
   bool removed;
   bool failed = false;  // its error was logged once; later failures stay quiet
 };
+/// The overlays of a context (its engine's canvases).
 struct OverlayList {
   std::vector<Overlay> items, pending;
-  int nextId = 1;
   int depth = 0;  // > 0 while overlays are being drawn
   bool dirty = false;
 };
-OverlayList& Overlays() {
-  static auto* list = new OverlayList();
-  return *list;
-}
+OverlayList& Overlays() { return Context::Here<OverlayList>(); }
+// Unique in the process: an id kept past its engine never removes an overlay of the next engine's.
+int g_nextOverlay = 1;
 void InsertOverlay(std::vector<Overlay>& v, Overlay o) {
   auto at = std::find_if(v.begin(), v.end(), [&](const Overlay& x) { return x.order > o.order; });
   v.insert(at, std::move(o));
@@ -215,7 +215,7 @@ void Renderer::DrawOverlays() {
 
 int Renderer::AddOverlay(int order, std::function<void(Painter&)> draw) {
   auto& ov = Overlays();
-  Overlay o{ov.nextId++, order, std::move(draw), false, false};
+  Overlay o{g_nextOverlay++, order, std::move(draw), false, false};
   int id = o.id;
   // Added while overlays draw: joins after this frame, so the list being walked does not move.
   if (ov.depth > 0)

@@ -78,7 +78,8 @@ class Renderer : public Painter {
   long textRenders() const;
 
   /// Registers a UI overlay drawn after the world, lowest `order` first (ties: first registered first).
-  /// Overlays belong to every renderer (and keep their place when none exists yet). Returns an id for RemoveOverlay.
+  /// Overlays belong to the current context (its engine's), for every renderer (and keep their place when none exists
+  /// yet). Returns an id for RemoveOverlay.
   static int AddOverlay(int order, std::function<void(Painter&)> draw);
   static void RemoveOverlay(int id);
 

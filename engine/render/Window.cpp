@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -56,6 +57,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
 Window::~Window() {
   renderer_.reset();
+  WindowEvents::Closed();
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -67,6 +69,7 @@ struct PauseState {
   Event<> pause, resume;
   Event<int, int> resize;
   bool paused = false;
+  Vec2 size{};
 };
 PauseState& Pause() {
   static auto* s = new PauseState();
@@ -80,9 +83,17 @@ Event<int, int>& WindowEvents::onResize() { return Pause().resize; }
 void WindowEvents::Resized(SDL_Window* w) {
   int pw = 0, ph = 0;
   SDL_GetWindowSizeInPixels(w, &pw, &ph);
-  if (pw > 0 && ph > 0) Pause().resize.Invoke(pw, ph);
+  if (pw <= 0 || ph <= 0) return;
+  Pause().size = {static_cast<float>(pw), static_cast<float>(ph)};
+  Pause().resize.Invoke(pw, ph);
+}
+void WindowEvents::Closed() {
+  // No window, no size, nothing in the background: what comes next runs as headless.
+  Pause().size = {};
+  Pause().paused = false;
 }
 bool WindowEvents::paused() { return Pause().paused; }
+Vec2 WindowEvents::size() { return Pause().size; }
 
 void WindowEvents::SetPaused(bool on) {
   auto& p = Pause();
@@ -251,6 +262,8 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 }
 
 void WindowApp::RunFrame() {
+  // Events, the frame and what follows it are this window's engine's, even while a newer engine lives.
+  Context::Scope use(engine_.context());
   // Also while paused, when no frame runs the engine's own signal watch.
   if (QuitSignals::Received()) {
     engine_.Quit();

@@ -46,7 +46,8 @@ class Window {
 };
 
 /// What the rest of the engine hears of the window going to the background (minimised, focus lost) and coming
-/// back; the audio code pauses and resumes its sources here. Delivered on the main thread, between frames.
+/// back; the audio code pauses and resumes its sources here. Delivered on the main thread, between frames. The
+/// process's, like the window and the sound device: SDL's video is one per process, whichever engine runs.
 class WindowEvents {
  public:
   static Event<>& onPause();
@@ -55,12 +56,15 @@ class WindowEvents {
   static Event<int, int>& onResize();
   /// True while the window is in the background.
   static bool paused();
+  /// The drawable size last reported in pixels; zero while no window is open.
+  static Vec2 size();
 
  private:
   friend class WindowApp;
   friend class Window;
   static void SetPaused(bool on);
   static void Resized(SDL_Window* w);
+  static void Closed();
 };
 
 /// Keeps frames to the frame cap with real-time deltas: the delta is the real time since the last frame began,

@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/object/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -13,14 +14,19 @@ YORLA_TYPE(InputField, Selectable, text_, readOnly, characterLimit, textComponen
     .Method("SetText", &InputField::SetText);
 
 namespace {
-Ref<InputField>& Focused() {
-  static Ref<InputField> f;
-  return f;
-}
+/// The focused field of a context (its engine's).
+struct Focus {
+  Ref<InputField> field;
+};
+Ref<InputField>& Focused() { return Context::Here<Focus>().field; }
 }  // namespace
 
-InputField* InputField::focused() { return Focused().get(); }
-bool InputField::isFocused() const { return Focused().get() == this; }
+InputField* InputField::focused() {
+  // Asking makes nothing: a frame that only looks allocates nothing.
+  const Focus* f = Context::Current().Find<Focus>();
+  return f ? f->field.get() : nullptr;
+}
+bool InputField::isFocused() const { return focused() == this; }
 
 void InputField::SetText(std::string text) {
   std::string before = text_;

@@ -155,7 +155,6 @@ class RenderTest : public EngineTest {
   void TearDown() override {
     renderer_.Detach();
     EngineTest::TearDown();
-    engine::Sprite::SetArtDirectory("");
   }
 
   engine::Camera* MakeCamera(engine::Vec3 position = {}, float orthographicSize = 6.4f, engine::Color bg = kBlack,

@@ -39,7 +39,6 @@ class WindowTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     Platform::Reset();
-    Input::Reset();
     // No window pops up, display or not.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     window_ = Window::Open();
@@ -51,7 +50,6 @@ class WindowTest : public RenderTest {
     app_.reset();
     window_.reset();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
-    Input::Reset();
     RenderTest::TearDown();
   }
   Uint32 id() const { return SDL_GetWindowID(window_->sdl()); }

@@ -98,7 +98,6 @@ TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
   EXPECT_EQ(probe->lastPos, Vec2(100, 200));
   EXPECT_EQ(probe->framesDown, 1 + 30);
   EXPECT_EQ(WallClock::Now(), WallClock::TimePoint{} + std::chrono::seconds(900));
-  WallClock::Reset();
 }
 
 TEST_F(ScenarioRun, WaitingForALogLineTakesOnlyALineLoggedAfterTheStepStarts) {
@@ -160,7 +159,6 @@ class ScenarioTexts : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Input::Reset();
     scene_ = engine_->scenes().CreateScene("Menu");
     scene_->CreateRoot("EventSystem")->AddComponent<UiInput>();
     menu_ = MakeCanvas("Canvas", 0);
@@ -170,10 +168,6 @@ class ScenarioTexts : public EngineTest {
     Node* title = MakeRect(menu_, "Title", {100, 700, 300, 100});
     title->AddComponent<Text>()->text = "Yorla";
     title->GetComponent<Text>()->raycastTarget = false;
-  }
-  void TearDown() override {
-    Input::Reset();
-    EngineTest::TearDown();
   }
   Node* MakeCanvas(const std::string& name, int order) {
     Node* n = scene_->CreateRoot(name);

@@ -20,7 +20,6 @@ using Wiring = EngineTest;
 /// group under the dock), the loading screen that loads the race, whose game-over ad only the loading screen answers,
 /// and a shop scene answering the heart popup's request while it is not loaded with the home screen.
 TEST_F(Wiring, TheDataCheckNamesEveryRequestAnnouncementSceneAndCaptionLeftWithoutItsCounterpart) {
-  engine::AssetDatabase::Instance().Clear();
   setenv("YORLA_DATA", YORLA_TEST_DATA_DIR "/wiring", 1);
   std::vector<std::string> errors = engine::CheckData();
   unsetenv("YORLA_DATA");

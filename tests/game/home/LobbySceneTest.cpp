@@ -9,6 +9,7 @@
 #include "engine/object/Node.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
+#include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/time/WallClock.h"
@@ -44,6 +45,7 @@ class LobbyScene : public ShippedScenes {
  protected:
   void SetUp() override {
     ShippedScenes::SetUp();
+    engine::Platform::SetPrefs(&prefs_);
     engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
     SeedPrefs();
     LoadCore();
@@ -58,8 +60,9 @@ class LobbyScene : public ShippedScenes {
   /// the preference store is kept.
   void Relaunch() {
     engine_.reset();
-    engine::AssetDatabase::Instance().Clear();
     engine_ = std::make_unique<engine::Engine>();
+    engine::Platform::Reset();
+    engine::Platform::SetPrefs(&prefs_);
     engine::PhysicsWorld::Install(*engine_);
     LoadCore();
     SignIn();
@@ -149,6 +152,8 @@ class LobbyScene : public ShippedScenes {
   CharacterSystemData* characters_ = nullptr;
   bool listening_ = false;
   std::vector<bool> answers_;
+  /// The device's store: it outlives every launch's engine.
+  engine::MemoryPreferenceStore prefs_;
 };
 
 TEST_F(LobbyScene, AReviewRequestShowsAtHomeAfterItsMomentAndNotAgainWithinTheCoolDown) {
