@@ -17,7 +17,8 @@ void AddDataRule(DataRule rule);
 
 /// Loads every scene, prefab and asset under data/ without running anything; returns one message per broken file,
 /// each naming the file and field (unknown type, field or reference, malformed JSON), one per file that is not
-/// written in the data file shape (DataFormat.h), and the messages of the rules added with AddDataRule.
+/// written in the data file shape (DataFormat.h), the messages of the rules added with AddDataRule, and one when
+/// there is no data file at all.
 std::vector<std::string> CheckData();
 
 }  // namespace engine

@@ -1,20 +1,17 @@
 #include "engine/object/Loader.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
 
-std::string DataDir() {
-  if (const char* d = std::getenv("YORLA_DATA"); d && *d) return d;
-  return YORLA_DATA_DIR;
-}
+std::string DataDir() { return ProgramFolder("data", "YORLA_DATA"); }
 
 namespace {
 /// Why a type named in data cannot be made: unknown, or registered only as a base.

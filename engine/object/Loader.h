@@ -26,7 +26,7 @@ struct Serializer<Prefab*> {
   static void Read(const json& j, Prefab*& v, LoadContext& ctx);
 };
 
-/// Where data/ lives: the YORLA_DATA environment variable, else the source tree's data folder.
+/// Where the scenes, prefabs and assets live: ProgramFolder("data", "YORLA_DATA").
 std::string DataDir();
 
 /// Builds scenes, prefab instances and assets from JSON.

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
@@ -56,8 +56,7 @@ class SpriteCatalog {
 
   std::string Directory() const {
     if (!dir_.empty()) return dir_;
-    if (const char* e = std::getenv("YORLA_ART"); e && *e) return e;
-    return std::string(YORLA_GEN_DIR) + "/art";
+    return ProgramFolder("art", "YORLA_ART");
   }
 
  private:
