@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
 #include "engine/log/Log.h"
@@ -246,9 +245,7 @@ void Renderer::RemoveOverlay(int id) {
 // ---- capture ------------------------------------------------------------------------------------------------------
 
 bool Renderer::Capture(const std::string& path) {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // Only into a folder that is there: a screenshot never makes one.
   bool ok;
   if (target_) {
     DrawFrame(false);
