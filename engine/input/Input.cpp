@@ -15,7 +15,11 @@ struct State {
   std::array<bool, static_cast<size_t>(Key::Count)> keyPhysical{};  // between frames: down and not yet released
   std::string text, pendingText;
   bool began = false, ended = false;
+  bool typing = false;
 } g;
+
+/// The finger that Space is, this frame.
+int SpaceFinger() { return g.keyHeld[static_cast<size_t>(Key::Space)] && !g.typing ? 1 : 0; }
 
 constexpr std::pair<std::string_view, Key> kNames[] = {
     {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
@@ -33,7 +37,7 @@ bool ParseKey(std::string_view name, Key& out) {
   return false;
 }
 
-int Input::touchCount() { return g.touches; }
+int Input::touchCount() { return g.touches + SpaceFinger(); }
 Vec2 Input::touchPosition(int) { return g.position; }
 bool Input::touchBegan() { return g.began; }
 bool Input::touchEnded() { return g.ended; }
@@ -47,9 +51,10 @@ void Input::BeginFrame() {
   g.pendingKeys = {};
   g.text = std::move(g.pendingText);
   g.pendingText.clear();
-  g.began = g.touches > 0 && g.previousTouches == 0;
-  g.ended = g.touches == 0 && g.previousTouches > 0;
-  g.previousTouches = g.touches;
+  const int touches = touchCount();
+  g.began = touches > 0 && g.previousTouches == 0;
+  g.ended = touches == 0 && g.previousTouches > 0;
+  g.previousTouches = touches;
 }
 
 void Input::SetTouch(bool down, Vec2 position) { SetTouchCount(down ? 1 : 0, position); }
@@ -57,6 +62,8 @@ void Input::SetTouchCount(int count, Vec2 position) {
   g.touches = count < 0 ? 0 : count;
   g.position = position;
 }
+void Input::MovePointer(Vec2 position) { g.position = position; }
+void Input::SetTyping(bool on) { g.typing = on; }
 void Input::PressKey(Key k) {
   g.pendingKeys[static_cast<size_t>(k)] = true;
   g.keyPhysical[static_cast<size_t>(k)] = true;

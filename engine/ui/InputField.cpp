@@ -17,6 +17,11 @@ Ref<InputField>& Focused() {
   static Ref<InputField> f;
   return f;
 }
+/// The field that takes the keyboard, or none; while one does, Space types instead of touching.
+void Focus(InputField* field) {
+  Focused().Reset(field);
+  Input::SetTyping(field != nullptr);
+}
 }  // namespace
 
 InputField* InputField::focused() { return Focused().get(); }
@@ -38,12 +43,12 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
   if (isFocused()) return;
   if (InputField* other = focused()) other->DeactivateInputField();
-  Focused().Reset(this);
+  Focus(this);
 }
 
 void InputField::DeactivateInputField() {
   if (!isFocused()) return;
-  Focused().Reset();
+  Focus(nullptr);
   onEndEdit.Invoke(std::string(text_));
 }
 
@@ -96,7 +101,7 @@ void InputField::Awake() {
 void InputField::OnDisable() {
   Selectable::OnDisable();
   // Every edit has already been reported; a field that goes away just lets go of the focus.
-  if (isFocused()) Focused().Reset();
+  if (isFocused()) Focus(nullptr);
 }
 
 }  // namespace engine
