@@ -11,6 +11,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/render/DesktopDpi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/time/Time.h"
@@ -29,13 +30,13 @@ bool ShowsNothing() {
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-/// Screen pixels per window unit on a display that leaves scaling to the program: its dpi over 96 in quarter steps,
-/// 1 to 4, at most what keeps a window of `height` units on the display.
-float DisplayScale(int display, int height) {
-  float s = 1, dpi = 0;
-  if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0) s = std::round(dpi / 96.f * 4.f) / 4.f;
+/// Screen pixels per window unit where the program does the scaling: the desktop's dpi over 96 in quarter steps,
+/// 1 to 4, at most what keeps a window of `height` units on its display.
+float DesktopScale(SDL_Window* w, int height) {
+  const float dpi = DesktopDpi(w);
+  float s = dpi > 0 ? std::round(dpi / 96.f * 4.f) / 4.f : 1.f;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.h > 0)
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &usable) == 0 && usable.h > 0)
     s = std::min(s, std::floor(0.9f * usable.h / height * 4.f) / 4.f);
   return std::clamp(s, 1.f, 4.f);
 }
@@ -56,12 +57,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   const int minW = options.minWidth, minH = options.minHeight;
   const int width = std::max(options.width, minW), height = std::max(options.height, minH);
-  float scale = options.scale > 0 ? options.scale : DisplayScale(0, height);
-  auto units = [&](int n) { return static_cast<int>(std::lround(n * scale)); };
   // Hidden until its size is settled, so it never shows at the wrong one.
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, units(width),
-                                   units(height), flags);
+  SDL_Window* w =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -70,13 +69,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(w, &ww, &wh);
   SDL_GetWindowSizeInPixels(w, &pw, &ph);
-  if (ww > 0 && pw > ww) {
-    // The desktop scales windows itself: sizes are in its units, the drawable holds the pixels.
-    scale = 1;
-    SDL_SetWindowSize(w, width, height);
+  // Where the desktop scales windows itself (Wayland, macOS) sizes are in its units and the drawable holds the
+  // pixels; elsewhere the window is made larger on a dense screen.
+  const bool desktopScales = ww > 0 && pw > ww;
+  const float scale = desktopScales ? 1.f : options.scale > 0 ? options.scale : DesktopScale(w, height);
+  auto units = [&](int n) { return static_cast<int>(std::lround(n * scale)); };
+  if (scale != 1.f) {
+    SDL_SetWindowSize(w, units(width), units(height));
     SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  SDL_SetWindowMinimumSize(w, units(minW), units(minH));
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
@@ -99,6 +100,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   float dpi = 0;
   if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(w)), &dpi, nullptr, nullptr) == 0 && dpi > 0)
     Platform::Device().SetScreenDpi(dpi);
+  // After the renderer, which may have made the window again for OpenGL and lost its hints on the way.
+  SDL_SetWindowMinimumSize(w, units(minW), units(minH));
   SDL_ShowWindow(w);
   WindowEvents::Resized(w);
   return win;
