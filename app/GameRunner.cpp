@@ -8,6 +8,7 @@
 
 #include "app/DesktopSession.h"
 #include "app/DirectRace.h"
+#include "app/WebOptions.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -50,7 +51,7 @@ bool InstallPlatform(const GameLaunch& l) {
     return false;
   }
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
-  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>((dir / "cookies.txt").string()));
+  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
   engine::Platform::SetUrls(std::make_unique<engine::XdgUrlOpener>());
   engine::Platform::SetVibration(std::make_unique<engine::LogVibrator>());
@@ -119,7 +120,9 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
   std::unique_ptr<engine::OffscreenRenderer> offscreen;
   engine::Renderer* renderer = nullptr;
   if (!l.headless) {
-    window = engine::Window::Open();
+    engine::WindowOptions options;
+    options.icon = "app/icon";
+    window = engine::Window::Open(options);
     if (!window) {
       std::fprintf(stderr, "yorla: no display to open a window on; try --headless\n");
       return 2;
@@ -136,10 +139,6 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     eng.scenes().LoadScene("Core");
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
       config->usePseudoNetwork = l.apiHost.empty();
-    if (!l.tier.empty() && !TryParseTier(l.tier)) {
-      std::fprintf(stderr, "yorla: --tier needs a tier name such as WOOD, GOLD or PRO, not \"%s\"\n", l.tier.c_str());
-      return 2;
-    }
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
     if (scene.empty() || scene == "Startup") {
       // The game as a player meets it: the start-up signs in (on the pseudo server or --api-host) and hands over to
@@ -153,7 +152,7 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       if (!l.apiHost.empty())
         if (engine::Scene* core = eng.scenes().GetScene("Core"))
           core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
-      StandAtTier(l.tier.empty() ? Tier::WOOD : *TryParseTier(l.tier));
+      StandAtTier(TryParseTier(l.tier).value_or(Tier::WOOD));
       SkipTutorial();
       if (scene == "InGame" || scene == "Loading") {
         // Through the game machine: its home screen gives way at once to the set-up behind the loading screen, which
@@ -219,11 +218,7 @@ int RunGame(const GameLaunch& l) {
     std::fprintf(stderr, "yorla: %s\n", e.what());
     return 2;
   }
-  if (!l.demoDir.empty()) {
-    std::error_code ec;
-    fs::create_directories(l.demoDir, ec);
-    steps = DemoSteps(l.demoDir);
-  }
+  if (!l.demoDir.empty()) steps = DemoSteps(l.demoDir);
   if (!InstallPlatform(l)) return 2;
   // Before the window opens, so SDL keeps these handlers: a SIGTERM or SIGINT ends the loop at the next frame.
   engine::QuitSignals::Install();

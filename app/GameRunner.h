@@ -9,12 +9,12 @@ struct GameLaunch {
   std::optional<unsigned> seed;
   std::string prefsDir;  // empty: the XDG data dir
   std::string script;
-  std::string capture;
-  std::string scene;  // empty: the race, until the home screen exists
+  std::string capture;  // a PNG file in an existing folder
+  std::string scene;    // empty: the start-up, as a player meets the game
   std::string lang;
   std::string apiHost;
-  std::string demoDir;
-  std::string tier;  // a tier name to race at ("PRO")
+  std::string demoDir;  // an existing folder
+  std::string tier;     // a tier name to race at ("PRO"); empty or unknown: WOOD
 };
 
 /// Sets up the platform, the engine and the core scene, then plays (a window, headless frames, a scenario or the

@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <sndfile.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,11 +11,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
-
-#ifndef YORLA_GEN_DIR
-#define YORLA_GEN_DIR "."
-#endif
 
 namespace engine {
 
@@ -41,8 +37,7 @@ class ClipCatalog {
   }
   std::string Directory() const {
     if (haveDir_) return dir_;
-    if (const char* e = std::getenv("YORLA_SOUNDS"); e && *e) return e;
-    return std::string(YORLA_GEN_DIR) + "/sounds";
+    return ProgramFolder("sounds", "YORLA_SOUNDS");
   }
   void ReleaseAll() {
     for (auto& [_, c] : clips_) c->ReleaseBuffer();

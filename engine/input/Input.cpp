@@ -17,8 +17,15 @@ struct State {
   std::array<bool, static_cast<size_t>(Key::Count)> keyPhysical{};  // between frames: down and not yet released
   std::string text, pendingText;
   bool began = false, ended = false;
+  bool typing = false;
 };
 State& S() { return Context::Here<State>(); }
+
+/// The finger that Space is, this frame.
+int SpaceFinger() {
+  const State& g = S();
+  return g.keyHeld[static_cast<size_t>(Key::Space)] && !g.typing ? 1 : 0;
+}
 
 constexpr std::pair<std::string_view, Key> kNames[] = {
     {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
@@ -36,7 +43,7 @@ bool ParseKey(std::string_view name, Key& out) {
   return false;
 }
 
-int Input::touchCount() { return S().touches; }
+int Input::touchCount() { return S().touches + SpaceFinger(); }
 Vec2 Input::touchPosition(int) { return S().position; }
 bool Input::touchBegan() { return S().began; }
 bool Input::touchEnded() { return S().ended; }
@@ -51,9 +58,10 @@ void Input::BeginFrame() {
   g.pendingKeys = {};
   g.text = std::move(g.pendingText);
   g.pendingText.clear();
-  g.began = g.touches > 0 && g.previousTouches == 0;
-  g.ended = g.touches == 0 && g.previousTouches > 0;
-  g.previousTouches = g.touches;
+  const int touches = touchCount();
+  g.began = touches > 0 && g.previousTouches == 0;
+  g.ended = touches == 0 && g.previousTouches > 0;
+  g.previousTouches = touches;
 }
 
 void Input::SetTouch(bool down, Vec2 position) { SetTouchCount(down ? 1 : 0, position); }
@@ -62,6 +70,8 @@ void Input::SetTouchCount(int count, Vec2 position) {
   g.touches = count < 0 ? 0 : count;
   g.position = position;
 }
+void Input::MovePointer(Vec2 position) { S().position = position; }
+void Input::SetTyping(bool on) { S().typing = on; }
 void Input::PressKey(Key k) {
   State& g = S();
   g.pendingKeys[static_cast<size_t>(k)] = true;

@@ -68,6 +68,9 @@ std::vector<std::string> CheckData() {
       errors.push_back(e.what());
     }
   };
+  // A missing or empty folder is no data that checks out, but none to play with.
+  if (JsonFiles(data / "assets").empty() && JsonFiles(data / "prefabs").empty() && JsonFiles(data / "scenes").empty())
+    errors.push_back(data.string() + ": no scenes, prefabs or assets here (YORLA_DATA names the data folder)");
   for (auto& f : JsonFiles(data / "assets")) guard([&] { db.Load(Relative(f, data / "assets")); });
   auto applyRules = [&](const fs::path& f, const std::vector<Node*>& roots) {
     std::string file = fs::relative(f, data.parent_path()).generic_string();

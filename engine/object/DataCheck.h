@@ -30,8 +30,8 @@ void AddSceneSetRule(SceneSetRule rule);
 /// Loads every scene, prefab and asset under DataDir() without running anything, in a context of its own (so it
 /// works with or without an engine and leaves nothing behind); returns one message per broken file,
 /// each naming the file and field (unknown type, field or reference, malformed JSON), one per file that is not
-/// written in the data file shape (DataFormat.h), and the messages of the rules added with AddDataRule and
-/// AddSceneSetRule.
+/// written in the data file shape (DataFormat.h), the messages of the rules added with AddDataRule and
+/// AddSceneSetRule, and one when there is no data file at all.
 std::vector<std::string> CheckData();
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/object/Loader.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
@@ -20,8 +20,7 @@ struct DataFolder {
 
 std::string DataDir() {
   if (auto* set = Context::Current().Find<DataFolder>(); set && !set->dir.empty()) return set->dir;
-  if (const char* d = std::getenv("YORLA_DATA"); d && *d) return d;
-  return YORLA_DATA_DIR;
+  return ProgramFolder("data", "YORLA_DATA");
 }
 
 void SetDataDir(std::string dir) { Context::Here<DataFolder>().dir = std::move(dir); }

@@ -27,8 +27,8 @@ struct Serializer<Prefab*> {
   static void Read(const json& j, Prefab*& v, LoadContext& ctx);
 };
 
-/// Where data/ lives: the folder set for the current context, else the YORLA_DATA environment variable, else the
-/// source tree's data folder.
+/// Where the scenes, prefabs and assets live: the folder set for the current context, else
+/// ProgramFolder("data", "YORLA_DATA").
 std::string DataDir();
 /// Sets the data folder of the current context (an engine's: it goes with the engine); empty leaves it to DataDir's
 /// other sources.

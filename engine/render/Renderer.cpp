@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
 #include "engine/context/Context.h"
@@ -155,6 +154,10 @@ void Renderer::DrawFrame(bool present) {
   ApplyClip();
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
+  // Texts are rendered for the pixels the canvas covers now: the window's, or the canvas's own when capturing.
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0 && ow > 0 && oh > 0)
+    text_->SetScale(std::min(ow / static_cast<float>(kWidth), oh / static_cast<float>(kHeight)));
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   // The clear above also paints the letterbox bars; the canvas gets the camera's colour.
@@ -246,9 +249,7 @@ void Renderer::RemoveOverlay(int id) {
 // ---- capture ------------------------------------------------------------------------------------------------------
 
 bool Renderer::Capture(const std::string& path) {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // Only into a folder that is there: a screenshot never makes one.
   bool ok;
   if (target_) {
     DrawFrame(false);
@@ -504,13 +505,15 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
   TextCache::Entry* e = text_->Get(utf8, font, style.size, wrap, style.align, true, framesDrawn_);
   if (!e || !e->texture) return;
+  // Placed by its layout; the texture, rendered at the screen's resolution, may reach a pixel past it.
   float x = box.x, y = box.y;
-  if (style.align == TextAlign::Center) x = box.x + (box.w - e->width) * 0.5f;
-  if (style.align == TextAlign::Right) x = box.x + box.w - e->width;
+  if (style.align == TextAlign::Center) x = box.x + (box.w - e->textureWidth) * 0.5f;
+  if (style.align == TextAlign::Right) x = box.x + box.w - e->textureWidth;
   if (style.valign == TextVAlign::Middle) y = box.y + (box.h - e->height) * 0.5f;
   if (style.valign == TextVAlign::Bottom) y = box.y + box.h - e->height;
-  // Whole canvas units keep glyphs sharp.
-  SDL_FRect d{std::round(x), std::round(y), static_cast<float>(e->width), static_cast<float>(e->height)};
+  // Whole screen pixels keep glyphs sharp.
+  const float k = text_->scale();
+  SDL_FRect d{std::round(x * k) / k, std::round(y * k) / k, e->textureWidth, e->textureHeight};
   Tint(e->texture, style.color);
   SDL_RenderCopyF(sdl_, e->texture, nullptr, &d);
 }

@@ -70,7 +70,8 @@ class Renderer : public Painter {
 
   /// Draws the frame now (and presents it on a window).
   void RenderFrame();
-  /// Draws the current state and writes it as a 720 x 1280 PNG; false (with an Error line) when it cannot.
+  /// Draws the current state and writes it as a 720 x 1280 PNG into an existing folder; false (with an Error line)
+  /// when it cannot.
   bool Capture(const std::string& path);
   /// Frames drawn so far (RenderFrame and Capture).
   long framesDrawn() const { return framesDrawn_; }

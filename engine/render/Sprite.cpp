@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
@@ -176,8 +176,7 @@ void Sprite::SetArtDirectory(std::string dir) {
 
 std::string Sprite::ArtDirectory() {
   if (const std::string& dir = ArtHere().dir; !dir.empty()) return dir;
-  if (const char* e = std::getenv("YORLA_ART"); e && *e) return e;
-  return std::string(YORLA_GEN_DIR) + "/art";
+  return ProgramFolder("art", "YORLA_ART");
 }
 
 SDL_Surface* Sprite::surface() const {

@@ -15,18 +15,27 @@ class Engine;
 class Renderer;
 
 struct WindowOptions {
-  int width = 450;  // window pixels; the canvas (720 x 1280) is letterboxed into whatever shape it has
+  int width = 450;  // window units (pixels at a scale of 1); the canvas (720 x 1280) is letterboxed into any shape
   int height = 800;
+  /// The smallest size, at a scale of 1: the portrait canvas at 0.4, below which its texts and buttons are too small.
+  int minWidth = 288;
+  int minHeight = 512;
   std::string title = "Yorla";
   bool resizable = true;
+  /// Screen pixels per window unit where the desktop does not scale windows itself (X11): 0 takes the display's, its
+  /// dpi over 96 in quarter steps from 1 to 4, as large as still fits on the display.
+  float scale = 0;
+  /// The sprite shown as the window's icon; none when empty.
+  std::string icon;
 };
 
 /// The game's window: portrait, resizable, with an accelerated renderer (vsync when offered; software otherwise)
-/// that draws the 720 x 1280 canvas letterboxed.
+/// that draws the 720 x 1280 canvas letterboxed, at the drawable's full resolution on a high-density screen.
 class Window {
  public:
-  /// Opens the window (starting SDL's video); null with an Error line when no display is available.
-  /// Reports the screen's density to Platform::Device() when SDL knows it.
+  /// Opens the window (starting SDL's video); null with an Error line when no display is available, which is also
+  /// when SDL would fall back to its offscreen or dummy driver that shows nothing, unless that driver was asked for
+  /// (SDL_VIDEODRIVER). Reports the screen's density to Platform::Device() when SDL knows it.
   static std::unique_ptr<Window> Open(const WindowOptions& options = {});
   ~Window();
   Window(const Window&) = delete;
@@ -37,12 +46,18 @@ class Window {
   Renderer& renderer() { return *renderer_; }
   /// The name of SDL's render driver ("opengl", "software", ...).
   const std::string& driver() const { return driver_; }
+  /// Drawable pixels per window unit: the desktop's own scaling (Wayland, macOS) or the one the window was made at.
+  float scale() const { return scale_; }
+  /// Full screen on the window's display (the desktop's mode), or back to the window it was.
+  void ToggleFullscreen();
+  bool fullscreen() const;
 
  private:
   Window() = default;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   std::string driver_;
+  float scale_ = 1;
 };
 
 /// What the rest of the engine hears of the window going to the background (minimised, focus lost) and coming
@@ -100,8 +115,9 @@ class WindowApp {
   /// SIGTERM or SIGINT caught by QuitSignals quits the engine here, paused or not.
   void RunFrame();
   /// Applies one SDL event: quit and window close quit the engine; Escape (and Android's back) press Escape;
-  /// the left mouse button and fingers touch (positions in canvas units); A, D, Return, Backspace, Space, Tab,
-  /// F1 and the arrows press keys; typed text goes to Input::AddText; focus and minimise pause and resume.
+  /// the left mouse button and fingers touch (positions in canvas units), and the pointer's moves tell Input where
+  /// Space touches; A, D, Return, Backspace, Space, Tab, F1 and the arrows press keys; F11 switches full screen;
+  /// typed text goes to Input::AddText; focus and minimise pause and resume.
   void HandleEvent(const SDL_Event& e);
   bool paused() const { return minimised_ || !focused_; }
 

@@ -19,6 +19,11 @@ struct Focus {
   Ref<InputField> field;
 };
 Ref<InputField>& Focused() { return Context::Here<Focus>().field; }
+/// The field that takes the keyboard, or none; while one does, Space types instead of touching.
+void TakeKeyboard(InputField* field) {
+  Focused().Reset(field);
+  Input::SetTyping(field != nullptr);
+}
 }  // namespace
 
 InputField* InputField::focused() {
@@ -44,12 +49,12 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
   if (isFocused()) return;
   if (InputField* other = focused()) other->DeactivateInputField();
-  Focused().Reset(this);
+  TakeKeyboard(this);
 }
 
 void InputField::DeactivateInputField() {
   if (!isFocused()) return;
-  Focused().Reset();
+  TakeKeyboard(nullptr);
   onEndEdit.Invoke(std::string(text_));
 }
 
@@ -102,7 +107,7 @@ void InputField::Awake() {
 void InputField::OnDisable() {
   Selectable::OnDisable();
   // Every edit has already been reported; a field that goes away just lets go of the focus.
-  if (isFocused()) Focused().Reset();
+  if (isFocused()) TakeKeyboard(nullptr);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontFiles.h"
 
 using namespace engine;
 using render_test::FindLit;
@@ -170,4 +171,11 @@ TEST_F(TextTest, UnchangedTextsAreNotRenderedAgain) {
   renderer_.RenderFrame();
   EXPECT_EQ(renderer_.textRenders(), first + 2);
   Renderer::RemoveOverlay(id);
+}
+
+TEST(FontFiles, FontconfigFindsTheGamesFacesAndAnUnknownFamilyTakesTheFallback) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::path(FindFontFile("NanumGothic", false, "/fallback.ttf")).filename(), "NanumGothic.ttf");
+  EXPECT_EQ(fs::path(FindFontFile("NanumGothic", true, "/fallback.ttf")).filename(), "NanumGothicBold.ttf");
+  EXPECT_EQ(FindFontFile("NoSuchFamilyAnywhere", false, "/fallback.ttf"), "/fallback.ttf");
 }

@@ -216,6 +216,14 @@ TEST_F(ScenarioTexts, TapTextPressesTheButtonWhoseLabelShowsIt) {
   EXPECT_EQ(clicked_, (std::vector<std::string>{"Shop", "Play"}));
 }
 
+TEST_F(ScenarioTexts, ASpacePressTapsWhereThePointerIs) {
+  Input::MovePointer({250, 150});  // over Play
+  EXPECT_TRUE(Run(R"([{"key": "Space"}, {"wait": 0.1}])")) << lines_.back();
+  Input::MovePointer({250, 350});  // over Shop
+  EXPECT_TRUE(Run(R"([{"key": "Space"}, {"wait": 0.1}])")) << lines_.back();
+  EXPECT_EQ(clicked_, (std::vector<std::string>{"Play", "Shop"}));
+}
+
 TEST_F(ScenarioTexts, TapTextTakesTheTopmostAndFailsOnWhatATapCannotReach) {
   // A popup over the menu: a full-screen blocker and its own "Play".
   Node* popup = MakeCanvas("Popup", 5);

@@ -122,7 +122,7 @@ TEST_F(SettingPopupTest, TermsControlOpensTheTermsPage) {
   Open();
   setting_->OpenPolicyLink();
   ASSERT_EQ(fakes_.urls->opened.size(), 1u);
-  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8000/v1/terms/");
+  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8080/v1/terms/");
 }
 
 }  // namespace

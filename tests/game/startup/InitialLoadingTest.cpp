@@ -147,7 +147,7 @@ TEST_F(ConsentTest, TermsLinkOpensTheTermsPageOfTheConfiguredSite) {
   config_.termsHost = "https://yorla.example/";
   agree_->OpenPolicyLink();
   EXPECT_EQ(fakes_.urls->opened,
-            (std::vector<std::string>{"http://127.0.0.1:8000/v1/terms/", "https://yorla.example/v1/terms/"}));
+            (std::vector<std::string>{"http://127.0.0.1:8080/v1/terms/", "https://yorla.example/v1/terms/"}));
 }
 
 TEST(LoadingBarSize, CoversTheScreenWithTheArtTwiceAsTallAsWide) {

@@ -110,7 +110,7 @@ TEST_F(StartupScene, TheConsentNoticeAndTheSettingsOpenOneTermsPage) {
   TapText("Terms of Service");
   ASSERT_EQ(fakes_.urls->opened.size(), 2u);
   EXPECT_EQ(fakes_.urls->opened[0], fakes_.urls->opened[1]);
-  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8000/v1/terms/");
+  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8080/v1/terms/");
 }
 
 }  // namespace
