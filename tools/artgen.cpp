@@ -1278,6 +1278,11 @@ void MakeUi() {
     s.Draw(hl, Line(Alpha(kWhite, 0.8), 4));
     AddUi("ui", "gauge_slot", s, 88, 88);
   }
+  {
+    Svg s;  // an opaque label: a hint over the race
+    s.Rect(2, 2, 116, 44, 22, Outlined(Hex(0x12305A), Hex(0x0A1C36), 4));
+    AddUi("ui", "pill", s, 120, 48, Border(23, 23, 23, 23));
+  }
   // The race's progress bar: a track to stretch, the racers' dots (tinted), the player's tag and the finish flag.
   {
     Svg s;
