@@ -56,7 +56,7 @@ void InGameCountDown::ShowGo() {
   go->node().SetLocalScale({1.4f, 1.4f, 1});
   go->node().SetActive(true);
   goPop_ = tw::ScaleTo(go->node(), 1.f, 0.25f).SetEase(tw::Ease::OutBack);
-  // Gone before the player needs the middle of the screen: it never waits for anything.
+  // It only marks the start: gone within a second, whatever the race does meanwhile.
   engine::Ref<engine::Text> shown(go);
   goFade_ = tw::FadeTo(*go, 0.f, kGoSeconds - 0.5f).SetDelay(0.5f).OnComplete([shown] {
     if (engine::Text* t = shown.get()) t->node().SetActive(false);
