@@ -301,6 +301,7 @@ class ResultViewerTest : public ResultsTest {
     v->aPIModel = model_;
     v->resultPopup = MakePopup(root, "Popup");
     v->playerRank = root->CreateChild("Place")->AddComponent<Text>();
+    v->incrementCaption = root->CreateChild("Change")->AddComponent<Text>();
     for (int i = 0; i < 10; ++i) {
       Node* row = root->CreateChild("Row" + std::to_string(i));
       row->AddComponent<RectTransform>()->SetSizeDelta({600, 100});
@@ -343,6 +344,15 @@ TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
   ResultViewer* v = Viewer(3);
   EXPECT_EQ(v->resultEntries[3]->username->text, "Me");
   EXPECT_EQ(v->resultEntries[3]->incrementText->text, "+40");  // PRO fourth
+}
+
+TEST_F(ResultViewerTest, TheChangeColumnSaysStepsOnTheLadderAndPointsOnTheRankedTiers) {
+  model_->SetUser(Racer("Me", 45, 100));
+  struct Case {
+    int playerRank;
+    const char* caption;
+  } cases[] = {{1, "Steps"}, {2, "Points"}, {3, "Points"}};  // Bo on WOOD, Cy on PRO, the signed-in player on PRO
+  for (const Case& c : cases) EXPECT_EQ(Viewer(c.playerRank)->incrementCaption->text, c.caption) << c.playerRank;
 }
 
 TEST_F(ResultViewerTest, EachRowShowsTheLookOfTheBallThatRacedForItsRecord) {
