@@ -48,17 +48,17 @@ Vec2 Node::InverseTransformPoint(Vec2 world) const {
 
 void Node::SetLocalPosition(Vec3 local) {
   localPosition_ = local;
-  TransformChanged();
+  TransformChanged(kMoved);
 }
 
 void Node::SetLocalRotation(float degrees) {
   localRotation_ = degrees;
-  TransformChanged();
+  TransformChanged(kTurned);
 }
 
 void Node::SetLocalScale(Vec3 scale) {
   localScale_ = scale;
-  TransformChanged();
+  TransformChanged(kRescaled);
 }
 
 void Node::SetPosition(Vec3 world) {
@@ -81,11 +81,11 @@ Vec3 Node::lossyScale() const {
   return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-void Node::NotifyMoved() {
+void Node::NotifyMoved(uint8_t changes) {
   // By index: a watcher may not add or remove watchers here, but stays safe if one does.
-  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeMoved();
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeMoved(changes);
   for (auto& ch : children_)
-    if (ch->watchersBelow_) ch->NotifyMoved();
+    if (ch->watchersBelow_) ch->NotifyMoved(changes | kMoved);
 }
 
 void Node::CountWatchers(int delta) {
@@ -200,7 +200,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     newParent->AddChild(std::move(self));
   } else {
     scene->roots_.push_back(std::move(self));
-    TransformChanged();
+    TransformChanged(kReparented);
   }
   if (keepWorld) {
     SetPosition(wp);
@@ -218,7 +218,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   raw->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   CountWatchers(static_cast<int>(raw->watchersBelow_));
-  raw->TransformChanged();
+  raw->TransformChanged(kReparented);
   return raw;
 }
 

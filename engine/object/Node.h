@@ -15,12 +15,21 @@ namespace engine {
 
 class Scene;
 
-/// Hears that a node's world transform may have changed: a transform setter of the node or of one of its parents ran,
-/// or the node moved under another parent. Called inside that setter, so it only takes note; the physics world's
-/// colliders use it to sync only what moved.
+/// What a change of a node's transform may have changed of the world transform of the node and of what hangs below it
+/// (bits): a parent's turn or rescale also moves its children.
+enum TransformChange : uint8_t {
+  kMoved = 1,       ///< the position
+  kTurned = 2,      ///< the rotation
+  kRescaled = 4,    ///< the scale
+  kReparented = 8,  ///< the parents: anything
+};
+
+/// Hears that a node's world transform may have changed, and what of it (TransformChange bits): a transform setter of
+/// the node or of one of its parents ran, or the node moved under another parent. Called inside that setter, so it
+/// only takes note; the physics world's bodies and colliders use it to sync only what moved, and only as far as needed.
 class TransformWatcher {
  public:
-  virtual void NodeMoved() = 0;
+  virtual void NodeMoved(uint8_t changes) = 0;
 
  protected:
   ~TransformWatcher() = default;
@@ -158,11 +167,11 @@ class Node : public Object {
   float WorldZ() const;
   /// Sends Awake/OnEnable or OnDisable to the subtree after an activation change.
   void PropagateActivation(bool nowActive, bool isOrigin = false);
-  void TransformChanged() {
+  void TransformChanged(uint8_t changes) {
     ++transformVersion_;
-    if (watchersBelow_) NotifyMoved();
+    if (watchersBelow_) NotifyMoved(changes);
   }
-  void NotifyMoved();
+  void NotifyMoved(uint8_t changes);
   /// Adds `delta` to the watcher count of this node and every parent.
   void CountWatchers(int delta);
 

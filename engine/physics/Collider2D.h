@@ -70,14 +70,14 @@ class Collider2D : public Component, private TransformWatcher {
  private:
   friend class PhysicsWorld;
 
-  void NodeMoved() override { moved_ = true; }
+  void NodeMoved(uint8_t changes) override { moved_ |= changes; }
 
   PhysicsWorld* world_ = nullptr;
   int index_ = -1;
   Rigidbody2D* attached_ = nullptr;
   physics_detail::BodyLink own_;  ///< the collider's own body when attached_ is null
   physics_detail::ParentChain chain_;
-  bool moved_ = false;  ///< the node's world transform may have changed since the last sync
+  uint8_t moved_ = 0;  ///< what of the node's world transform may have changed since the last sync (TransformChange)
   std::vector<b2Fixture*> fixtures_;
   // What the fixtures were last built from, to notice changes.
   BodyAffine shapeWorld_;  ///< the node's world transform

@@ -72,18 +72,19 @@ NodePose ComputePose(const Node& n) {
   return Compose(parent ? ComputePose(*parent) : NodePose{}, n);
 }
 
-/// ComputePose(n), reusing the parents' pose kept in `seen` while the parents are the same nodes with the same
-/// transform versions (a moving obstacle under a still chunk composes only its own transform). `parentsChanged`
-/// tells that the node now has other parents than last time (always the first time, and always for a chain too
-/// deep to keep).
-NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+/// The pose of the node's parents (identity for a root), reusing the one kept in `seen` while the parents are the same
+/// nodes with the same transform versions (a moving obstacle under a still chunk composes only its own transform).
+/// `parentsChanged` tells that the node now has other parents than last time (always the first time, and always for a
+/// chain too deep to keep).
+const NodePose& ParentPoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
   int depth = 0;
   bool sameNodes = seen.depth >= 0, sameVersions = true;
   for (const Node* p = n.parent(); p; p = p->parent(), ++depth) {
     if (depth == ParentChain::kLevels) {
       seen.depth = -1;
       parentsChanged = true;
-      return ComputePose(n);
+      seen.parentPose = ComputePose(*n.parent());
+      return seen.parentPose;
     }
     if (!sameNodes) continue;
     sameNodes = seen.nodes[depth] == p;
@@ -98,8 +99,33 @@ NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
     }
     seen.parentPose = n.parent() ? ComputePose(*n.parent()) : NodePose{};
   }
-  return Compose(seen.parentPose, n);
+  return seen.parentPose;
 }
+
+/// ComputePose(n), with the parents' pose kept in `seen` (ParentPoseOf).
+NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+  return Compose(ParentPoseOf(n, seen, parentsChanged), n);
+}
+
+/// What a body takes from its node: the place, rotation and z of its pose, without the map its shapes need (the same
+/// numbers as Compose's).
+struct NodePlace {
+  Vec2 t;
+  float rot;
+  float z;
+};
+NodePlace PlaceOn(const NodePose& parent, const Node& n) {
+  return {parent.xf.Apply(n.localPosition().xy()), parent.rot + n.localRotation(), parent.z + n.localPosition().z};
+}
+NodePlace PlaceOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+  return PlaceOn(ParentPoseOf(n, seen, parentsChanged), n);
+}
+
+/// A parents' pose that neither turns nor stretches what hangs below it (a uniform scale at most): a child that turns
+/// under it keeps its shapes in the frame of its own body.
+bool Plain(const NodePose& p) { return p.rot == 0.f && p.xf.m01 == 0.f && p.xf.m10 == 0.f && p.xf.m00 == p.xf.m11; }
+
+bool Finite(const NodePlace& p) { return (p.t.x - p.t.x) + (p.t.y - p.t.y) + (p.rot - p.rot) == 0.f; }
 
 bool Finite(const NodePose& p) {
   // x - x is 0 for a finite x and NaN otherwise: one test for the seven numbers.
@@ -351,15 +377,15 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   BodyLink& L = rb.link_;
   L = BodyLink{};
   bool parentsChanged = false;
-  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
+  NodePlace p = PlaceOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(rb.ToString() + ": the node has no finite place; the body starts at the origin");
     L.warned = true;
-    p = NodePose{};
+    p = NodePlace{};
   }
   b2BodyDef d;
   d.type = ToB2(rb.bodyType);
-  d.position = B2(p.xf.t);
+  d.position = B2(p.t);
   d.angle = p.rot * kDeg2Rad;
   d.linearVelocity = B2(rb.velocity_);
   d.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
@@ -372,7 +398,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   d.allowSleep = d.type != b2_dynamicBody;
   d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   L.body = impl_->world.CreateBody(&d);
-  L.pos = p.xf.t;
+  L.pos = p.t;
   L.rot = p.rot;
   L.z = p.z;
   rb.appliedType_ = rb.bodyType;
@@ -458,7 +484,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
     p = NodePose{};
   }
-  c.moved_ = false;
+  c.moved_ = 0;
   BodyLink* link = &c.own_;
   if (c.attached_) {
     link = &c.attached_->link_;
@@ -630,7 +656,8 @@ void PhysicsWorld::Step(float dt) {
       b->SetAngularVelocity(L.savedAngularVelocity);
     }
   }
-  for (Collider2D* c : impl_->colliders) {
+  for (size_t i = 0; settings_.colliderFollow == FollowMode::Velocity && i < impl_->colliders.size(); ++i) {
+    Collider2D* c = impl_->colliders[i];
     if (!c->own_.driven) continue;
     c->own_.driven = false;
     c->own_.body->SetLinearVelocity(b2Vec2(0, 0));
@@ -692,23 +719,41 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   rb.moved_ = false;
   BodyLink& L = rb.link_;
   bool parentsChanged = false;
-  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
+  const NodePlace p = PlaceOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
     L.warned = true;
     return;
   }
   L.z = p.z;
-  if (p.xf.t == L.pos && p.rot == L.rot) return;
-  Follow(L, p.xf.t, p.rot, settings_.rigidbodyFollow, dt);
-  L.pos = p.xf.t;
+  if (p.t == L.pos && p.rot == L.rot) return;
+  Follow(L, p.t, p.rot, settings_.rigidbodyFollow, dt);
+  L.pos = p.t;
   L.rot = p.rot;
 }
 
+bool PhysicsWorld::FollowOnly(Collider2D& c, uint8_t changes, const NodePose& parent) {
+  if ((changes & ~(kMoved | kTurned)) || c.node().layer != c.layer_ || c.isTrigger != c.sensor_) return false;
+  if (c.attached_ ? &c.attached_->node() != &c.node() : settings_.colliderFollow != FollowMode::Teleport) return false;
+  if ((changes & kTurned) && !Plain(parent)) return false;
+  const NodePlace at = PlaceOn(parent, c.node());
+  // Nowhere to be, or no body to be in: the whole sync says so.
+  if (!Finite(at) || !(c.attached_ ? c.attached_->link_ : c.own_).body) return false;
+  // The node's Rigidbody2D has just followed it; a body of the collider's own is put where the node is.
+  if (c.attached_ || (at.t == c.own_.pos && at.rot == c.own_.rot)) return true;
+  c.own_.pos = at.t;
+  c.own_.rot = at.rot;
+  Follow(c.own_, at.t, at.rot, FollowMode::Teleport, 0.f);
+  return true;
+}
+
 void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
-  c.moved_ = false;
+  const uint8_t changes = c.moved_;
+  c.moved_ = 0;
   bool parentsChanged = false;
-  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
+  const NodePose& parent = ParentPoseOf(c.node(), c.chain_, parentsChanged);
+  if (!geometry && !parentsChanged && FollowOnly(c, changes, parent)) return;
+  NodePose p = Compose(parent, c.node());
   // Moved under another parent: it may belong to another body now.
   if (parentsChanged && ResolveAttachment(c) != c.attached_) {
     DetachCollider(c);
@@ -716,10 +761,15 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
     geometry = false;
   }
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
-  if (!link->body) return;
+  // Left as it was: what changed still waits for a sync that takes it in.
+  if (!link->body) {
+    c.moved_ |= changes;
+    return;
+  }
   if (!Finite(p)) {
     if (!link->warned) Log::Warning(c.ToString() + ": the node has no finite place; the collider stays where it was");
     link->warned = true;
+    c.moved_ |= changes;
     return;
   }
   // An own body that must follow its node does so after the reshape below, so that one SetTransform does both.
@@ -786,8 +836,8 @@ void PhysicsWorld::WriteBack() {
     n.SetPosition(Vec3(now.x, now.y, L.z));
     if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
     bool parentsChanged = false;
-    NodePose p = PoseOf(n, rb.chain_, parentsChanged);
-    L.pos = p.xf.t;
+    const NodePlace p = PlaceOf(n, rb.chain_, parentsChanged);
+    L.pos = p.t;
     L.rot = p.rot;
     rb.moved_ = false;  // the body wrote this move itself
   }

@@ -116,6 +116,10 @@ class PhysicsWorld {
   void Sync(float dt);
   void SyncBody(Rigidbody2D& rb, float dt);
   void SyncCollider(Collider2D& c, float dt, bool geometryChanged);
+  /// The sync of a collider whose node only moved or turned where that leaves its shapes as they are in its body's
+  /// frame (the collider is on its body's node, and a turn is under plain parents): its body follows the node. False,
+  /// having changed nothing, when the collider needs the whole sync.
+  bool FollowOnly(Collider2D& c, uint8_t changes, const physics_detail::NodePose& parent);
   /// Brings a body to its node's place; true when it did so by SetTransform.
   bool Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
   void AttachCollider(Collider2D& c);

@@ -78,7 +78,7 @@ class Rigidbody2D : public Component, private TransformWatcher {
 
   PhysicsWorld* world_ = nullptr;
   int index_ = -1;
-  void NodeMoved() override { moved_ = true; }
+  void NodeMoved(uint8_t) override { moved_ = true; }
 
   physics_detail::BodyLink link_;
   physics_detail::ParentChain chain_;

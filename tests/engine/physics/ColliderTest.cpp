@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "PhysicsFixture.h"
 #include "engine/object/Scene.h"
@@ -133,6 +134,54 @@ TEST_F(Colliders, AMovingObstacleFollowsWhatItsParentsDo) {
     engine_->RunFrames(1);
     EXPECT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
     map->SetActive(false);
+  }
+}
+
+// A collider on its body's own node whose node only moves or turns keeps its shapes in the body's frame and only has
+// its body follow; whatever else changed must map them anew. Each case changes a bar (2 x 0.2 in its node's space,
+// under a parent scaled as given) and looks, in the next frame, at its far end and just beyond it.
+TEST_F(Colliders, OnlyWhatChangesTheShapesInTheirBodysFrameMapsThemAnew) {
+  struct Case {
+    const char* name;
+    Vec2 parentScale;
+    bool onParentsBody;  // the parent carries a Rigidbody2D, so the bar is one of its shapes
+    std::optional<Vec3> at;
+    std::optional<float> turn;
+    std::optional<Vec3> scale;
+    bool reshaped;
+    bool nowhereFirst = false;  // a frame somewhere not finite, and the rescale in the next one
+  };
+  const Case cases[] = {
+      {"moved", {1, 1}, false, Vec3{3, 1, 0}, {}, {}, false},
+      {"turned", {1, 1}, false, {}, 90.f, {}, false},
+      {"moved and turned under a uniform scale", {2, 2}, false, Vec3{1, 1, 0}, 60.f, {}, false},
+      {"turned under a stretched parent", {2, 1}, false, {}, 90.f, {}, true},
+      {"rescaled", {1, 1}, false, {}, {}, Vec3{2, 1, 1}, true},
+      {"moved on its parent's body", {1, 1}, true, Vec3{3, 0, 0}, {}, {}, true},
+      {"turned on its parent's body", {1, 1}, true, {}, 90.f, {}, true},
+      {"rescaled while nowhere, then moved back", {1, 1}, false, Vec3{1, 0, 0}, {}, Vec3{2, 1, 1}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* parent = Make(std::string("Parent ") + c.name, {0, 0});
+    parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
+    if (c.onParentsBody) parent->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    Node* bar = Make("Bar", {1, 0}, parent);
+    bar->AddComponent<BoxCollider2D>()->size = {2, 0.2f};
+    engine_->RunFrames(2);
+    if (c.nowhereFirst) {
+      bar->SetLocalPosition({std::nanf(""), 0, 0});
+      engine_->RunFrames(1);
+    }
+    if (c.scale) bar->SetLocalScale(*c.scale);
+    if (c.nowhereFirst) engine_->RunFrames(1);
+    if (c.at) bar->SetLocalPosition(*c.at);
+    if (c.turn) bar->SetLocalRotation(*c.turn);
+    engine_->RunFrames(1);
+    EXPECT_EQ(world_->lastStep().shapeUpdates, c.reshaped ? 1 : 0);
+    EXPECT_TRUE(Hits(bar->TransformPoint({0.95f, 0}), bar)) << "the far end";
+    EXPECT_FALSE(Hits(bar->TransformPoint({1.2f, 0}), bar)) << "beyond it";
+    parent->SetActive(false);
   }
 }
 
