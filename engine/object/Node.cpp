@@ -61,6 +61,15 @@ void Node::SetLocalScale(Vec3 scale) {
   TransformChanged(kRescaled);
 }
 
+void Node::SetLocalTransform(Vec3 local, float degrees, Vec3 scale) {
+  const uint8_t changes = (local != localPosition_ ? kMoved : 0) | (degrees != localRotation_ ? kTurned : 0) |
+                          (scale != localScale_ ? kRescaled : 0);
+  localPosition_ = local;
+  localRotation_ = degrees;
+  localScale_ = scale;
+  if (changes) TransformChanged(changes);
+}
+
 void Node::SetPosition(Vec3 world) {
   if (!parent_) {
     SetLocalPosition(world);

@@ -54,6 +54,8 @@ class Node : public Object {
   void SetLocalRotation(float degrees);
   const Vec3& localScale() const { return localScale_; }
   void SetLocalScale(Vec3 scale);
+  /// All three at once, as one change: one version step and one notice of the parts that differ, none when none does.
+  void SetLocalTransform(Vec3 local, float degrees, Vec3 scale);
   /// Counts the changes of this node's own local transform (not its parents').
   uint32_t transformVersion() const { return transformVersion_; }
 

@@ -134,40 +134,50 @@ TEST(Transforms, WatchersHearTheirNodesAndParentsSettersOnly) {
     }
   } watch;
   spike->AddTransformWatcher(watch);
-  // What the spike hears of each setter: a parent's turn or rescale moves it too.
+  // What the spike hears of each setter (a parent's turn or rescale moves it too), and whether the spike's own
+  // version moves on.
   struct Case {
     const char* what;
     void (*change)(Node& chunk, Node& spike, Node& sibling);
     uint8_t heard;
+    bool own;
   };
   const Case cases[] = {
       {"a sibling moved",
        [](Node&, Node&, Node& s) {
          s.SetLocalPosition({1, 0, 0});
        },
-       0},
+       0, false},
       {"the chunk moved",
        [](Node& c, Node&, Node&) {
          c.SetPosition({0, 10, 0});
        },
-       kMoved},
-      {"the chunk turned", [](Node& c, Node&, Node&) { c.Rotate(5); }, kMoved | kTurned},
+       kMoved, false},
+      {"the chunk turned", [](Node& c, Node&, Node&) { c.Rotate(5); }, kMoved | kTurned, false},
       {"the chunk rescaled",
        [](Node& c, Node&, Node&) {
          c.SetLocalScale({2, 2, 1});
        },
-       kMoved | kRescaled},
+       kMoved | kRescaled, false},
       {"the spike moved",
        [](Node&, Node& s, Node&) {
          s.SetPosition({1, 2, 0});
        },
-       kMoved},
-      {"the spike turned", [](Node&, Node& s, Node&) { s.SetRotation(30); }, kTurned},
+       kMoved, true},
+      {"the spike turned", [](Node&, Node& s, Node&) { s.SetRotation(30); }, kTurned, true},
       {"the spike rescaled",
        [](Node&, Node& s, Node&) {
          s.SetLocalScale({2, 2, 1});
        },
-       kRescaled},
+       kRescaled, true},
+      {"the spike turned and rescaled at once",
+       [](Node&, Node& s, Node&) {
+         s.SetLocalTransform(s.localPosition(), 40, {3, 3, 1});
+       },
+       kTurned | kRescaled, true},
+      {"the spike set at once to what it is",
+       [](Node&, Node& s, Node&) { s.SetLocalTransform(s.localPosition(), s.localRotation(), s.localScale()); }, 0,
+       false},
   };
   for (const Case& c : cases) {
     const uint32_t version = spike->transformVersion();
@@ -176,8 +186,7 @@ TEST(Transforms, WatchersHearTheirNodesAndParentsSettersOnly) {
     c.change(*chunk, *spike, *sibling);
     EXPECT_EQ(static_cast<int>(watch.heard), static_cast<int>(c.heard)) << c.what;
     EXPECT_EQ(watch.moves, moves + (c.heard ? 1 : 0)) << c.what;
-    // The version counts the node's own changes only.
-    EXPECT_EQ(spike->transformVersion(), version + (std::string(c.what).find("spike") != std::string::npos)) << c.what;
+    EXPECT_EQ(spike->transformVersion(), version + (c.own ? 1 : 0)) << c.what;
   }
   watch.heard = 0;
   spike->SetParent(sibling);  // a new parent may change every part of the world transform
