@@ -61,6 +61,11 @@ void Node::SetLocalScale(Vec3 scale) {
   TransformChanged(kRescaled);
 }
 
+void Node::SetLayer(int layer) {
+  layer_ = layer;
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeChanged(kRelayered);
+}
+
 void Node::SetLocalTransform(Vec3 local, float degrees, Vec3 scale) {
   const uint8_t changes = (local != localPosition_ ? kMoved : 0) | (degrees != localRotation_ ? kTurned : 0) |
                           (scale != localScale_ ? kRescaled : 0);
@@ -92,7 +97,9 @@ Vec3 Node::lossyScale() const {
 
 void Node::NotifyMoved(uint8_t changes) {
   // By index: a watcher may not add or remove watchers here, but stays safe if one does.
-  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeMoved(changes);
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeChanged(changes);
+  // The children are looked at only when some watcher is below this node (a ball's are not).
+  if (watchersBelow_ == watchers_.size()) return;
   for (auto& ch : children_)
     if (ch->watchersBelow_) ch->NotifyMoved(changes | kMoved);
 }
@@ -102,12 +109,12 @@ void Node::CountWatchers(int delta) {
     n->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(n->watchersBelow_) + delta);
 }
 
-void Node::AddTransformWatcher(TransformWatcher& watcher) {
+void Node::AddWatcher(NodeWatcher& watcher) {
   watchers_.push_back(&watcher);
   CountWatchers(1);
 }
 
-void Node::RemoveTransformWatcher(TransformWatcher& watcher) {
+void Node::RemoveWatcher(NodeWatcher& watcher) {
   auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
   if (it == watchers_.end()) return;
   watchers_.erase(it);

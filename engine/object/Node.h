@@ -15,24 +15,26 @@ namespace engine {
 
 class Scene;
 
-/// What a change of a node's transform may have changed of the world transform of the node and of what hangs below it
-/// (bits): a parent's turn or rescale also moves its children.
-enum TransformChange : uint8_t {
+/// What a change of a node may have changed of the node's world transform and of what hangs below it, or of its layer
+/// (bits): a parent's turn or rescale also moves its children; a layer is the node's own.
+enum NodeChange : uint8_t {
   kMoved = 1,       ///< the position
   kTurned = 2,      ///< the rotation
   kRescaled = 4,    ///< the scale
   kReparented = 8,  ///< the parents: anything
+  kRelayered = 16,  ///< the node's layer
 };
 
-/// Hears that a node's world transform may have changed, and what of it (TransformChange bits): a transform setter of
-/// the node or of one of its parents ran, or the node moved under another parent. Called inside that setter, so it
-/// only takes note; the physics world's bodies and colliders use it to sync only what moved, and only as far as needed.
-class TransformWatcher {
+/// Hears that a node's world transform or layer may have changed, and what of it (NodeChange bits): a transform
+/// setter of the node or of one of its parents ran, the node moved under another parent, or its layer was set. Called
+/// inside that setter, so it only takes note; the physics world's bodies and colliders use it to sync only what
+/// changed, and only as far as needed.
+class NodeWatcher {
  public:
-  virtual void NodeMoved(uint8_t changes) = 0;
+  virtual void NodeChanged(uint8_t changes) = 0;
 
  protected:
-  ~TransformWatcher() = default;
+  ~NodeWatcher() = default;
 };
 
 /// A scene object: name, tag, layer, active flag, transform, children and components. Owned by its scene or parent.
@@ -43,7 +45,9 @@ class Node : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31
+  /// 0..31; what the node's colliders collide as.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   // Transform: local position, rotation about z in degrees, local scale. World values are derived. Every setter
   // (the local ones, the world ones, Rotate and a new parent) bumps transformVersion() and tells the watchers at or
@@ -149,9 +153,9 @@ class Node : public Object {
 
   bool destroyQueued() const { return destroyQueued_; }
 
-  /// `watcher` hears of every change of this node's world transform until removed (see TransformWatcher).
-  void AddTransformWatcher(TransformWatcher& watcher);
-  void RemoveTransformWatcher(TransformWatcher& watcher);
+  /// `watcher` hears of every change of this node's world transform and layer until removed (see NodeWatcher).
+  void AddWatcher(NodeWatcher& watcher);
+  void RemoveWatcher(NodeWatcher& watcher);
 
  private:
   friend class Scene;
@@ -177,12 +181,13 @@ class Node : public Object {
   /// Adds `delta` to the watcher count of this node and every parent.
   void CountWatchers(int delta);
 
+  int layer_ = 0;
   Vec3 localPosition_{};
   float localRotation_ = 0.f;
   Vec3 localScale_{1, 1, 1};
   uint32_t transformVersion_ = 0;
   uint32_t watchersBelow_ = 0;  // watchers on this node and below it
-  std::vector<TransformWatcher*> watchers_;
+  std::vector<NodeWatcher*> watchers_;
   bool active_ = true;
   bool destroyQueued_ = false;
   Node* parent_ = nullptr;

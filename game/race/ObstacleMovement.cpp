@@ -15,7 +15,7 @@ void ObstacleMovement::Start() {
   OriginalScaleX = n.localScale().x;
   OriginalScaleY = n.localScale().y;
   OriginalPosition = n.localPosition().xy();
-  n.layer = kObstacleLayer;
+  n.SetLayer(kObstacleLayer);
   spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
 }
 

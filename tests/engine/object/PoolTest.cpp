@@ -125,15 +125,15 @@ TEST(Transforms, WatchersHearTheirNodesAndParentsSettersOnly) {
   Node* chunk = scene->CreateRoot("Chunk");
   Node* spike = chunk->CreateChild("Spike");
   Node* sibling = chunk->CreateChild("Sibling");
-  struct Counter : TransformWatcher {
+  struct Counter : NodeWatcher {
     int moves = 0;
     uint8_t heard = 0;
-    void NodeMoved(uint8_t changes) override {
+    void NodeChanged(uint8_t changes) override {
       ++moves;
       heard |= changes;
     }
   } watch;
-  spike->AddTransformWatcher(watch);
+  spike->AddWatcher(watch);
   // What the spike hears of each setter (a parent's turn or rescale moves it too), and whether the spike's own
   // version moves on.
   struct Case {
@@ -192,7 +192,7 @@ TEST(Transforms, WatchersHearTheirNodesAndParentsSettersOnly) {
   spike->SetParent(sibling);  // a new parent may change every part of the world transform
   EXPECT_TRUE(watch.heard & kReparented);
   const int before = watch.moves;
-  spike->RemoveTransformWatcher(watch);
+  spike->RemoveWatcher(watch);
   chunk->SetPosition({0, 0, 0});
   EXPECT_EQ(watch.moves, before);
 }

@@ -26,8 +26,8 @@ TEST_F(Colliders, AColliderOnAChildIsAShapeOfTheParentsBody) {
   ball->AddComponent<TriggerLog>();
   Node* sensor = Make("Sensor", {0, 2}, ball);
   auto* circle = sensor->AddComponent<CircleCollider2D>();
-  circle->radius = 0.3f;
-  circle->isTrigger = true;
+  circle->SetRadius(0.3f);
+  circle->SetTrigger(true);
   sensor->AddComponent<TriggerLog>();
   Node* wall = Box("Wall", {3, 2}, {0.5f, 4}, nullptr, 0, "Wall");
   Rigidbody2D* seenBody = nullptr;
@@ -124,7 +124,7 @@ TEST_F(Colliders, AMovingObstacleFollowsWhatItsParentsDo) {
     Node* map = Make(std::string("Map ") + k.name, {0, 0});
     Node* chunk = Make("Chunk", {0, 5}, map);
     Node* bar = Make("Bar", {1, 0}, chunk);
-    bar->AddComponent<BoxCollider2D>()->size = {1, 0.2f};
+    bar->AddComponent<BoxCollider2D>()->SetSize({1, 0.2f});
     bar->AddComponent<Mover>()->update = [bar] { bar->SetLocalPosition(bar->localPosition() + Vec3{0.01f, 0, 0}); };
     engine_->RunFrames(3);
     ASSERT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
@@ -167,7 +167,7 @@ TEST_F(Colliders, OnlyWhatChangesTheShapesInTheirBodysFrameMapsThemAnew) {
     parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
     if (c.onParentsBody) parent->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
     Node* bar = Make("Bar", {1, 0}, parent);
-    bar->AddComponent<BoxCollider2D>()->size = {2, 0.2f};
+    bar->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
     engine_->RunFrames(2);
     if (c.nowhereFirst) {
       bar->SetLocalPosition({std::nanf(""), 0, 0});
@@ -217,7 +217,7 @@ TEST_F(Colliders, AScaleOfZeroLeavesATinyShapeInsteadOfFailing) {
   Node* n = Make("Flat", {0, 0});
   n->SetLocalScale({0, 1, 1});
   n->AddComponent<BoxCollider2D>();
-  n->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {0, 1}};
+  n->AddComponent<PolygonCollider2D>()->SetPoints({{0, 0}, {1, 0}, {0, 1}});
   Node* body = Make("Body", {5, 0});
   body->AddComponent<Rigidbody2D>();
   body->SetLocalScale({0, 0, 1});
@@ -232,8 +232,8 @@ TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
   auto* circle = n->AddComponent<CircleCollider2D>();
   engine_->RunFrames(1);
   EXPECT_FALSE(Hits({0.8f, 0}, n));
-  circle->radius = 1;
-  circle->offset = {0, 5};
+  circle->SetRadius(1);
+  circle->SetOffset({0, 5});
   engine_->RunFrames(1);
   EXPECT_TRUE(Hits({0.8f, 5}, n));
   EXPECT_FALSE(Hits({0, 0}, n));
@@ -241,7 +241,7 @@ TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
   auto* poly = Make("Poly", {10, 0})->AddComponent<PolygonCollider2D>();
   engine_->RunFrames(1);
   EXPECT_TRUE(log_.Contains("Poly (PolygonCollider2D): a polygon needs at least 3 points; it has no shape"));
-  poly->points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  poly->SetPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   engine_->RunFrames(1);
   EXPECT_EQ(world_->lastStep().fixtureRebuilds, 1);
   EXPECT_TRUE(Hits({10.5f, 0.5f}, &poly->node()));

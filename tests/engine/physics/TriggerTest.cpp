@@ -79,7 +79,7 @@ TEST_F(Triggers, AThrowingHandlerIsLoggedAndTheOtherComponentsStillHearIt) {
   Box("Spike", {0, 0}, {1, 1});
   Node* ball = Make("Ball", {0, 0});
   ball->AddComponent<Rigidbody2D>();
-  ball->AddComponent<CircleCollider2D>()->isTrigger = true;
+  ball->AddComponent<CircleCollider2D>()->SetTrigger(true);
   ball->AddComponent<Thrower>();
   ball->AddComponent<TriggerLog>();
   engine_->RunFrames(2);
