@@ -62,6 +62,9 @@ const std::vector<Migration>& SchemaMigrations() {
         " score BIGINT NOT NULL, shard INTEGER NOT NULL, players BIGINT NOT NULL,"
         " PRIMARY KEY (score, shard))",
         "INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score"}},
+      {4,
+       "computer rivals: accounts on the leaderboard that are no players and cannot sign in",
+       {"ALTER TABLE accounts ADD COLUMN rival INTEGER NOT NULL DEFAULT 0"}},
   };
   return all;
 }

@@ -42,7 +42,7 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
           {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i), std::int64_t{i < 2 ? 45 : 12},
            std::int64_t{i == 0 ? 600 : 0}});
   });
-  EXPECT_EQ(Migrate(*db_), (std::vector<int>{3}));
+  EXPECT_EQ(Migrate(*db_), (std::vector<int>{3, 4}));
   LeaderboardStore board(db_->CountShards());
   db_->Read([&](SqlConnection& c) {
     const auto top = board.Top(c, 10);
