@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace gameserver {
 
@@ -132,19 +134,36 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Run(const char* begin, const std::function<void(SqlConnection&)>& work) {
   constexpr int attempts = 5;
+  bool replaced = false, fresh = false;
   for (int attempt = 1;; ++attempt) {
-    auto lease = pool_->Take();
+    auto lease = pool_->Take(std::exchange(fresh, false));
+    bool committing = false;
     try {
       lease->Simple(begin);
       work(*lease);
+      committing = true;
       lease->Simple("COMMIT");
       return;
     } catch (const SqlError& e) {
-      try {
-        lease->Simple("ROLLBACK");
-      } catch (const SqlError&) {
+      const bool broken = !lease->Healthy();
+      if (broken) {
+        lease.Discard();
+      } else {
+        try {
+          lease->Simple("ROLLBACK");
+        } catch (const SqlError&) {
+          lease.Discard();
+        }
       }
-      if (!lease->Healthy()) lease.Discard();
+      // A pooled connection found broken (the server restarted, or ended it) before COMMIT was sent has committed
+      // nothing: the work runs again once, on a new connection. One that broke during COMMIT may have committed,
+      // so the work is never run twice then.
+      if (broken && !committing && !replaced) {
+        std::fprintf(stderr, "yorla-server: a PostgreSQL connection broke (%s); trying a new one\n", e.what());
+        replaced = fresh = true;
+        --attempt;
+        continue;
+      }
       if (e.kind != SqlError::Kind::Retry || attempt >= attempts) throw;
     } catch (...) {
       try {
