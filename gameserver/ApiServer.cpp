@@ -120,25 +120,25 @@ void ApiServer::AddRoutes() {
     methodsOf_[path] = method;
   };
   GameService& s = service_;
-  add("GET", "/ping", false, [](std::int64_t, const Form&) {
+  add("GET", "/ping", false, [](const Caller&, const Form&) {
     ApiReply pong;
     pong.body = R"({"message":"pong"})";
     return pong;
   });
-  add("GET", "/v1/me", true, [&s](std::int64_t a, const Form&) { return s.Me(a); });
-  add("POST", "/v1/use-heart", true, [&s](std::int64_t a, const Form& f) { return s.UseHeart(a, f); });
-  add("GET", "/v1/acquire-heart", true, [&s](std::int64_t a, const Form&) { return s.AcquireHeart(a); });
-  add("GET", "/v1/heart-free-expired", true, [&s](std::int64_t a, const Form&) { return s.HeartFreeExpired(a); });
-  add("POST", "/v1/change-user-name", true, [&s](std::int64_t a, const Form& f) { return s.ChangeName(a, f); });
-  add("POST", "/v1/tier-update", true, [&s](std::int64_t a, const Form& f) { return s.TierUpdate(a, f); });
-  add("GET", "/v1/top-100", true, [&s](std::int64_t a, const Form&) { return s.TopHundred(a); });
-  add("POST", "/v1/claim-tier-reward", true, [&s](std::int64_t a, const Form& f) { return s.ClaimTierReward(a, f); });
-  add("POST", "/v1/refill-hearts-by-ad", true, [&s](std::int64_t a, const Form&) { return s.RefillHeartsByAd(a); });
-  add("GET", "/v1/shop-items", true, [&s](std::int64_t, const Form&) { return s.ShopItems(); });
-  add("POST", "/v1/purchase-item", true, [&s](std::int64_t a, const Form& f) { return s.PurchaseItem(a, f); });
-  add("POST", "/v1/use-item", true, [&s](std::int64_t a, const Form& f) { return s.UseItem(a, f); });
+  add("GET", "/v1/me", true, [&s](const Caller& a, const Form&) { return s.Me(a); });
+  add("POST", "/v1/use-heart", true, [&s](const Caller& a, const Form& f) { return s.UseHeart(a, f); });
+  add("GET", "/v1/acquire-heart", true, [&s](const Caller& a, const Form&) { return s.AcquireHeart(a); });
+  add("GET", "/v1/heart-free-expired", true, [&s](const Caller& a, const Form&) { return s.HeartFreeExpired(a); });
+  add("POST", "/v1/change-user-name", true, [&s](const Caller& a, const Form& f) { return s.ChangeName(a, f); });
+  add("POST", "/v1/tier-update", true, [&s](const Caller& a, const Form& f) { return s.TierUpdate(a, f); });
+  add("GET", "/v1/top-100", true, [&s](const Caller& a, const Form&) { return s.TopHundred(a); });
+  add("POST", "/v1/claim-tier-reward", true, [&s](const Caller& a, const Form& f) { return s.ClaimTierReward(a, f); });
+  add("POST", "/v1/refill-hearts-by-ad", true, [&s](const Caller& a, const Form&) { return s.RefillHeartsByAd(a); });
+  add("GET", "/v1/shop-items", true, [&s](const Caller& a, const Form&) { return s.ShopItems(a); });
+  add("POST", "/v1/purchase-item", true, [&s](const Caller& a, const Form& f) { return s.PurchaseItem(a, f); });
+  add("POST", "/v1/use-item", true, [&s](const Caller& a, const Form& f) { return s.UseItem(a, f); });
   add("POST", "/v1/claim-tutorial-reward", true,
-      [&s](std::int64_t a, const Form&) { return s.ClaimTutorialReward(a); });
+      [&s](const Caller& a, const Form&) { return s.ClaimTutorialReward(a); });
 }
 
 ApiReply ApiServer::Answer(const httplib::Request& req, std::string* cookieOut) {
@@ -172,20 +172,17 @@ ApiReply ApiServer::Answer(const httplib::Request& req, std::string* cookieOut) 
     form = Form::Parse(QueryOf(req.target), &why);
   }
   if (!form) return ErrorReply(400, "bad_form", why);
-  std::int64_t account = 0;
+  Caller who(0);
   if (route->second.needsSession) {
     const std::string cookie = CookieValue(req, sessionCookieName);
-    const auto id = cookie.empty() ? std::nullopt : service_.Session(cookie);
-    if (!id) return ErrorReply(401, "no_session", "sign in first");
-    account = *id;
-    trace.account = account;
-    if (!perAccount_.Allow(std::to_string(account))) {
-      ApiReply reply = ErrorReply(429, "rate_limited", "too many requests from this account");
-      reply.account = account;
-      return reply;
-    }
+    if (cookie.empty()) return ErrorReply(401, "no_session", "sign in first");
+    // The session is looked up inside the operation's transaction; the account's rate limit is asked there.
+    who = Caller::OfSession(cookie, [this](std::int64_t account) -> RuleResult {
+      if (perAccount_.Allow(std::to_string(account))) return std::nullopt;
+      return Refusal{429, "rate_limited", "too many requests from this account"};
+    });
   }
-  return route->second.handle(account, *form);
+  return route->second.handle(who, *form);
 }
 
 void ApiServer::Dispatch(const httplib::Request& req, httplib::Response& res) {

@@ -44,7 +44,7 @@ class ApiServer {
  private:
   struct Route {
     bool needsSession;
-    std::function<ApiReply(std::int64_t account, const Form& form)> handle;
+    std::function<ApiReply(const Caller& who, const Form& form)> handle;
   };
   void AddRoutes();
   void Dispatch(const httplib::Request& req, httplib::Response& res);

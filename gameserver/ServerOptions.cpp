@@ -20,6 +20,10 @@ std::string ServerUsage() {
          "  --rate-per-account R   requests a second of one account, 0 for no limit (default 20, bursts 40)\n"
          "  --max-body BYTES       largest request body (default 4096)\n"
          "  --session-days N       how long a sign-in lasts (default 30)\n"
+         "  --sessions-per-account N  live sign-ins an account keeps, the oldest closed first (default 10)\n"
+         "  --clock-skew SECONDS   how far a device clock may be off, either way (default 120)\n"
+         "  --offline-window HOURS how old a race start may be when it is uploaded (default 168)\n"
+         "  --shortest-race SECONDS  least time between two race starts of one account (default 20)\n"
          "  --keep-alive SECONDS   how long an idle connection is kept open (default 5)\n"
          "  --secure-cookie        mark the session cookie Secure (behind an HTTPS proxy)\n";
 }
@@ -50,6 +54,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       {"--rate-per-account", {0, 1e9, false, [&](double v) { o.ratePerAccount = v, o.burstPerAccount = 2 * v; }}},
       {"--max-body", {64, 1 << 20, true, [&](double v) { o.maxBody = static_cast<std::size_t>(v); }}},
       {"--session-days", {1, 3650, true, [&](double v) { o.sessionDays = static_cast<int>(v); }}},
+      {"--sessions-per-account", {1, 1000, true, [&](double v) { o.sessionsPerAccount = static_cast<int>(v); }}},
+      {"--clock-skew", {0, 86400, true, [&](double v) { o.clockSkewSeconds = static_cast<int>(v); }}},
+      {"--offline-window", {1, 24 * 365, true, [&](double v) { o.offlineWindowHours = static_cast<int>(v); }}},
+      {"--shortest-race", {0, 3600, true, [&](double v) { o.shortestRaceSeconds = static_cast<int>(v); }}},
       {"--keep-alive", {1, 600, true, [&](double v) { o.keepAliveSeconds = static_cast<int>(v); }}},
   };
   const std::map<std::string, std::string*> texts = {

@@ -24,6 +24,11 @@ struct ServerOptions {
   double burstPerAccount = 40;
   std::size_t maxBody = 4096;
   int sessionDays = 30;
+  int sessionsPerAccount = 10;
+  /// How far race dates are believed (HeartRules' RaceClock).
+  int clockSkewSeconds = 120;
+  int offlineWindowHours = 24 * 7;
+  int shortestRaceSeconds = 20;
   int keepAliveSeconds = 5;
   bool secureCookie = false;
 };
