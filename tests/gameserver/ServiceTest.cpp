@@ -1,6 +1,7 @@
 // Every operation and rule of the game's API through GameService and a real store, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -112,9 +113,35 @@ TEST_P(Service, SessionsExpire) {
   const ApiReply r = service_->Login("tok", "Ann", "");
   clock_.Advance(std::chrono::hours(24 * 30) - std::chrono::seconds(1));
   EXPECT_TRUE(service_->Session(r.sessionCookie));
+  EXPECT_EQ(service_->Me(Caller::OfSession(r.sessionCookie)).status, 200);
   clock_.Advance(std::chrono::seconds(1));
   EXPECT_FALSE(service_->Session(r.sessionCookie));
+  EXPECT_EQ(service_->Me(Caller::OfSession(r.sessionCookie)).error, "no_session");
   EXPECT_FALSE(service_->Session("not-a-session"));
+}
+
+TEST_P(Service, AnAccountKeepsItsNewestSessionsAndExpiredOnesArePruned) {
+  const auto sessions = [&] {
+    std::int64_t n = 0;
+    db_->Read([&](SqlConnection& c) { n = c.QueryOne("SELECT COUNT(*) FROM sessions")->Int(0); });
+    return n;
+  };
+  // Sign-ins that never hand back the session they held (a client that lost its cookie, or a script).
+  std::vector<std::string> cookies;
+  for (int i = 0; i < 30; ++i) {
+    cookies.push_back(service_->Login("tok", "Ann", "").sessionCookie);
+    clock_.Advance(std::chrono::seconds(1));
+  }
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(service_->Session(cookies[i]).has_value(), i >= 20) << "sign-in " << i;
+  EXPECT_EQ(sessions(), 10);
+
+  clock_.Advance(std::chrono::hours(24));
+  const std::string later = service_->Login("tok-2", "Bob", "").sessionCookie;
+  EXPECT_EQ(service_->PruneSessions(), 0) << "none has expired yet";
+  clock_.Advance(std::chrono::hours(24 * 29));
+  EXPECT_EQ(service_->PruneSessions(), 10);
+  EXPECT_EQ(sessions(), 1);
+  EXPECT_TRUE(service_->Session(later));
 }
 
 TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
@@ -473,6 +500,30 @@ TEST_P(Service, NamesAreCheckedAndUnique) {
   }
 }
 
+TEST_P(Service, ARenameThatLosesARaceForANameAnswersTheRecordAsAnyTakenNameDoes) {
+  const auto ann = SignIn("a", "Ann"), bob = SignIn("b", "Bob");
+  // Bob takes the name in a transaction still open when Ann's rename looks: it finds the name free, and meets
+  // Bob's row when it writes (PostgreSQL), or waits for Bob and finds it taken (SQLite). Either way, one answer.
+  std::atomic<bool> inside{false};
+  std::thread bobTakes([&] {
+    db_->Write([&](SqlConnection& c) {
+      c.Exec("UPDATE accounts SET username = 'Same', name_key = 'same' WHERE id = ?", {bob});
+      inside = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+  });
+  while (!inside) std::this_thread::yield();
+  const ApiReply r = service_->ChangeName(ann, F("name_to_change=Same"));
+  bobTakes.join();
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.error, "name_taken");
+  EXPECT_EQ(Body(r), json({{"error", "name_taken"},
+                           {"message", "the name \"Same\" is taken"},
+                           {"username", "Ann"},
+                           {"changed", false}}));
+  EXPECT_EQ(Body(service_->Me(ann))["username"], "Ann");
+}
+
 TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
   // 130 players on 26 standings, five on each: ties share a rank.
   std::vector<std::int64_t> ids;
@@ -524,6 +575,67 @@ TEST_P(Service, RankCountsStayExactThroughManyRaces) {
     });
     EXPECT_EQ(me["rank"], better + 1);
   }
+  // Only standings someone holds have a row, and the bands hold the same players.
+  db_->Read([&](SqlConnection& c) {
+    const std::int64_t shards = db_->CountShards();
+    EXPECT_EQ(
+        c.QueryOne("SELECT COUNT(*) FROM standing_counts")->Int(0),
+        c.QueryOne("SELECT COUNT(*) FROM (SELECT DISTINCT score, id % ? FROM accounts) AS held", {shards})->Int(0));
+    EXPECT_EQ(c.QueryOne("SELECT COUNT(*) FROM standing_counts WHERE players <= 0")->Int(0), 0);
+    EXPECT_EQ(c.QueryOne("SELECT SUM(players) FROM standing_bands")->Int(0), 12);
+  });
+}
+
+TEST_P(Service, TheTopHundredIsKeptUntilItChangesOnAnyServerOfTheStore) {
+  // A second server on the same store: its own service, its own cache.
+  auto otherDb = store_->Open();
+  GameService other(*otherDb, clock_, Catalogue::Default(), ServiceOptions{});
+  std::vector<std::int64_t> ids;  // ratings 0, 10, ... 2490: the list is the last hundred
+  for (int i = 0; i < 250; ++i) {
+    ids.push_back(SignIn("p" + std::to_string(i), "P" + std::to_string(i)));
+    Set(ids.back(), "tier = 45, rating = ?, score = ?", {std::int64_t{i * 10}, StandingScore({45, i * 10})});
+  }
+  db_->Write([&](SqlConnection& c) { LeaderboardStore(db_->CountShards()).Recount(c); });
+  const LeaderboardStore board(db_->CountShards());
+  const auto version = [&] {
+    std::int64_t v = 0;
+    db_->Read([&](SqlConnection& c) { v = board.Version(c); });
+    return v;
+  };
+  const auto list = [](GameService& s, std::int64_t id) { return Body(s.TopHundred(id))["top_100"]; };
+  const auto raceOn = [&](GameService& s, std::int64_t id, int ranking) {
+    ASSERT_EQ(s.UseHeart(id, F("use_at=" + YorlaAPI::FormatTimeText(clock_.Now()))).status, 200);
+    clock_.Advance(std::chrono::minutes(1));
+    ASSERT_EQ(s.TierUpdate(id, F("target_tier=45&target_rating=0&ranking=" + std::to_string(ranking) + "&watched_ad=0"))
+                  .status,
+              200);
+  };
+  const json first = list(*service_, ids[0]);
+  ASSERT_EQ(first.size(), 100u);
+  EXPECT_EQ(first[0]["user"]["username"], "P249");
+
+  // A race far below the list, on the other server: the list and its version stay as they were.
+  const auto before = version();
+  raceOn(other, ids[0], 0);
+  EXPECT_EQ(version(), before);
+  EXPECT_EQ(list(*service_, ids[0]), first);
+  EXPECT_EQ(Body(service_->TopHundred(ids[0]))["current_user"]["rating"], 80) << "the own row is always read";
+
+  // A race in the list, on the other server: this one answers the new list at once.
+  raceOn(other, ids[160], 0);  // 1600 -> 1665, GRAND_MASTER's first place
+  json now = list(*service_, ids[0]);
+  EXPECT_NE(version(), before);
+  EXPECT_EQ(now, list(other, ids[0]));
+  const auto row = std::find_if(now.begin(), now.end(), [](const json& r) { return r["user"]["username"] == "P160"; });
+  ASSERT_NE(row, now.end());
+  EXPECT_EQ((*row)["rating"], 1665);
+  // So does a new name on the list, and a player leaving the bottom of the list for a place below it.
+  ASSERT_EQ(other.ChangeName(ids[249], F("name_to_change=Champ")).status, 200);
+  EXPECT_EQ(list(*service_, ids[0])[0]["user"]["username"], "Champ");
+  raceOn(other, ids[150], 9);  // 1500 -> 1430, below the hundredth
+  now = list(*service_, ids[0]);
+  EXPECT_EQ(now.back()["user"]["username"], "P149");
+  EXPECT_EQ(now, list(other, ids[0]));
 }
 
 TEST_P(Service, ConcurrentPurchasesOfOneAccountNeverOverspend) {
