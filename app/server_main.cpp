@@ -9,8 +9,11 @@
 
 #include "gameserver/GameServer.h"
 #include "gameserver/OpenDatabase.h"
+#include "gameserver/ServerCommands.h"
 
 int main(int argc, char** argv) {
+  // `yorla-server backup ...` and `yorla-server admin ...` are the operator's commands, not a server.
+  if (const int status = gameserver::RunServerCommand({argv + 1, argv + argc}); status >= 0) return status;
   std::string error;
   bool help = false;
   const auto options = gameserver::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), &error, &help);

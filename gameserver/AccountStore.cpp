@@ -115,8 +115,8 @@ std::optional<Account> AccountStore::LoadBySession(SqlConnection& c, const std::
                    {sessionHash, std::int64_t{now.time_since_epoch().count()}}, forUpdate);
 }
 
-std::optional<Account> AccountStore::FindByName(SqlConnection& c, const std::string& name) const {
-  return LoadWhere(c, "accounts a WHERE a.name_key = ?", {NameRules::Key(name)}, false);
+std::optional<Account> AccountStore::FindByName(SqlConnection& c, const std::string& name, bool forUpdate) const {
+  return LoadWhere(c, "accounts a WHERE a.name_key = ?", {NameRules::Key(name)}, forUpdate);
 }
 
 Account AccountStore::Create(SqlConnection& c, const std::string& tokenHash, const std::string& username,

@@ -34,7 +34,7 @@ class AccountStore {
   std::optional<Account> LoadBySession(SqlConnection& c, const std::string& sessionHash, YorlaAPI::DateTime now,
                                        bool forUpdate) const;
   /// The account named `name` (any Latin case).
-  std::optional<Account> FindByName(SqlConnection& c, const std::string& name) const;
+  std::optional<Account> FindByName(SqlConnection& c, const std::string& name, bool forUpdate) const;
   /// Writes every field of `after` (loaded as `before`), and the leaderboard with it.
   void Save(SqlConnection& c, const Account& before, const Account& after) const;
   /// Deletes the account and everything kept of it.

@@ -95,15 +95,17 @@ TEST_P(Store, WritersSideBySideEachApplyWholeOrNotAtAll) {
   EXPECT_EQ(failed, threads * each - static_cast<int>(expected.size()) / 2);
 }
 
-TEST_P(Store, APooledPostgresConnectionThatBrokeIsReplacedAndTheRequestAnswered) {
-  if (GetParam() != "postgres") GTEST_SKIP() << "a SQLite file has no connection to lose";
-  YORLA_NEEDS_STORE();
+TEST(PostgresPool, AConnectionThatBrokeIsReplacedAndTheRequestAnswered) {
+  const gameserver_test::FreshStore store("postgres");
+  if (!store.skip.empty()) GTEST_SKIP() << "PostgreSQL tests skipped: " << store.skip;
+  ASSERT_TRUE(store.failure.empty()) << store.failure;
+  const auto db = store.Open(4);
   // Every connection of the pool is open and idle, then the server ends them all, as a restart does.
   std::vector<std::thread> fill;
   std::atomic<int> waiting{0};
   for (int i = 0; i < 4; ++i)
     fill.emplace_back([&] {
-      db_->Read([&](SqlConnection&) {
+      db->Read([&](SqlConnection&) {
         ++waiting;
         while (waiting < 4) std::this_thread::yield();
       });
@@ -113,14 +115,13 @@ TEST_P(Store, APooledPostgresConnectionThatBrokeIsReplacedAndTheRequestAnswered)
   PostgresDatabase admin(test_pg::SharedUrl(&why), 1);
   std::int64_t ended = 0;
   admin.Write([&](SqlConnection& c) {
-    ended =
-        c.Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?", {store_->schema})
-            .size();
+    ended = c.Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?", {store.schema})
+                .size();
   });
   ASSERT_EQ(ended, 4);
   for (int i = 0; i < 40; ++i) {
-    EXPECT_NO_THROW(db_->Read([](SqlConnection& c) { c.Query("SELECT 1"); })) << "request " << i;
-    EXPECT_NO_THROW(db_->Write([](SqlConnection& c) { c.Query("SELECT 1"); })) << "request " << i;
+    EXPECT_NO_THROW(db->Read([](SqlConnection& c) { c.Query("SELECT 1"); })) << "request " << i;
+    EXPECT_NO_THROW(db->Write([](SqlConnection& c) { c.Query("SELECT 1"); })) << "request " << i;
   }
 }
 
