@@ -94,25 +94,38 @@ Account FromRow(const SqlRow& r) {
 }  // namespace
 
 std::optional<Account> AccountStore::LoadWhere(SqlConnection& c, const std::string& from,
-                                               const std::vector<SqlValue>& params, bool forUpdate) const {
-  std::string sql = "SELECT " + SelectList() + " FROM " + from;
+                                               const std::vector<SqlValue>& params, bool forUpdate,
+                                               const std::vector<const char*>& extra,
+                                               std::vector<std::int64_t>* extraValues) const {
+  std::string sql = "SELECT " + SelectList();
+  for (const char* column : extra) sql += std::string(", ") + column;
+  sql += " FROM " + from;
   if (forUpdate) sql += c.ForUpdate();
-  if (auto row = c.QueryOne(sql, params)) return FromRow(*row);
-  return std::nullopt;
+  const auto row = c.QueryOne(sql, params);
+  if (!row) return std::nullopt;
+  if (extraValues) {
+    extraValues->clear();
+    for (std::size_t i = row->size() - extra.size(); i < row->size(); ++i) extraValues->push_back(row->Int(i));
+  }
+  return FromRow(*row);
 }
 
 std::optional<Account> AccountStore::FindByToken(SqlConnection& c, const std::string& tokenHash) const {
   return LoadWhere(c, "accounts a WHERE a.token_hash = ?", {tokenHash}, false);
 }
 
-std::optional<Account> AccountStore::Load(SqlConnection& c, std::int64_t id, bool forUpdate) const {
-  return LoadWhere(c, "accounts a WHERE a.id = ?", {id}, forUpdate);
+std::optional<Account> AccountStore::Load(SqlConnection& c, std::int64_t id, bool forUpdate,
+                                          const std::vector<const char*>& extra,
+                                          std::vector<std::int64_t>* extraValues) const {
+  return LoadWhere(c, "accounts a WHERE a.id = ?", {id}, forUpdate, extra, extraValues);
 }
 
 std::optional<Account> AccountStore::LoadBySession(SqlConnection& c, const std::string& sessionHash,
-                                                   YorlaAPI::DateTime now, bool forUpdate) const {
+                                                   YorlaAPI::DateTime now, bool forUpdate,
+                                                   const std::vector<const char*>& extra,
+                                                   std::vector<std::int64_t>* extraValues) const {
   return LoadWhere(c, "sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ? AND s.expires_at > ?",
-                   {sessionHash, std::int64_t{now.time_since_epoch().count()}}, forUpdate);
+                   {sessionHash, std::int64_t{now.time_since_epoch().count()}}, forUpdate, extra, extraValues);
 }
 
 std::optional<Account> AccountStore::FindByName(SqlConnection& c, const std::string& name, bool forUpdate) const {
@@ -156,7 +169,7 @@ void AccountStore::Save(SqlConnection& c, const Account& before, const Account& 
   }
   if (!set.empty()) {
     values.emplace_back(after.id);
-    c.Exec("UPDATE accounts SET " + set + " WHERE id = ?", values);
+    c.Send("UPDATE accounts SET " + set + " WHERE id = ?", values);
   }
   const std::int64_t from = StandingScore(before.standing), to = StandingScore(after.standing);
   if (before.banned != after.banned) {
@@ -172,8 +185,8 @@ void AccountStore::Save(SqlConnection& c, const Account& before, const Account& 
 
 void AccountStore::Delete(SqlConnection& c, const Account& a) const {
   for (const char* table : {"sessions", "claimed_rewards", "ad_purchases"})
-    c.Exec(std::string("DELETE FROM ") + table + " WHERE account_id = ?", {a.id});
-  c.Exec("DELETE FROM accounts WHERE id = ?", {a.id});
+    c.Send(std::string("DELETE FROM ") + table + " WHERE account_id = ?", {a.id});
+  c.Send("DELETE FROM accounts WHERE id = ?", {a.id});
   if (!a.banned) leaderboard_.Removed(c, a.id, StandingScore(a.standing));
 }
 

@@ -29,10 +29,14 @@ class AccountStore {
   Account Create(SqlConnection& c, const std::string& tokenHash, const std::string& username,
                  const StartingState& start, YorlaAPI::DateTime now, YorlaAPI::DateTime notBefore) const;
   /// `forUpdate`: lock the row until the transaction ends (a rule is about to change it).
-  std::optional<Account> Load(SqlConnection& c, std::int64_t id, bool forUpdate) const;
+  std::optional<Account> Load(SqlConnection& c, std::int64_t id, bool forUpdate,
+                              const std::vector<const char*>& extra = {},
+                              std::vector<std::int64_t>* extraValues = nullptr) const;
   /// The account of a session live at `now`, by the SHA-256 of its cookie value: one statement for both.
+  /// `extra`: more columns of the same statement (SQL over the account `a`), read into `extraValues`.
   std::optional<Account> LoadBySession(SqlConnection& c, const std::string& sessionHash, YorlaAPI::DateTime now,
-                                       bool forUpdate) const;
+                                       bool forUpdate, const std::vector<const char*>& extra = {},
+                                       std::vector<std::int64_t>* extraValues = nullptr) const;
   /// The account named `name` (any Latin case).
   std::optional<Account> FindByName(SqlConnection& c, const std::string& name, bool forUpdate) const;
   /// Writes every field of `after` (loaded as `before`), and the leaderboard with it.
@@ -44,7 +48,8 @@ class AccountStore {
 
  private:
   std::optional<Account> LoadWhere(SqlConnection& c, const std::string& from, const std::vector<SqlValue>& params,
-                                   bool forUpdate) const;
+                                   bool forUpdate, const std::vector<const char*>& extra = {},
+                                   std::vector<std::int64_t>* extraValues = nullptr) const;
   const LeaderboardStore& leaderboard_;
 };
 

@@ -1,6 +1,7 @@
 #include "gameserver/GameService.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -104,13 +105,15 @@ void GameService::Housekeeping() const {
 
 std::string GameService::StateJson(const Account& a) const { return ToJson(ToUserState(a, clock_.Now())); }
 
-Account GameService::Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id) const {
+Account GameService::Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id,
+                             const std::vector<const char*>& extra, std::vector<std::int64_t>* extraValues) const {
   std::optional<Account> a;
   if (!who.bySession) {
-    a = accounts_.Load(c, who.account, forUpdate);
+    a = accounts_.Load(c, who.account, forUpdate, extra, extraValues);
     if (!a) throw Refused{{401, "no_account", "the session's account no longer exists"}};
   } else {
-    if (!who.sessionDigest.empty()) a = accounts_.LoadBySession(c, who.sessionDigest, clock_.Now(), forUpdate);
+    if (!who.sessionDigest.empty())
+      a = accounts_.LoadBySession(c, who.sessionDigest, clock_.Now(), forUpdate, extra, extraValues);
     if (!a) throw Refused{{401, "no_session", "sign in first"}};
   }
   *id = a->id;
@@ -184,6 +187,8 @@ ApiReply GameService::Login(const std::string& idToken, const std::string& defau
         if (!account)
           account = accounts_.Create(c, tokenHash, NewAccountName(c, defaultName), options_.start, now,
                                      now - options_.raceClock.skew);
+        else
+          c.RelaxDurability();  // only sessions change: one lost to a crash of the store is a sign-in again
         if (!oldDigest.empty()) sessions_.Close(c, oldDigest);
         sessions_.Open(c, account->id, digest, now);
       });
@@ -299,15 +304,26 @@ ApiReply GameService::TierUpdate(const Caller& who, const Form& form) const {
 }
 
 ApiReply GameService::TopHundred(const Caller& who) const {
-  return Look(who, [&](SqlConnection& c, const Account& me) {
-    YorlaAPI::LeaderboardRecord mine;
-    mine.user = std::make_shared<YorlaAPI::User>(ToUser(me, clock_.Now()));
-    mine.tier = me.standing.tier;
-    mine.rating = me.standing.rating;
-    mine.rank = leaderboard_.RankOf(c, StandingScore(me.standing));
-    // The list is the same for everyone between its versions: made once, then copied as text.
-    return "{\"current_user\":" + ToJson(mine) + ",\"top_100\":" + *topList_.Get(c) + "}";
-  });
+  std::int64_t id = who.account;
+  try {
+    std::string body;
+    db_.Read([&](SqlConnection& c) {
+      // One statement reads the player, how many are ahead, and the list's version.
+      std::vector<std::int64_t> extra;
+      const Account me =
+          Resolve(c, who, false, &id, {LeaderboardStore::AheadOfColumn(), LeaderboardStore::VersionColumn()}, &extra);
+      YorlaAPI::LeaderboardRecord mine;
+      mine.user = std::make_shared<YorlaAPI::User>(ToUser(me, clock_.Now()));
+      mine.tier = me.standing.tier;
+      mine.rating = me.standing.rating;
+      mine.rank = static_cast<std::int32_t>(std::min<std::int64_t>(extra[0] + 1, INT32_MAX));
+      // The list is the same for everyone between its versions: made once, then copied as text.
+      body = "{\"current_user\":" + ToJson(mine) + ",\"top_100\":" + *topList_.Get(c, extra[1]) + "}";
+    });
+    return Ok(id, std::move(body));
+  } catch (const Refused& r) {
+    return r.Reply(id);
+  }
 }
 
 ApiReply GameService::ClaimTierReward(const Caller& who, const Form& form) const {
@@ -320,7 +336,7 @@ ApiReply GameService::ClaimTierReward(const Caller& who, const Form& form) const
     if (auto refusal = StandingRules::CheckReward(a, *tier)) return refusal;
     if (c.QueryOne("SELECT reward FROM claimed_rewards WHERE account_id = ? AND reward = ?", {a.id, reward}))
       return Refusal{409, "reward_claimed", "the reward of " + reward + " was claimed before"};
-    c.Exec("INSERT INTO claimed_rewards (account_id, reward) VALUES (?, ?)", {a.id, reward});
+    c.Send("INSERT INTO claimed_rewards (account_id, reward) VALUES (?, ?)", {a.id, reward});
     StandingRules::GiveReward(a, *tier, clock_.Now());
     return std::nullopt;
   });
@@ -355,7 +371,7 @@ ApiReply GameService::PurchaseItem(const Caller& who, const Form& form) const {
         return Refusal{409, "ad_limit",
                        "entry " + std::to_string(*id) + " can be taken for an ad " + std::to_string(entry->dailyLimit) +
                            " times a day"};
-      c.Exec(
+      c.Send(
           "INSERT INTO ad_purchases (account_id, item_id, day, count) VALUES (?, ?, ?, ?) "
           "ON CONFLICT (account_id, item_id) DO UPDATE SET day = excluded.day, count = excluded.count",
           {a.id, std::int64_t{*id}, today, taken + 1});

@@ -97,7 +97,9 @@ class GameService {
   using Rule = std::function<RuleResult(Account&, SqlConnection&)>;
   /// The caller's account in `c`'s transaction; throws the refusal that answers instead (no session, no
   /// account, a refusal of the caller's admit, a ban).
-  Account Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id) const;
+  /// `extra` and `extraValues` as AccountStore::Load's.
+  Account Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id,
+                  const std::vector<const char*>& extra = {}, std::vector<std::int64_t>* extraValues = nullptr) const;
   /// Loads the account locked, runs the rule, and saves it in the same transaction when the rule accepts; the
   /// answer is the account's state, or what `answer` makes of the account.
   ApiReply Change(const Caller& who, const Rule& rule,

@@ -10,7 +10,7 @@ namespace gameserver {
 void LeaderboardStore::Count(SqlConnection& c, bool band, std::int64_t accountId, std::int64_t key, int change) const {
   const std::int64_t shard = accountId % shards_;
   if (change > 0) {
-    c.Exec(band ? "INSERT INTO standing_bands (band, shard, players) VALUES (?, ?, 1) "
+    c.Send(band ? "INSERT INTO standing_bands (band, shard, players) VALUES (?, ?, 1) "
                   "ON CONFLICT (band, shard) DO UPDATE SET players = standing_bands.players + 1"
                 : "INSERT INTO standing_counts (score, shard, players) VALUES (?, ?, 1) "
                   "ON CONFLICT (score, shard) DO UPDATE SET players = standing_counts.players + 1",
@@ -18,15 +18,21 @@ void LeaderboardStore::Count(SqlConnection& c, bool band, std::int64_t accountId
     return;
   }
   // The last player of a row takes it along; the row stays locked from the update on, so no one else can join it
-  // in between.
+  // in between. Where statements go out together, the delete goes along unasked; elsewhere only when needed.
+  const char* drop = band ? "DELETE FROM standing_bands WHERE band = ? AND shard = ? AND players <= 0"
+                          : "DELETE FROM standing_counts WHERE score = ? AND shard = ? AND players <= 0";
+  if (c.Batches()) {
+    c.Send(band ? "UPDATE standing_bands SET players = players - 1 WHERE band = ? AND shard = ?"
+                : "UPDATE standing_counts SET players = players - 1 WHERE score = ? AND shard = ?",
+           {key, shard});
+    c.Send(drop, {key, shard});
+    return;
+  }
   const auto left = c.QueryOne(
       band ? "UPDATE standing_bands SET players = players - 1 WHERE band = ? AND shard = ? RETURNING players"
            : "UPDATE standing_counts SET players = players - 1 WHERE score = ? AND shard = ? RETURNING players",
       {key, shard});
-  if (left && left->Int(0) <= 0)
-    c.Exec(band ? "DELETE FROM standing_bands WHERE band = ? AND shard = ? AND players <= 0"
-                : "DELETE FROM standing_counts WHERE score = ? AND shard = ? AND players <= 0",
-           {key, shard});
+  if (left && left->Int(0) <= 0) c.Send(drop, {key, shard});
 }
 
 void LeaderboardStore::CountBoth(SqlConnection& c, std::int64_t accountId, std::int64_t score, int change) const {
@@ -35,7 +41,7 @@ void LeaderboardStore::CountBoth(SqlConnection& c, std::int64_t accountId, std::
 }
 
 void LeaderboardStore::Touched(SqlConnection& c, std::int64_t score) const {
-  c.Exec(
+  c.Send(
       "UPDATE leaderboard_state SET version = version + 1, floor = COALESCE((SELECT score FROM accounts "
       "WHERE banned = 0 ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?), -1) WHERE id = 1 AND ? >= floor",
       {std::int64_t{listed + margin - 1}, score});
@@ -65,6 +71,14 @@ void LeaderboardStore::Moved(SqlConnection& c, std::int64_t accountId, std::int6
   }
   Touched(c, high);
 }
+
+const char* LeaderboardStore::AheadOfColumn() {
+  return "(SELECT COALESCE(SUM(players), 0) FROM standing_bands WHERE band > a.score / 128) + "
+         "(SELECT COALESCE(SUM(players), 0) FROM standing_counts WHERE score > a.score AND score < "
+         "(a.score / 128 + 1) * 128)";
+}
+
+const char* LeaderboardStore::VersionColumn() { return "(SELECT version FROM leaderboard_state WHERE id = 1)"; }
 
 std::int64_t LeaderboardStore::Version(SqlConnection& c) const {
   const auto row = c.QueryOne("SELECT version FROM leaderboard_state WHERE id = 1");
@@ -119,8 +133,7 @@ std::int64_t LeaderboardStore::DropEmpty(SqlConnection& c) const {
          c.Exec("DELETE FROM standing_bands WHERE players <= 0");
 }
 
-std::shared_ptr<const std::string> TopListCache::Get(SqlConnection& c) const {
-  const std::int64_t version = store_.Version(c);
+std::shared_ptr<const std::string> TopListCache::Get(SqlConnection& c, std::int64_t version) const {
   {
     std::lock_guard lock(mutex_);
     if (json_ && version == version_) return json_;

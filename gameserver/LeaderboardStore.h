@@ -31,8 +31,8 @@ class LeaderboardStore {
   };
   static constexpr int listed = 100;
   static constexpr int margin = 100;
-  /// Standings per band (the schema's: its migration fills the bands with it). A band holds one unranked step, or
-  /// 128 rating points.
+  /// Standings per band (the schema's: its migration fills the bands with it, and AheadOfColumn spells it). A band
+  /// holds one unranked step, or 128 rating points.
   static constexpr std::int64_t bandWidth = 128;
 
   /// `shards`: count rows per standing (Database::CountShards).
@@ -47,6 +47,10 @@ class LeaderboardStore {
 
   /// The version of the list of the best players in `c`'s snapshot.
   std::int64_t Version(SqlConnection& c) const;
+  /// The same two as columns of a query over accounts `a`: the number of players ahead of `a`, and the list's
+  /// version (so that one statement reads a player, its rank and whether the kept list still holds).
+  static const char* AheadOfColumn();
+  static const char* VersionColumn();
   /// The best `limit` players, best first (ties by the older account).
   std::vector<Row> Top(SqlConnection& c, int limit) const;
   std::int32_t RankOf(SqlConnection& c, std::int64_t score) const;
@@ -72,8 +76,9 @@ class TopListCache {
  public:
   explicit TopListCache(const LeaderboardStore& store) : store_(store) {}
 
-  /// The JSON array of the list in `c`'s snapshot; read from the store only when its version has moved.
-  std::shared_ptr<const std::string> Get(SqlConnection& c) const;
+  /// The JSON array of the list at `version` (LeaderboardStore::Version in `c`'s snapshot); read from the store
+  /// only when the version has moved.
+  std::shared_ptr<const std::string> Get(SqlConnection& c, std::int64_t version) const;
 
  private:
   const LeaderboardStore& store_;

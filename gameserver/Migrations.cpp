@@ -75,9 +75,17 @@ const std::vector<Migration>& SchemaMigrations() {
         "UPDATE accounts SET not_before = created_at, free_until = heart_free_until,"
         " free_from = CASE WHEN last_use_at <> '' THEN last_use_at ELSE created_at END"}},
       {5,
-       "sessions pruned by expiry; players counted per standing held, and per band of standings; the version of the "
-       "top hundred",
-       {"CREATE INDEX sessions_by_expiry ON sessions(expires_at)",
+       "sessions kept in their key's order and pruned by expiry; players counted per standing held, and per band of "
+       "standings; the version of the top hundred",
+       {"CREATE TABLE sessions_kept ("
+        " token_hash TEXT PRIMARY KEY,"
+        " account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " expires_at BIGINT NOT NULL){clustered}",
+        "INSERT INTO sessions_kept (token_hash, account_id, expires_at)"
+        " SELECT token_hash, account_id, expires_at FROM sessions",
+        "DROP TABLE sessions", "ALTER TABLE sessions_kept RENAME TO sessions",
+        "CREATE INDEX sessions_by_account ON sessions(account_id)",
+        "CREATE INDEX sessions_by_expiry ON sessions(expires_at)",
         "CREATE TABLE counts_held ("
         " score BIGINT NOT NULL, shard INTEGER NOT NULL, players BIGINT NOT NULL,"
         " PRIMARY KEY (score, shard)){clustered}",

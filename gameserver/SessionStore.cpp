@@ -13,11 +13,11 @@ std::string SessionStore::NewCookie() { return RandomHex(16); }
 
 void SessionStore::Open(SqlConnection& c, std::int64_t accountId, const std::string& digest,
                         YorlaAPI::DateTime now) const {
-  c.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)",
+  c.Send("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)",
          {digest, accountId, Seconds(now + lifetime_)});
   const std::int64_t open = c.QueryOne("SELECT COUNT(*) FROM sessions WHERE account_id = ?", {accountId})->Int(0);
   if (open > perAccount_)
-    c.Exec(
+    c.Send(
         "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE account_id = ? AND "
         "token_hash <> ? ORDER BY expires_at ASC, token_hash ASC LIMIT ?)",
         {accountId, digest, open - perAccount_});
@@ -33,7 +33,7 @@ std::optional<std::int64_t> SessionStore::Resolve(SqlConnection& c, const std::s
 }
 
 void SessionStore::Close(SqlConnection& c, const std::string& digest) const {
-  c.Exec("DELETE FROM sessions WHERE token_hash = ?", {digest});
+  c.Send("DELETE FROM sessions WHERE token_hash = ?", {digest});
 }
 
 std::int64_t SessionStore::CloseAll(SqlConnection& c, std::int64_t accountId) const {

@@ -161,9 +161,9 @@ class SqliteConnection : public SqlConnection {
 
  private:
   sqlite3_stmt* Prepare(std::string_view sql, const std::vector<SqlValue>& params) {
-    std::string key(sql);
-    auto it = statements_.find(key);
+    auto it = statements_.find(sql);
     if (it == statements_.end()) {
+      std::string key(sql);
       sqlite3_stmt* stmt = nullptr;
       const int rc = sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr);
       if (rc != SQLITE_OK) throw SqlError(SqlError::Kind::Other, std::string(sqlite3_errmsg(db_)) + " in: " + key);
@@ -195,7 +195,7 @@ class SqliteConnection : public SqlConnection {
   }
 
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  StatementCache<sqlite3_stmt*> statements_;
 };
 
 /// A writer waiting for its work to be run, on its own stack until it is done.
@@ -304,8 +304,10 @@ void SqliteDatabase::Write(const std::function<void(SqlConnection&)>& work) {
     leading_ = me.lead = true;
   else
     me.wake.wait(lock, [&] { return me.done || me.lead; });
-  if (!me.done) {
-    // This writer leads: it is first in the queue, and takes what has gathered behind it.
+  // The leader is first in the queue and takes what has gathered behind it. It goes on with the groups that gather
+  // while it works, up to a few, rather than wake another writer to lead: a handover costs a thread switch that
+  // nobody writes in.
+  for (int round = 0; me.lead && round < maxRounds && !queue_.empty(); ++round) {
     std::vector<Pending*> group;
     while (!queue_.empty() && group.size() < maxGroup) {
       group.push_back(queue_.front());
@@ -318,6 +320,8 @@ void SqliteDatabase::Write(const std::function<void(SqlConnection&)>& work) {
       p->done = true;
       if (p != &me) p->wake.notify_one();
     }
+  }
+  if (me.lead) {
     if (queue_.empty()) {
       leading_ = false;
     } else {

@@ -35,8 +35,9 @@ class SqliteDatabase : public Database {
   void Read(const std::function<void(SqlConnection&)>& work) override;
   int CountShards() const override { return 1; }
 
-  /// The most writers' work one transaction takes.
+  /// The most writers' work one transaction takes, and the most groups one leader runs.
   static constexpr std::size_t maxGroup = 64;
+  static constexpr int maxRounds = 8;
   /// Pages in the log that start a checkpoint (SQLite's own default).
   static constexpr int checkpointPages = 1000;
 

@@ -1,15 +1,15 @@
 // Load on loopback: many players, each on a kept-alive connection from an address of its own, playing the game's
 // mix (sign-in, race start, tier update, leaderboard) as fast as answers come, for a bounded time and count, on
-// SQLite and on PostgreSQL (a cluster of its own, fsync on). Side by side in the same run, the same server answers
-// a constant (/ping) to as many clients: the ceiling of the HTTP layer, which each mix is reported against. The
-// players join a ladder of other accounts, as on a live server, and the server's clock runs fast so that their
-// races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M standing
-// changes.
+// SQLite and on PostgreSQL (a cluster of its own, fsync on). In turn with the mix, the same server answers a
+// constant (/ping) to as many clients: the ceiling of whatever HTTP layer the server has, which the mix is reported
+// against. The players join a ladder of other accounts, as on a live server, and the server's clock runs fast so
+// that their races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M
+// standing changes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <random>
 #include <thread>
@@ -29,7 +29,9 @@ namespace {
 using namespace gameserver;
 using Steady = std::chrono::steady_clock;
 
-constexpr auto loadTime = std::chrono::seconds(5);
+/// Each round: a phase of the constant answer, then one of the game's mix, each this long (or this many requests).
+constexpr auto phaseTime = std::chrono::milliseconds(1500);
+constexpr int rounds = 3;
 constexpr long maxRequests = 400000;
 /// The accounts already on the ladder when the players come.
 constexpr std::int64_t ladder = 100000;
@@ -96,16 +98,11 @@ void AddLadder(Database& db, std::int64_t players) {
   });
 }
 
-/// Requests a second of the constant answer, by clients, from the same run.
-std::map<int, double>& Ceilings() {
-  static std::map<int, double> ceilings;
-  return ceilings;
-}
-
-/// kind "constant": every client asks /ping of a server on SQLite; "sqlite" or "postgres": the game's mix.
+/// On one server, rounds of two phases in turn: every client asks /ping (the HTTP layer answering a constant),
+/// then every client plays the game's mix. Taking them in turn, a round apart, keeps the ratio of the two true when
+/// the machine's speed drifts; each round's ratio is taken and the median reported.
 void ServerLoad(benchmark::State& state, const std::string& kind) {
   const int clients = static_cast<int>(state.range(0));
-  const bool constant = kind == "constant";
   test_support::TempDir dir("yorla-bench");
   ServerOptions options;
   if (!ChooseStore(state, kind, dir, &options)) return;
@@ -115,75 +112,110 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
   options.ratePerAddress = 0;
   options.ratePerAccount = 0;
   options.threads = clients + 8;
-  options.dbConnections = 16;
+  // PostgreSQL commits wait for the log's flush, and commits in flight share one: a connection per client keeps
+  // them in flight (sized as a deployment for this many clients would be). SQLite writes through one connection.
+  options.dbConnections = kind == "postgres" ? clients : 16;
   options.sessionDays = 3650;  // some minutes on the fast clock
   FastClock clock;
   GameServer server(options, clock);
-  if (!constant) AddLadder(server.database(), ladder);
+  AddLadder(server.database(), ladder);
   const int port = server.Start();
 
-  for (auto _ : state) {
-    std::atomic<long> issued{0};
-    std::atomic<long> failures{0};
-    std::vector<std::vector<std::int64_t>> latencies(static_cast<std::size_t>(clients));
+  // Each client's connection, signed-in path and places, kept across the rounds.
+  struct Player {
+    std::unique_ptr<loadclient::Connection> conn;
+    std::string signIn;
+    std::mt19937 places;
+  };
+  std::vector<Player> players(static_cast<std::size_t>(clients));
+  for (int i = 0; i < clients; ++i) {
+    Player& p = players[static_cast<std::size_t>(i)];
+    p.conn = std::make_unique<loadclient::Connection>(
+        port, "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250));
+    p.signIn = "/afauth/register-by-id-token/?id_token=bench-" + kind + "-" + std::to_string(i) + "-" +
+               std::to_string(clients) + "&default_name=B" + std::to_string(i);
+    p.places.seed(static_cast<unsigned>(i));
+    const auto login = p.conn->Get(p.signIn);
+    const auto id = std::strtoll(login.body.c_str() + login.body.find("\"id\":") + 5, nullptr, 10);
+    // A free period that never ends: every race start is accepted, so every tier update is one too.
+    server.database().Write([&](SqlConnection& c) {
+      c.Exec(
+          "UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00', free_from = '2000-01-01T00:00:00', "
+          "free_until = '9999-12-31T00:00:00' WHERE id = ?",
+          {std::int64_t{id}});
+    });
+  }
+
+  struct Phase {
+    double rate = 0;
+    std::vector<std::int64_t> latencies;
+    long failures = 0;
+  };
+  const auto run = [&](bool mix) {
+    std::atomic<long> issued{0}, failures{0};
+    std::vector<std::vector<std::int64_t>> latencies(players.size());
     std::vector<std::thread> threads;
     const auto start = Steady::now();
-    const auto end = start + loadTime;
-    for (int i = 0; i < clients; ++i) {
+    const auto end = start + phaseTime;
+    for (std::size_t i = 0; i < players.size(); ++i) {
       threads.emplace_back([&, i] {
-        loadclient::Connection conn(port, "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250));
-        auto& mine = latencies[static_cast<std::size_t>(i)];
+        Player& p = players[i];
+        auto& mine = latencies[i];
         const auto timed = [&](auto&& request) {
           const auto t0 = Steady::now();
           const loadclient::Response r = request();
           mine.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - t0).count());
-          if (r.status == 0 || r.status >= 500) ++failures;
-          return r;
+          if (r.status == 0 || r.status >= 400) ++failures;
         };
-        if (constant) {
-          while (Steady::now() < end && issued.fetch_add(1) < maxRequests) timed([&] { return conn.Get("/ping"); });
+        if (!mix) {
+          while (Steady::now() < end && issued.fetch_add(1) < maxRequests) timed([&] { return p.conn->Get("/ping"); });
           return;
         }
-        const std::string signIn = "/afauth/register-by-id-token/?id_token=bench-" + kind + "-" + std::to_string(i) +
-                                   "-" + std::to_string(clients) + "&default_name=B" + std::to_string(i);
-        const auto login = conn.Get(signIn);
-        const auto id = std::strtoll(login.body.c_str() + login.body.find("\"id\":") + 5, nullptr, 10);
-        // A free period that never ends: every race start is accepted, so every tier update is one too.
-        server.database().Write([&](SqlConnection& c) {
-          c.Exec(
-              "UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00', free_from = '2000-01-01T00:00:00', "
-              "free_until = '9999-12-31T00:00:00' WHERE id = ?",
-              {std::int64_t{id}});
-        });
-        std::mt19937 places(static_cast<unsigned>(i));
         while (Steady::now() < end && issued.fetch_add(4) < maxRequests) {
-          timed([&] { return conn.Get(signIn); });
+          timed([&] { return p.conn->Get(p.signIn); });
           const std::string useAt = YorlaAPI::FormatTimeText(clock.Now());
-          timed([&] { return conn.Post("/v1/use-heart", "use_at=" + engine::PercentEncode(useAt)); });
+          timed([&] { return p.conn->Post("/v1/use-heart", "use_at=" + engine::PercentEncode(useAt)); });
           // Places as in a field of equals: the standing wanders and stays in the body of the ladder.
-          const std::string place = std::to_string(places() % 10);
+          const std::string place = std::to_string(p.places() % 10);
           timed([&] {
-            return conn.Post("/v1/tier-update", "target_tier=0&target_rating=0&ranking=" + place + "&watched_ad=0");
+            return p.conn->Post("/v1/tier-update", "target_tier=0&target_rating=0&ranking=" + place + "&watched_ad=0");
           });
-          timed([&] { return conn.Get("/v1/top-100"); });
+          timed([&] { return p.conn->Get("/v1/top-100"); });
         }
       });
     }
     for (auto& t : threads) t.join();
-    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-    std::vector<std::int64_t> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    const double rate = static_cast<double>(all.size()) / seconds;
-    state.SetIterationTime(seconds);
-    state.counters["requests"] = static_cast<double>(all.size());
-    state.counters["req_per_s"] = rate;
-    state.counters["p50_ms"] = loadclient::QuantileMs(all, 0.50);
-    state.counters["p99_ms"] = loadclient::QuantileMs(all, 0.99);
-    state.counters["failures"] = static_cast<double>(failures.load());
-    if (constant)
-      Ceilings()[clients] = rate;
-    else if (const auto c = Ceilings().find(clients); c != Ceilings().end())
-      state.counters["of_constant_pct"] = 100.0 * rate / c->second;
+    Phase phase;
+    for (auto& l : latencies) phase.latencies.insert(phase.latencies.end(), l.begin(), l.end());
+    phase.rate =
+        static_cast<double>(phase.latencies.size()) / std::chrono::duration<double>(Steady::now() - start).count();
+    phase.failures = failures;
+    return phase;
+  };
+
+  for (auto _ : state) {
+    std::vector<double> ratios, ceilings, rates;
+    std::vector<std::int64_t> latencies;
+    long failures = 0;
+    for (int round = 0; round < rounds; ++round) {
+      const Phase constant = run(false), mix = run(true);
+      ceilings.push_back(constant.rate);
+      rates.push_back(mix.rate);
+      ratios.push_back(mix.rate / constant.rate);
+      latencies.insert(latencies.end(), mix.latencies.begin(), mix.latencies.end());
+      failures += mix.failures + constant.failures;
+    }
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    state.SetIterationTime(std::chrono::duration<double>(phaseTime).count() * 2 * rounds);
+    state.counters["req_per_s"] = median(rates);
+    state.counters["constant_req_per_s"] = median(ceilings);
+    state.counters["of_constant_pct"] = 100 * median(ratios);
+    state.counters["p50_ms"] = loadclient::QuantileMs(latencies, 0.50);
+    state.counters["p99_ms"] = loadclient::QuantileMs(latencies, 0.99);
+    state.counters["failures"] = static_cast<double>(failures);
   }
   server.Stop();
 }
@@ -239,12 +271,6 @@ void TopHundredAfterAMillionChanges(benchmark::State& state, const std::string& 
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ServerLoad, constant, std::string("constant"))
-    ->Arg(16)
-    ->Arg(64)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(ServerLoad, sqlite, std::string("sqlite"))
     ->Arg(16)
     ->Arg(64)
