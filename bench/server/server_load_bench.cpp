@@ -236,7 +236,8 @@ void TopHundredAfterAMillionChanges(benchmark::State& state, const std::string& 
   const LeaderboardStore board(db.CountShards());
   const AccountStore accounts(board);
   constexpr int changes = 1000000;
-  constexpr int batch = 2000;
+  // A hundred to a transaction: a change near the top locks the list's version until its transaction ends.
+  constexpr int batch = 100;
   // On PostgreSQL, side by side: writer w moves only the accounts of count shard w, so no two writers wait on each
   // other.
   const int writers = db.CountShards();

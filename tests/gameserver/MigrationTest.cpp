@@ -4,8 +4,10 @@
 
 #include "StoreFixture.h"
 #include "gameserver/AccountStore.h"
+#include "gameserver/SessionStore.h"
 
 using namespace gameserver;
+using gameserver_test::At;
 
 namespace {
 
@@ -44,8 +46,12 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
            std::int64_t{i == 0 ? 600 : 0}, std::string(i == 0 ? "2024-05-01T12:00:00" : "")});
   });
   ASSERT_EQ(Migrate(*db_, 3), (std::vector<int>{3}));
-  // What the counts kept before they were tidied: a standing that everyone has left.
-  db_->Write([](SqlConnection& c) { c.Exec("INSERT INTO standing_counts (score, shard, players) VALUES (7, 0, 0)"); });
+  // What the counts kept before they were tidied (a standing that everyone has left), and a session.
+  db_->Write([](SqlConnection& c) {
+    c.Exec("INSERT INTO standing_counts (score, shard, players) VALUES (7, 0, 0)");
+    c.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, 1, 4102444800)",
+           {SessionStore::Digest("0123456789abcdef0123456789abcdef")});
+  });
   EXPECT_EQ(Migrate(*db_), (std::vector<int>{4, 5, 6}));
   LeaderboardStore board(db_->CountShards());
   AccountStore accounts(board);
@@ -66,6 +72,10 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
     EXPECT_EQ(a->freeUntil, "2024-05-01T13:00:00");
     EXPECT_EQ(a->notBefore, "2024-04-01T10:00:00");
     EXPECT_FALSE(a->banned);
+    EXPECT_EQ(SessionStore(std::chrono::hours(1), 10)
+                  .Resolve(c, "0123456789abcdef0123456789abcdef", At("2024-05-01T12:00:00")),
+              1)
+        << "sessions survive the table's rebuild";
   });
 }
 
