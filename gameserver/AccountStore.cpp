@@ -179,7 +179,7 @@ void AccountStore::Save(SqlConnection& c, const Account& before, const Account& 
       leaderboard_.Added(c, after.id, to);
   } else if (!after.banned) {
     leaderboard_.Moved(c, after.id, from, to);
-    if (before.username != after.username) leaderboard_.Renamed(c, to);
+    if (before.username != after.username) leaderboard_.Renamed(c, after.id, to);
   }
 }
 

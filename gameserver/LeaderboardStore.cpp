@@ -40,21 +40,22 @@ void LeaderboardStore::CountBoth(SqlConnection& c, std::int64_t accountId, std::
   Count(c, true, accountId, score / bandWidth, change);
 }
 
-void LeaderboardStore::Touched(SqlConnection& c, std::int64_t score) const {
+void LeaderboardStore::Touched(SqlConnection& c, std::int64_t accountId, std::int64_t score) const {
   c.Send(
       "UPDATE leaderboard_state SET version = version + 1, floor = COALESCE((SELECT score FROM accounts "
-      "WHERE banned = 0 ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?), -1) WHERE id = 1 AND ? >= floor",
-      {std::int64_t{listed + margin - 1}, score});
+      "WHERE banned = 0 ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?), -1) "
+      "WHERE id = ? AND ? >= (SELECT MIN(floor) FROM leaderboard_state)",
+      {std::int64_t{listed + margin - 1}, accountId % shards_ + 1, score});
 }
 
 void LeaderboardStore::Added(SqlConnection& c, std::int64_t accountId, std::int64_t score) const {
   CountBoth(c, accountId, score, +1);
-  Touched(c, score);
+  Touched(c, accountId, score);
 }
 
 void LeaderboardStore::Removed(SqlConnection& c, std::int64_t accountId, std::int64_t score) const {
   CountBoth(c, accountId, score, -1);
-  Touched(c, score);
+  Touched(c, accountId, score);
 }
 
 void LeaderboardStore::Moved(SqlConnection& c, std::int64_t accountId, std::int64_t from, std::int64_t to) const {
@@ -69,7 +70,7 @@ void LeaderboardStore::Moved(SqlConnection& c, std::int64_t accountId, std::int6
     Count(c, true, accountId, low / bandWidth, lowChange);
     Count(c, true, accountId, high / bandWidth, -lowChange);
   }
-  Touched(c, high);
+  Touched(c, accountId, high);
 }
 
 const char* LeaderboardStore::AheadOfColumn() {
@@ -78,11 +79,10 @@ const char* LeaderboardStore::AheadOfColumn() {
          "(a.score / 128 + 1) * 128)";
 }
 
-const char* LeaderboardStore::VersionColumn() { return "(SELECT version FROM leaderboard_state WHERE id = 1)"; }
+const char* LeaderboardStore::VersionColumn() { return "(SELECT SUM(version) FROM leaderboard_state)"; }
 
 std::int64_t LeaderboardStore::Version(SqlConnection& c) const {
-  const auto row = c.QueryOne("SELECT version FROM leaderboard_state WHERE id = 1");
-  return row ? row->Int(0) : 0;
+  return c.QueryOne("SELECT COALESCE(SUM(version), 0) FROM leaderboard_state")->Int(0);
 }
 
 std::vector<LeaderboardStore::Row> LeaderboardStore::Top(SqlConnection& c, int limit) const {
@@ -125,7 +125,10 @@ void LeaderboardStore::Recount(SqlConnection& c) const {
       "INSERT INTO standing_bands (band, shard, players) SELECT score / ?, shard, SUM(players) FROM standing_counts "
       "GROUP BY 1, 2",
       {bandWidth});
-  Touched(c, std::numeric_limits<std::int64_t>::max());
+  c.Exec(
+      "UPDATE leaderboard_state SET version = version + 1, floor = COALESCE((SELECT score FROM accounts "
+      "WHERE banned = 0 ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?), -1)",
+      {std::int64_t{listed + margin - 1}});
 }
 
 std::int64_t LeaderboardStore::DropEmpty(SqlConnection& c) const {

@@ -19,7 +19,10 @@ namespace gameserver {
 /// list: a player at or above the floor (the standing of the player `listed + margin` places down) who moves,
 /// comes, goes or is renamed. The margin is more than the transactions that can run side by side, so a change that
 /// one of them makes just below the list, unseen by another that drops a player out of it, cannot bring a player
-/// into the list without a version change.
+/// into the list without a version change. The version is the sum of a row per count shard, each moved by the
+/// writers of its shard's players, so that writers near the top do not all queue on one row; each row keeps the
+/// floor found at its last move, and the lowest of them is the floor a writer compares with (never above the true
+/// one: the move that lowers the true floor writes it).
 class LeaderboardStore {
  public:
   struct Row {
@@ -43,7 +46,7 @@ class LeaderboardStore {
   void Added(SqlConnection& c, std::int64_t accountId, std::int64_t score) const;
   void Moved(SqlConnection& c, std::int64_t accountId, std::int64_t from, std::int64_t to) const;
   void Removed(SqlConnection& c, std::int64_t accountId, std::int64_t score) const;
-  void Renamed(SqlConnection& c, std::int64_t score) const { Touched(c, score); }
+  void Renamed(SqlConnection& c, std::int64_t accountId, std::int64_t score) const { Touched(c, accountId, score); }
 
   /// The version of the list of the best players in `c`'s snapshot.
   std::int64_t Version(SqlConnection& c) const;
@@ -66,7 +69,7 @@ class LeaderboardStore {
   void CountBoth(SqlConnection& c, std::int64_t accountId, std::int64_t score, int change) const;
   /// A player with `score` changed: the list's version moves (and its floor is found again) when the player could
   /// be on it.
-  void Touched(SqlConnection& c, std::int64_t score) const;
+  void Touched(SqlConnection& c, std::int64_t accountId, std::int64_t score) const;
   int shards_;
 };
 

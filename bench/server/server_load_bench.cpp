@@ -284,14 +284,15 @@ BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+// A fixed count of requests, so that the ladder and its million changes are made once for each size.
 BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, sqlite, std::string("sqlite"))
     ->Arg(10000)
     ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, postgres, std::string("postgres"))
     ->Arg(10000)
     ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 BENCHMARK_MAIN();
