@@ -18,21 +18,13 @@ void LeaderboardStore::Count(SqlConnection& c, bool band, std::int64_t accountId
     return;
   }
   // The last player of a row takes it along; the row stays locked from the update on, so no one else can join it
-  // in between. Where statements go out together, the delete goes along unasked; elsewhere only when needed.
-  const char* drop = band ? "DELETE FROM standing_bands WHERE band = ? AND shard = ? AND players <= 0"
-                          : "DELETE FROM standing_counts WHERE score = ? AND shard = ? AND players <= 0";
-  if (c.Batches()) {
-    c.Send(band ? "UPDATE standing_bands SET players = players - 1 WHERE band = ? AND shard = ?"
-                : "UPDATE standing_counts SET players = players - 1 WHERE score = ? AND shard = ?",
-           {key, shard});
-    c.Send(drop, {key, shard});
-    return;
-  }
-  const auto left = c.QueryOne(
-      band ? "UPDATE standing_bands SET players = players - 1 WHERE band = ? AND shard = ? RETURNING players"
-           : "UPDATE standing_counts SET players = players - 1 WHERE score = ? AND shard = ? RETURNING players",
-      {key, shard});
-  if (left && left->Int(0) <= 0) c.Send(drop, {key, shard});
+  // in between. (Reading the count back instead would cost SQLite a table for RETURNING's rows each time.)
+  c.Send(band ? "UPDATE standing_bands SET players = players - 1 WHERE band = ? AND shard = ?"
+              : "UPDATE standing_counts SET players = players - 1 WHERE score = ? AND shard = ?",
+         {key, shard});
+  c.Send(band ? "DELETE FROM standing_bands WHERE band = ? AND shard = ? AND players <= 0"
+              : "DELETE FROM standing_counts WHERE score = ? AND shard = ? AND players <= 0",
+         {key, shard});
 }
 
 void LeaderboardStore::CountBoth(SqlConnection& c, std::int64_t accountId, std::int64_t score, int change) const {

@@ -74,7 +74,6 @@ class PostgresConnection : public SqlConnection {
   }
 
   void Send(std::string_view sql, const std::vector<SqlValue>& params = {}) override { Queue(sql, params); }
-  bool Batches() const override { return true; }
 
   SqlRows Query(std::string_view sql, const std::vector<SqlValue>& params = {}) override {
     Queue(sql, params);

@@ -55,8 +55,6 @@ class SqlConnection {
   /// Runs a statement whose result nobody reads. A back end may send it together with the next statement (or the
   /// commit), where its error then surfaces; either way the statements run in order.
   virtual void Send(std::string_view sql, const std::vector<SqlValue>& params = {}) { Exec(sql, params); }
-  /// Does Send go out with the next statement (so one more statement costs no wait)?
-  virtual bool Batches() const { return false; }
   virtual SqlRows Query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
   std::optional<SqlRow> QueryOne(std::string_view sql, const std::vector<SqlValue>& params = {});
   /// " FOR UPDATE" where the back end locks rows that way; "" where a write transaction already excludes others.
