@@ -81,8 +81,11 @@ bool EmbeddedService::Open() {
   }
   if (!db_) return false;
   log_ = std::make_unique<gameserver::AccessLog>("");
-  service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(),
-                                                       gameserver::ServiceOptions{});
+  gameserver::ServiceOptions options;
+  // The clock is the engine's, read on the main thread only; sessions of earlier launches are few (an account keeps
+  // at most a handful, the oldest closed by the next sign-in).
+  options.housekeeping = std::chrono::milliseconds(0);
+  service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(), options);
   gameserver::ApiLimits limits;
   limits.ratePerAddress = 0;
   limits.ratePerAccount = 0;

@@ -40,7 +40,7 @@ int SeedRivals(gameserver::Database& db, YorlaAPI::DateTime now) {
       if (accounts.NameTaken(c, gameserver::NameRules::Key(name))) continue;
       // Not 64 hex digits, so no id token's SHA-256 is ever this.
       const gameserver::Account fresh =
-          accounts.Create(c, "rival:" + std::to_string(i), name, gameserver::StartingState{}, now);
+          accounts.Create(c, "rival:" + std::to_string(i), name, gameserver::StartingState{}, now, now);
       gameserver::Account placed = fresh;
       // Every seventh name in turn (7 and 32 share no factor): both alphabets on every stretch of the ladder.
       placed.standing = StandingOf(i * 7 % kNames.size());
