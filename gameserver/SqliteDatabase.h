@@ -43,7 +43,10 @@ class SqliteDatabase : public Database {
 
  private:
   struct Pending;
-  void RunGroup(const std::vector<Pending*>& group);
+  /// Moves queued writers into `group` (up to maxGroup); returns how many.
+  std::size_t TakeQueued(std::vector<Pending*>& group);
+  /// Runs the group's works in one transaction, taking in writers that queue meanwhile, and commits.
+  void RunGroup(std::vector<Pending*>& group);
   void Checkpoints();
 
   std::filesystem::path file_;
