@@ -6,6 +6,7 @@
 // that their races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M
 // standing changes.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,17 @@ class FastClock : public ServerClock {
   Steady::time_point start_ = Steady::now();
   YorlaAPI::DateTime begin_ = SystemClock().Now();
 };
+
+/// CPU time of the whole process (the server and its clients) so far. On a machine that others load, what a
+/// request costs in CPU varies far less than how many requests a second it gets.
+std::chrono::microseconds ProcessCpu() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  const auto micros = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return micros(use.ru_utime) + micros(use.ru_stime);
+}
 
 /// The store of one benchmark: a SQLite file, or PostgreSQL started once for the whole program.
 std::string StoreUrl(const std::string& kind, const test_support::TempDir& dir, std::string* skip) {
@@ -148,6 +160,7 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
 
   struct Phase {
     double rate = 0;
+    double cpuMicrosPerRequest = 0;
     std::vector<std::int64_t> latencies;
     long failures = 0;
   };
@@ -156,6 +169,7 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     std::vector<std::vector<std::int64_t>> latencies(players.size());
     std::vector<std::thread> threads;
     const auto start = Steady::now();
+    const auto cpuStart = ProcessCpu();
     const auto end = start + phaseTime;
     for (std::size_t i = 0; i < players.size(); ++i) {
       threads.emplace_back([&, i] {
@@ -189,12 +203,14 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     for (auto& l : latencies) phase.latencies.insert(phase.latencies.end(), l.begin(), l.end());
     phase.rate =
         static_cast<double>(phase.latencies.size()) / std::chrono::duration<double>(Steady::now() - start).count();
+    phase.cpuMicrosPerRequest = static_cast<double>((ProcessCpu() - cpuStart).count()) /
+                                static_cast<double>(std::max<std::size_t>(1, phase.latencies.size()));
     phase.failures = failures;
     return phase;
   };
 
   for (auto _ : state) {
-    std::vector<double> ratios, ceilings, rates;
+    std::vector<double> ratios, ceilings, rates, constantCpu, mixCpu;
     std::vector<std::int64_t> latencies;
     long failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -202,6 +218,8 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
       ceilings.push_back(constant.rate);
       rates.push_back(mix.rate);
       ratios.push_back(mix.rate / constant.rate);
+      constantCpu.push_back(constant.cpuMicrosPerRequest);
+      mixCpu.push_back(mix.cpuMicrosPerRequest);
       latencies.insert(latencies.end(), mix.latencies.begin(), mix.latencies.end());
       failures += mix.failures + constant.failures;
     }
@@ -213,6 +231,8 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     state.counters["req_per_s"] = median(rates);
     state.counters["constant_req_per_s"] = median(ceilings);
     state.counters["of_constant_pct"] = 100 * median(ratios);
+    state.counters["cpu_us_per_req"] = median(mixCpu);
+    state.counters["constant_cpu_us_per_req"] = median(constantCpu);
     state.counters["p50_ms"] = loadclient::QuantileMs(latencies, 0.50);
     state.counters["p99_ms"] = loadclient::QuantileMs(latencies, 0.99);
     state.counters["failures"] = static_cast<double>(failures);
