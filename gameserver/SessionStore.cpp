@@ -15,13 +15,14 @@ void SessionStore::Open(SqlConnection& c, std::int64_t accountId, const std::str
                         YorlaAPI::DateTime now) const {
   c.Send("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)",
          {digest, accountId, Seconds(now + lifetime_)});
-  // The newest others are kept beside the new one; nothing is read back, so on PostgreSQL the statement goes out
-  // with the commit instead of costing a round trip of its own.
+  // The newest others are kept beside the new one, the rest go from the cap's newest on (with fewer there is no
+  // bound, and nothing compares true). Nothing is read back, so on PostgreSQL the statement goes out with the
+  // commit instead of costing a round trip of its own.
   c.Send(
-      "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM (SELECT token_hash, ROW_NUMBER() OVER "
-      "(ORDER BY expires_at DESC, token_hash DESC) AS newer FROM sessions WHERE account_id = ? AND token_hash <> ?) "
-      "AS others WHERE newer >= ?)",
-      {accountId, digest, std::int64_t{perAccount_}});
+      "DELETE FROM sessions WHERE account_id = ? AND token_hash <> ? AND (expires_at, token_hash) <= (SELECT "
+      "expires_at, token_hash FROM sessions WHERE account_id = ? AND token_hash <> ? ORDER BY expires_at DESC, "
+      "token_hash DESC LIMIT 1 OFFSET ?)",
+      {accountId, digest, accountId, digest, std::int64_t{perAccount_ - 1}});
 }
 
 std::optional<std::int64_t> SessionStore::Resolve(SqlConnection& c, const std::string& cookieValue,
