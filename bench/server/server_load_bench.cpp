@@ -3,8 +3,8 @@
 // SQLite and on PostgreSQL (a cluster of its own, fsync on). In turn with the mix, the same server answers a
 // constant (/ping) to as many clients: the ceiling of whatever HTTP layer the server has, which the mix is reported
 // against. The players join a ladder of other accounts, as on a live server, and the server's clock runs fast so
-// that their races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M
-// standing changes.
+// that their races are as far apart as real races. Then each operation of the mix alone, and last, the
+// leaderboard's cost with 10k and 1M accounts after 1M standing changes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -17,6 +17,7 @@
 
 #include "engine/platform/WebRequests.h"
 #include "gameserver/AccountStore.h"
+#include "gameserver/Form.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
 #include "gameserver/LeaderboardStore.h"
@@ -240,6 +241,60 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
   server.Stop();
 }
 
+/// One player alone, on one thread and without HTTP: what each operation of the mix costs the store and the rules
+/// on their own, each in its own transaction (the commits of a busy server are shared by groups of writers).
+void EachOperationAlone(benchmark::State& state, const std::string& kind) {
+  test_support::TempDir dir("yorla-bench");
+  ServerOptions options;
+  if (!ChooseStore(state, kind, dir, &options)) return;
+  options.accessLog = "";
+  options.sessionDays = 3650;
+  FastClock clock;
+  GameServer server(options, clock);
+  AddLadder(server.database(), ladder);
+  GameService& service = server.service();
+  std::string cookie = service.Login("alone", "Alone", "").sessionCookie;
+  server.database().Write([&](SqlConnection& c) {
+    c.Exec(
+        "UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00', free_from = '2000-01-01T00:00:00', "
+        "free_until = '9999-12-31T00:00:00' WHERE id = ?",
+        {std::int64_t{*service.Session(cookie)}});
+  });
+  std::mt19937 places(1);
+  std::chrono::duration<double, std::micro> spent[4] = {};
+  const auto form = [](const std::string& text) {
+    std::string why;
+    return *Form::Parse(text, &why);
+  };
+  for (auto _ : state) {
+    const auto t0 = Steady::now();
+    cookie = service.Login("alone", "Alone", cookie).sessionCookie;
+    const auto t1 = Steady::now();
+    const ApiReply race = service.UseHeart(
+        Caller::OfSession(cookie), form("use_at=" + engine::PercentEncode(YorlaAPI::FormatTimeText(clock.Now()))));
+    const auto t2 = Steady::now();
+    const ApiReply tier = service.TierUpdate(
+        Caller::OfSession(cookie),
+        form("target_tier=0&target_rating=0&ranking=" + std::to_string(places() % 10) + "&watched_ad=0"));
+    const auto t3 = Steady::now();
+    const ApiReply top = service.TopHundred(Caller::OfSession(cookie));
+    const auto t4 = Steady::now();
+    if (cookie.empty() || race.status != 200 || tier.status != 200 || top.status != 200) {
+      state.SkipWithError((race.body + tier.body + top.body).c_str());
+      break;
+    }
+    spent[0] += t1 - t0;
+    spent[1] += t2 - t1;
+    spent[2] += t3 - t2;
+    spent[3] += t4 - t3;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["sign_in_us"] = spent[0].count() / n;
+  state.counters["race_start_us"] = spent[1].count() / n;
+  state.counters["tier_update_us"] = spent[2].count() / n;
+  state.counters["top_100_us"] = spent[3].count() / n;
+}
+
 /// The leaderboard of a ladder of `range(0)` accounts after a million standing changes (random players moving to
 /// random standings, each in the store as a tier update makes it): the best hundred and the own row of a player
 /// far down, as one request asks for them.
@@ -304,6 +359,10 @@ BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(EachOperationAlone, sqlite, std::string("sqlite"))->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK_CAPTURE(EachOperationAlone, postgres, std::string("postgres"))
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 // A fixed count of requests, so that the ladder and its million changes are made once for each size.
 BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, sqlite, std::string("sqlite"))
     ->Arg(10000)
