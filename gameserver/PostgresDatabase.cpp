@@ -106,6 +106,16 @@ class PostgresConnection : public SqlConnection {
     QueueSimple("COMMIT");
     Flush();
   }
+  /// Ends a read-only transaction without waiting for the answer: its COMMIT cannot lose or change anything, so
+  /// the reader is answered a round trip sooner. The connection's next use reads the leftover answers first.
+  void CommitUnread() {
+    // Only once every statement before it has been read: an error of one must still reach the caller.
+    if (queued_ > 0 || !preparing_.empty()) return Commit();
+    QueueSimple("COMMIT");
+    if (PQpipelineSync(conn_) != 1) Broken("COMMIT");
+    unread_ += std::exchange(queued_, 0);
+    ++unreadSyncs_;
+  }
   /// Ends the transaction, reading (and dropping) whatever was still queued.
   void Rollback() {
     if (queued_ > 0) {
@@ -154,11 +164,26 @@ class PostgresConnection : public SqlConnection {
     last_ = it->first;
   }
 
+  /// Reads the answers of transactions that ended without waiting for them (CommitUnread). Whatever they say
+  /// changes nothing: those transactions only read.
+  void SkipUnread() {
+    for (; unread_ > 0; --unread_) {
+      Result r(PQgetResult(conn_));
+      if (!r) Broken("COMMIT");
+      while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    }
+    for (; unreadSyncs_ > 0; --unreadSyncs_) {
+      Result sync(PQgetResult(conn_));
+      if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) Broken("COMMIT");
+    }
+  }
+
   /// Sends what is queued and reads every answer: the last one, or the first error (what followed it was skipped).
   Result Flush() {
     const int queued = std::exchange(queued_, 0);
     const auto preparing = std::exchange(preparing_, {});
     if (PQpipelineSync(conn_) != 1) Broken(last_);
+    SkipUnread();
     Result last;
     std::optional<SqlError> error;
     for (int i = 0, p = 0; i < queued; ++i) {
@@ -189,6 +214,8 @@ class PostgresConnection : public SqlConnection {
   std::vector<std::pair<int, std::string>> preparing_;
   /// The statement last queued, for messages.
   std::string last_;
+  /// Answers still to read of transactions ended by CommitUnread, and their syncs.
+  int unread_ = 0, unreadSyncs_ = 0;
 };
 
 PostgresDatabase::PostgresDatabase(std::string url, std::size_t connections) : url_(std::move(url)) {
@@ -199,7 +226,7 @@ PostgresDatabase::PostgresDatabase(std::string url, std::size_t connections) : u
 
 PostgresDatabase::~PostgresDatabase() = default;
 
-void PostgresDatabase::Run(const char* begin, const std::function<void(SqlConnection&)>& work) {
+void PostgresDatabase::Run(const char* begin, bool readOnly, const std::function<void(SqlConnection&)>& work) {
   constexpr int attempts = 5;
   bool replaced = false, fresh = false;
   for (int attempt = 1;; ++attempt) {
@@ -209,7 +236,10 @@ void PostgresDatabase::Run(const char* begin, const std::function<void(SqlConnec
       lease->Begin(begin);
       work(*lease);
       committing = true;
-      lease->Commit();
+      if (readOnly)
+        lease->CommitUnread();
+      else
+        lease->Commit();
       return;
     } catch (const SqlError& e) {
       const bool broken = !lease->Healthy();
@@ -243,10 +273,10 @@ void PostgresDatabase::Run(const char* begin, const std::function<void(SqlConnec
   }
 }
 
-void PostgresDatabase::Write(const std::function<void(SqlConnection&)>& work) { Run("BEGIN", work); }
+void PostgresDatabase::Write(const std::function<void(SqlConnection&)>& work) { Run("BEGIN", false, work); }
 
 void PostgresDatabase::Read(const std::function<void(SqlConnection&)>& work) {
-  Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", work);
+  Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", true, work);
 }
 
 }  // namespace gameserver

@@ -24,7 +24,8 @@ class PostgresDatabase : public Database {
   int CountShards() const override { return 8; }
 
  private:
-  void Run(const char* begin, const std::function<void(SqlConnection&)>& work);
+  /// `readOnly`: the answer to the COMMIT is not waited for.
+  void Run(const char* begin, bool readOnly, const std::function<void(SqlConnection&)>& work);
 
   std::string url_;
   std::unique_ptr<ConnectionPool<PostgresConnection>> pool_;

@@ -15,12 +15,14 @@ void SessionStore::Open(SqlConnection& c, std::int64_t accountId, const std::str
                         YorlaAPI::DateTime now) const {
   c.Send("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)",
          {digest, accountId, Seconds(now + lifetime_)});
-  const std::int64_t open = c.QueryOne("SELECT COUNT(*) FROM sessions WHERE account_id = ?", {accountId})->Int(0);
-  if (open > perAccount_)
-    c.Send(
-        "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE account_id = ? AND "
-        "token_hash <> ? ORDER BY expires_at ASC, token_hash ASC LIMIT ?)",
-        {accountId, digest, open - perAccount_});
+  // The newest others are kept beside the new one, the rest go from the cap's newest on (with fewer there is no
+  // bound, and nothing compares true). Nothing is read back, so on PostgreSQL the statement goes out with the
+  // commit instead of costing a round trip of its own.
+  c.Send(
+      "DELETE FROM sessions WHERE account_id = ? AND token_hash <> ? AND (expires_at, token_hash) <= (SELECT "
+      "expires_at, token_hash FROM sessions WHERE account_id = ? AND token_hash <> ? ORDER BY expires_at DESC, "
+      "token_hash DESC LIMIT 1 OFFSET ?)",
+      {accountId, digest, accountId, digest, std::int64_t{perAccount_ - 1}});
 }
 
 std::optional<std::int64_t> SessionStore::Resolve(SqlConnection& c, const std::string& cookieValue,

@@ -310,11 +310,8 @@ void SqliteDatabase::Write(const std::function<void(SqlConnection&)>& work) {
   // nobody writes in.
   for (int round = 0; me.lead && round < maxRounds && !queue_.empty(); ++round) {
     std::vector<Pending*> group;
-    while (!queue_.empty() && group.size() < maxGroup) {
-      group.push_back(queue_.front());
-      queue_.pop_front();
-    }
     lock.unlock();
+    TakeQueued(group);
     RunGroup(group);
     lock.lock();
     for (Pending* p : group) {
@@ -334,7 +331,17 @@ void SqliteDatabase::Write(const std::function<void(SqlConnection&)>& work) {
   if (me.error) std::rethrow_exception(me.error);
 }
 
-void SqliteDatabase::RunGroup(const std::vector<Pending*>& group) {
+std::size_t SqliteDatabase::TakeQueued(std::vector<Pending*>& group) {
+  std::lock_guard lock(queueMutex_);
+  const std::size_t before = group.size();
+  while (!queue_.empty() && group.size() < maxGroup) {
+    group.push_back(queue_.front());
+    queue_.pop_front();
+  }
+  return group.size() - before;
+}
+
+void SqliteDatabase::RunGroup(std::vector<Pending*>& group) {
   SqliteConnection& c = *writer_;
   const auto abandon = [&](std::exception_ptr error) {
     for (Pending* p : group) p->error = error;
@@ -359,8 +366,12 @@ void SqliteDatabase::RunGroup(const std::vector<Pending*>& group) {
     abandon(std::current_exception());
     return;
   }
-  const bool alone = group.size() == 1;
-  for (Pending* p : group) {
+  // Writers that queue while the group works join it before the commit rather than wait for a commit of their
+  // own: the commit (the log's writes) is the dearest part of a small write.
+  for (std::size_t next = 0; next < group.size() || TakeQueued(group) > 0; ++next) {
+    Pending* p = group[next];
+    // The first work, while no other has joined, needs no savepoint: failing alone, it rolls back all there is.
+    const bool alone = group.size() == 1;
     try {
       if (!alone) c.Exec("SAVEPOINT work");
       (*p->work)(c);

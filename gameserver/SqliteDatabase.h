@@ -14,11 +14,11 @@ namespace gameserver {
 class SqliteConnection;
 
 /// One SQLite file in WAL mode. Readers run side by side on their own connections. Writers share one connection
-/// and commit in groups: the first writer to arrive runs the work of every writer queued behind it in one
-/// transaction, each work inside a savepoint of its own (so each is still applied whole or not at all, and alone
-/// fails alone), and commits once for all of them. That is what a SQLite commit costs most (its locks and the
-/// log's writes), so a group of writers costs about what one did. The server's own opening checkpoints the log on
-/// a thread of its own, so that no writer waits for the copy into the file and its fsync.
+/// and commit in groups: the first writer to arrive runs the work of every writer queued behind it, and of those that
+/// queue while it works, in one transaction, each work inside a savepoint of its own (so each is still applied whole or
+/// not at all, and alone fails alone), and commits once for all of them. That is what a SQLite commit costs most (its
+/// locks and the log's writes), so a group of writers costs about what one did. The server's own opening checkpoints
+/// the log on a thread of its own, so that no writer waits for the copy into the file and its fsync.
 class SqliteDatabase : public Database {
  public:
   /// `fullSync`: fsync the log at every commit (survives a power cut); otherwise at checkpoints only (survives a
@@ -43,7 +43,10 @@ class SqliteDatabase : public Database {
 
  private:
   struct Pending;
-  void RunGroup(const std::vector<Pending*>& group);
+  /// Moves queued writers into `group` (up to maxGroup); returns how many.
+  std::size_t TakeQueued(std::vector<Pending*>& group);
+  /// Runs the group's works in one transaction, taking in writers that queue meanwhile, and commits.
+  void RunGroup(std::vector<Pending*>& group);
   void Checkpoints();
 
   std::filesystem::path file_;

@@ -3,9 +3,10 @@
 // SQLite and on PostgreSQL (a cluster of its own, fsync on). In turn with the mix, the same server answers a
 // constant (/ping) to as many clients: the ceiling of whatever HTTP layer the server has, which the mix is reported
 // against. The players join a ladder of other accounts, as on a live server, and the server's clock runs fast so
-// that their races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M
-// standing changes.
+// that their races are as far apart as real races. Then each operation of the mix alone, and last, the
+// leaderboard's cost with 10k and 1M accounts after 1M standing changes.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "engine/platform/WebRequests.h"
 #include "gameserver/AccountStore.h"
+#include "gameserver/Form.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
 #include "gameserver/LeaderboardStore.h"
@@ -49,6 +51,17 @@ class FastClock : public ServerClock {
   Steady::time_point start_ = Steady::now();
   YorlaAPI::DateTime begin_ = SystemClock().Now();
 };
+
+/// CPU time of the whole process (the server and its clients) so far. On a machine that others load, what a
+/// request costs in CPU varies far less than how many requests a second it gets.
+std::chrono::microseconds ProcessCpu() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  const auto micros = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return micros(use.ru_utime) + micros(use.ru_stime);
+}
 
 /// The store of one benchmark: a SQLite file, or PostgreSQL started once for the whole program.
 std::string StoreUrl(const std::string& kind, const test_support::TempDir& dir, std::string* skip) {
@@ -148,6 +161,7 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
 
   struct Phase {
     double rate = 0;
+    double cpuMicrosPerRequest = 0;
     std::vector<std::int64_t> latencies;
     long failures = 0;
   };
@@ -156,6 +170,7 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     std::vector<std::vector<std::int64_t>> latencies(players.size());
     std::vector<std::thread> threads;
     const auto start = Steady::now();
+    const auto cpuStart = ProcessCpu();
     const auto end = start + phaseTime;
     for (std::size_t i = 0; i < players.size(); ++i) {
       threads.emplace_back([&, i] {
@@ -189,12 +204,14 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     for (auto& l : latencies) phase.latencies.insert(phase.latencies.end(), l.begin(), l.end());
     phase.rate =
         static_cast<double>(phase.latencies.size()) / std::chrono::duration<double>(Steady::now() - start).count();
+    phase.cpuMicrosPerRequest = static_cast<double>((ProcessCpu() - cpuStart).count()) /
+                                static_cast<double>(std::max<std::size_t>(1, phase.latencies.size()));
     phase.failures = failures;
     return phase;
   };
 
   for (auto _ : state) {
-    std::vector<double> ratios, ceilings, rates;
+    std::vector<double> ratios, ceilings, rates, constantCpu, mixCpu;
     std::vector<std::int64_t> latencies;
     long failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -202,6 +219,8 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
       ceilings.push_back(constant.rate);
       rates.push_back(mix.rate);
       ratios.push_back(mix.rate / constant.rate);
+      constantCpu.push_back(constant.cpuMicrosPerRequest);
+      mixCpu.push_back(mix.cpuMicrosPerRequest);
       latencies.insert(latencies.end(), mix.latencies.begin(), mix.latencies.end());
       failures += mix.failures + constant.failures;
     }
@@ -213,11 +232,67 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
     state.counters["req_per_s"] = median(rates);
     state.counters["constant_req_per_s"] = median(ceilings);
     state.counters["of_constant_pct"] = 100 * median(ratios);
+    state.counters["cpu_us_per_req"] = median(mixCpu);
+    state.counters["constant_cpu_us_per_req"] = median(constantCpu);
     state.counters["p50_ms"] = loadclient::QuantileMs(latencies, 0.50);
     state.counters["p99_ms"] = loadclient::QuantileMs(latencies, 0.99);
     state.counters["failures"] = static_cast<double>(failures);
   }
   server.Stop();
+}
+
+/// One player alone, on one thread and without HTTP: what each operation of the mix costs the store and the rules
+/// on their own, each in its own transaction (the commits of a busy server are shared by groups of writers).
+void EachOperationAlone(benchmark::State& state, const std::string& kind) {
+  test_support::TempDir dir("yorla-bench");
+  ServerOptions options;
+  if (!ChooseStore(state, kind, dir, &options)) return;
+  options.accessLog = "";
+  options.sessionDays = 3650;
+  FastClock clock;
+  GameServer server(options, clock);
+  AddLadder(server.database(), ladder);
+  GameService& service = server.service();
+  std::string cookie = service.Login("alone", "Alone", "").sessionCookie;
+  server.database().Write([&](SqlConnection& c) {
+    c.Exec(
+        "UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00', free_from = '2000-01-01T00:00:00', "
+        "free_until = '9999-12-31T00:00:00' WHERE id = ?",
+        {std::int64_t{*service.Session(cookie)}});
+  });
+  std::mt19937 places(1);
+  std::chrono::duration<double, std::micro> spent[4] = {};
+  const auto form = [](const std::string& text) {
+    std::string why;
+    return *Form::Parse(text, &why);
+  };
+  for (auto _ : state) {
+    const auto t0 = Steady::now();
+    cookie = service.Login("alone", "Alone", cookie).sessionCookie;
+    const auto t1 = Steady::now();
+    const ApiReply race = service.UseHeart(
+        Caller::OfSession(cookie), form("use_at=" + engine::PercentEncode(YorlaAPI::FormatTimeText(clock.Now()))));
+    const auto t2 = Steady::now();
+    const ApiReply tier = service.TierUpdate(
+        Caller::OfSession(cookie),
+        form("target_tier=0&target_rating=0&ranking=" + std::to_string(places() % 10) + "&watched_ad=0"));
+    const auto t3 = Steady::now();
+    const ApiReply top = service.TopHundred(Caller::OfSession(cookie));
+    const auto t4 = Steady::now();
+    if (cookie.empty() || race.status != 200 || tier.status != 200 || top.status != 200) {
+      state.SkipWithError((race.body + tier.body + top.body).c_str());
+      break;
+    }
+    spent[0] += t1 - t0;
+    spent[1] += t2 - t1;
+    spent[2] += t3 - t2;
+    spent[3] += t4 - t3;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["sign_in_us"] = spent[0].count() / n;
+  state.counters["race_start_us"] = spent[1].count() / n;
+  state.counters["tier_update_us"] = spent[2].count() / n;
+  state.counters["top_100_us"] = spent[3].count() / n;
 }
 
 /// The leaderboard of a ladder of `range(0)` accounts after a million standing changes (random players moving to
@@ -284,6 +359,10 @@ BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(EachOperationAlone, sqlite, std::string("sqlite"))->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK_CAPTURE(EachOperationAlone, postgres, std::string("postgres"))
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 // A fixed count of requests, so that the ladder and its million changes are made once for each size.
 BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, sqlite, std::string("sqlite"))
     ->Arg(10000)

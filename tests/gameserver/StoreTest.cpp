@@ -100,12 +100,14 @@ TEST(PostgresPool, AConnectionThatBrokeIsReplacedAndTheRequestAnswered) {
   if (!store.skip.empty()) GTEST_SKIP() << "PostgreSQL tests skipped: " << store.skip;
   ASSERT_TRUE(store.failure.empty()) << store.failure;
   const auto db = store.Open(4);
-  // Every connection of the pool is open and idle, then the server ends them all, as a restart does.
+  // Every connection of the pool is open and idle, each with the answer to its last read's COMMIT still unread,
+  // then the server ends them all, as a restart does.
   std::vector<std::thread> fill;
   std::atomic<int> waiting{0};
   for (int i = 0; i < 4; ++i)
     fill.emplace_back([&] {
-      db->Read([&](SqlConnection&) {
+      db->Read([&](SqlConnection& c) {
+        c.Query("SELECT 1");
         ++waiting;
         while (waiting < 4) std::this_thread::yield();
       });
