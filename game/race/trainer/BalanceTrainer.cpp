@@ -75,6 +75,9 @@ void StandAtTier(Tier tier) {
 }
 
 RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
+  // Each trial starts as a fresh launch does: assets that draw from the seeded source when first loaded (the
+  // backdrop's colours) draw again, so trial k of a batch is the race its seed gives alone.
+  engine::AssetDatabase::Instance().Clear();
   engine::Random::Seed(seed);
   engine::Engine eng;
   engine::PhysicsWorld::Install(eng);
