@@ -17,7 +17,8 @@ struct Options {
   std::string demoDir;
   std::string tier;
   bool checkData = false;
-  // The batch trainer: --train [--tier TIER|all] [--races N] [--brain smart|dumb|both] [--player hold|rhythm] [--json]
+  // The batch trainer: --train [--tier TIER|all] [--races N] [--brain smart|dumb|both] [--player hold|rhythm|human]
+  // [--json]
   bool train = false;
   int races = 10;
   std::string brain = "both";
@@ -77,7 +78,8 @@ inline Options ParseOptions(int argc, char** argv) {
     } else if (f == "--player") {
       if (auto v = value(f)) {
         o.player = *v;
-        if (o.player != "hold" && o.player != "rhythm") o.error = "--player is hold or rhythm";
+        if (o.player != "hold" && o.player != "rhythm" && o.player != "human")
+          o.error = "--player is hold, rhythm or human";
       }
     } else if (f == "--frames") {
       if (auto n = number(f, 0)) o.frames = static_cast<int>(*n);

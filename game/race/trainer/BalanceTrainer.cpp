@@ -47,6 +47,13 @@ bool InState(const StateBehaviour* b, const char* name) {
   return b->connectedFSM->currentState()->stateName == name;
 }
 
+/// The brain asset that plays the player's ball for `--player`.
+const char* PlayerBrainAsset(const std::string& player) {
+  if (player == "hold") return "just_input";
+  if (player == "human") return "human";
+  return "rhythm";
+}
+
 }  // namespace
 
 void StandAtTier(Tier tier) {
@@ -108,7 +115,7 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
     }
     if (playerController) playerController->brain = options.brain == "smart" ? smart : dumb;
   } else if (playerController) {
-    playerController->brain = Brain(options.player == "hold" ? "just_input" : "rhythm");
+    playerController->brain = Brain(PlayerBrainAsset(options.player));
   }
 
   // Nothing is drawn: effects and animations that only move pictures are switched off, which changes no race.
@@ -146,7 +153,10 @@ RaceRecord RunTrial(Tier tier, unsigned seed, const TrainerOptions& options) {
   record.trialLength = recorder.elapsed();
   record.playerFinished = playerFinishedAt >= 0;
   if (record.playerFinished && record.resultShown) record.resultDelay = record.raceLength - playerFinishedAt;
-  record.balls = recorder.Results();
+  std::vector<const Ball*> result;
+  if (record.resultShown && rank)
+    for (auto& b : rank->rank) result.push_back(b.get());
+  record.balls = recorder.Results(result);
   record.chunks = recorder.chunks();
   return record;
 }
@@ -169,7 +179,10 @@ std::string TrainerHeader(const TrainerOptions& options) {
     h += "ten racers of brain " + options.brain + ", trials of at most " +
          std::to_string(static_cast<int>(options.trialLimit)) + " s";
   else
-    h += "the player's finger " + std::string(options.player == "hold" ? "held throughout" : "in a rhythm") +
+    h += "the player " +
+         std::string(options.player == "hold"     ? "holding the finger throughout"
+                     : options.player == "rhythm" ? "pressing in a blind rhythm"
+                                                  : "played by the human model") +
          " against the game's opponents, until the result";
   return h;
 }
