@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/race/BallController.h"
+#include "game/race/FeverCapsule.h"
 #include "game/race/MapChunk.h"
 #include "game/race/ObstacleMovement.h"
 #include "game/race/RaceFixture.h"
@@ -24,9 +25,12 @@ class HumanPlayerBrainTest : public RaceTest {
     Start(ball_);
     ball_->GetComponent<BallController>()->ConnectBrain(brain);
   }
+  /// A chunk of the game without its capsules, so that no shield ever shows and only foresight carries the ball.
   engine::Node* Chunk(const std::string& name) {
     engine::Node* n = engine::Instantiate(engine::Loader::GetPrefab("race/chunks/" + name), {0, 0, 0});
     if (auto* chunk = n->GetComponent<MapChunk>()) chunk->SetPlayerBall(ball_);
+    for (FeverCapsule* c : n->GetComponentsInChildren<FeverCapsule>(true)) engine_->scenes().Destroy(&c->node());
+    Frames(1);
     return n;
   }
   /// Reads what the finger does each frame through the ball's controller.
