@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/WebOptions.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/Scene.h"
@@ -235,7 +236,7 @@ std::string Line(const Answer& a) {
 /// The platform services of one console run, in the prefs directory.
 void InstallServices(const std::filesystem::path& dir) {
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
-  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt"));
+  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
   // The same credential store as the game: the keyring when one answers.
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
 }

@@ -1,19 +1,27 @@
 // The game binary: window or headless play, scenarios, the data check and the API console.
+#include <yorla_version.h>
+
 #include <cstdio>
-#include <exception>
 
 #include "app/ApiConsole.h"
 #include "app/GameRunner.h"
 #include "app/Options.h"
 #include "app/TrainerCommand.h"
-#include "engine/log/Log.h"
 #include "engine/object/DataCheck.h"
 
 int main(int argc, char** argv) {
-  Options opt = ParseOptions(argc, argv);
+  Options opt = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!opt.error.empty()) {
     std::fprintf(stderr, "yorla: %s\n", opt.error.c_str());
     return 2;
+  }
+  if (opt.help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("yorla %s\n", YORLA_VERSION);
+    return 0;
   }
   if (opt.checkData) {
     auto errors = engine::CheckData();
@@ -28,6 +36,7 @@ int main(int argc, char** argv) {
     console.prefsDir = opt.prefsDir;
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
+  if (opt.startOver) return StartOver(opt.prefsDir);
   if (opt.train) return RunTrainerCommand(opt.tier, opt.races, opt.seed, opt.brain, opt.player, opt.json);
   GameLaunch launch;
   launch.headless = opt.headless;
@@ -39,6 +48,7 @@ int main(int argc, char** argv) {
   launch.scene = opt.scene;
   launch.lang = opt.lang;
   launch.apiHost = opt.apiHost;
+  launch.pseudo = opt.pseudo;
   launch.demoDir = opt.demoDir;
   launch.tier = opt.tier;
   return RunGame(launch);

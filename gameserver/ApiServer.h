@@ -5,7 +5,7 @@
 
 #include "gameserver/AccessLog.h"
 #include "gameserver/GameService.h"
-#include "gameserver/HttpListener.h"
+#include "gameserver/HttpMessage.h"
 #include "gameserver/Metrics.h"
 #include "gameserver/RateLimiter.h"
 #include "gameserver/TrustedProxies.h"
@@ -39,7 +39,7 @@ class ApiServer {
  private:
   struct Route {
     bool needsSession;
-    std::function<ApiReply(std::int64_t account, const Form& form)> handle;
+    std::function<ApiReply(const Caller& who, const Form& form)> handle;
   };
   /// What one request gathers on its way to the access log.
   struct Trace {

@@ -419,6 +419,15 @@ void MakeBalls() {
     s.Draw(arc, Line(Alpha(kWhite, 0.8), 3));
     AddWorld("balls", std::string(name), s, 0, 0, 100, 100);
   }
+  {
+    // A rival's ring, drawn in white to be tinted in the rival's own colour; its dark edges stay dark under any tint,
+    // so a light colour still shows on a light sea.
+    Svg s;
+    s.Circle(50, 50, 46, Fill(Alpha(kWhite, 0.22)));
+    s.Circle(50, 50, 45, Line(Hex(0x0A1C36, 0.85), 10));
+    s.Circle(50, 50, 45, Line(kWhite, 6.5));
+    AddWorld("balls", "rival_ring", s, 0, 0, 100, 100);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1268,6 +1277,50 @@ void MakeUi() {
     hl.M(20, 34).Q(26, 20, 40, 16);
     s.Draw(hl, Line(Alpha(kWhite, 0.8), 4));
     AddUi("ui", "gauge_slot", s, 88, 88);
+  }
+  {
+    Svg s;  // an opaque label: a hint over the race
+    s.Rect(2, 2, 116, 44, 22, Outlined(Hex(0x12305A), Hex(0x0A1C36), 4));
+    AddUi("ui", "pill", s, 120, 48, Border(23, 23, 23, 23));
+  }
+  // The race's progress bar: a track to stretch, the racers' dots (tinted), the player's tag and the finish flag.
+  {
+    Svg s;
+    s.Rect(1, 1, 22, 118, 11, Fill(Hex(0x0A1C36, 0.8)));
+    s.Rect(5, 5, 14, 110, 7, Fill(kWhite));
+    AddUi("ui", "track", s, 24, 120, Border(12, 14, 12, 14));
+  }
+  for (auto [name, size] : {std::pair{"dot", 40}, std::pair{"dot_small", 26}}) {
+    Svg s;  // drawn at the size it is shown, so its edge stays round
+    const double r = size / 2.0;
+    s.Circle(r, r, r - 1, Fill(Hex(0x0A1C36)));
+    s.Circle(r, r, r - 1 - size / 8.0, Fill(kWhite));
+    AddUi("ui", name, s, size, size);
+  }
+  {
+    Svg s;  // a tag pointing left at the player's dot
+    Path tag;
+    tag.M(2, 24)
+        .L(16, 6)
+        .Q(18, 3, 22, 3)
+        .L(88, 3)
+        .Q(94, 3, 94, 9)
+        .L(94, 39)
+        .Q(94, 45, 88, 45)
+        .L(22, 45)
+        .Q(18, 45, 16, 42)
+        .Z();
+    s.Draw(tag, Outlined(Hex(0xFFD54A), Hex(0x0A1C36), 3));
+    AddUi("ui", "you_tag", s, 96, 48);
+  }
+  {
+    Svg s;  // the finish: a chequered flag on a pole
+    s.Rect(8, 4, 6, 58, 3, Outlined(Hex(0xE8EEF5), Hex(0x0A1C36), 2.5));
+    s.Rect(14, 6, 44, 30, 2, Outlined(kWhite, Hex(0x0A1C36), 3));
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col)
+        if ((row + col) % 2 == 0) s.Rect(15.5 + col * 10.25, 7.5 + row * 9, 10.25, 9, 0, Fill(Hex(0x1B1B2F)));
+    AddUi("ui", "finish_flag", s, 64, 64);
   }
   {
     Svg s;  // the top banner: deep water with a wavy lower edge

@@ -3,6 +3,7 @@
 #   ${YORLA_GEN_DIR}/art/<group>/<name>.png   every sprite, rasterised from SVG by rsvg-convert
 #   ${YORLA_GEN_DIR}/art/manifest.json        size and pixels per unit of every sprite, character colours
 #   ${YORLA_GEN_DIR}/sounds/<name>.wav        effects and the music loop
+#   ${YORLA_GEN_DIR}/icons/hicolor/...        the desktop icon in the hicolor sizes
 #
 # artgen writes one SVG per sprite (only when its text changed) into the build tree; the rasteriser
 # then redraws only the PNGs older than their SVG. A stamp stands for the whole art folder, so a
@@ -48,4 +49,20 @@ add_custom_command(
   COMMENT "Synthesising sounds into ${YORLA_GEN_DIR}/sounds"
   VERBATIM)
 
-add_custom_target(yorla_assets ALL DEPENDS ${YORLA_ART_STAMP} ${YORLA_ART_DIR}/manifest.json ${YORLA_SOUND_FILES})
+# The game's icon for the desktop, from the same source as the window's (the sprite app/icon): the hicolor theme's
+# sizes, installed under share/icons.
+set(YORLA_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(YORLA_ICON_FILES "")
+foreach(size ${YORLA_ICON_SIZES})
+  set(icon ${YORLA_GEN_DIR}/icons/hicolor/${size}x${size}/apps/${YORLA_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${YORLA_GEN_DIR}/icons/hicolor/${size}x${size}/apps
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -f png -o ${icon} ${CMAKE_SOURCE_DIR}/data/art/app/icon.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/art/app/icon.svg
+    VERBATIM)
+  list(APPEND YORLA_ICON_FILES ${icon})
+endforeach()
+
+add_custom_target(yorla_assets ALL DEPENDS ${YORLA_ART_STAMP} ${YORLA_ART_DIR}/manifest.json ${YORLA_SOUND_FILES}
+  ${YORLA_ICON_FILES})

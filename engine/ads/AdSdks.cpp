@@ -2,18 +2,18 @@
 
 #include "engine/ads/DesktopAdUnitSdk.h"
 #include "engine/ads/DesktopPlacementSdk.h"
+#include "engine/context/Context.h"
 
 namespace engine::ads {
 
 namespace {
-std::unique_ptr<AdUnitSdk>& AdUnitSlot() {
-  static std::unique_ptr<AdUnitSdk> sdk;
-  return sdk;
-}
-std::unique_ptr<PlacementSdk>& PlacementSlot() {
-  static std::unique_ptr<PlacementSdk> sdk;
-  return sdk;
-}
+/// A context's ad SDKs (its engine's).
+struct Installed {
+  std::unique_ptr<AdUnitSdk> adUnit;
+  std::unique_ptr<PlacementSdk> placement;
+};
+std::unique_ptr<AdUnitSdk>& AdUnitSlot() { return Context::Here<Installed>().adUnit; }
+std::unique_ptr<PlacementSdk>& PlacementSlot() { return Context::Here<Installed>().placement; }
 }  // namespace
 
 AdUnitSdk& AdSdks::AdUnit() {

@@ -5,6 +5,8 @@
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/DesktopAdSettings.h"
+#include "engine/context/Context.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
 #include "engine/object/Reflect.h"
@@ -44,10 +46,7 @@ void Remove(Ref<Node>& ref) {
 }
 }  // namespace
 
-AdStage& AdStage::Instance() {
-  static AdStage stage;
-  return stage;
-}
+AdStage& AdStage::Instance() { return Context::Here<AdStage>(); }
 
 DesktopAdSettings& AdStage::Settings() const {
   try {
@@ -219,6 +218,17 @@ void AdStage::Tick(float seconds) {
     }
   for (auto& p : due) p.done(p.filled);
   if (!session_) return;
+  // The ad covers the game, so the back button is the ad's: it skips or closes when the ad's buttons would.
+  if (Input::GetKeyDown(Key::Escape)) {
+    if (canSkip()) {
+      Skip();
+      return;
+    }
+    if (canClose()) {
+      Close();
+      return;
+    }
+  }
   if (session_->kind == Kind::Rewarded && !session_->rewarded &&
       now_ - session_->openedAt >= Settings().rewardedSeconds - 1e-6) {
     session_->rewarded = true;

@@ -20,7 +20,8 @@ class DesktopAdSettings;
 /// skip and close, the banner strip, and the overlays on the canvas. The overlays live in a scene of their own
 /// ("Ads", made on first use in the running engine) on a canvas above the game's. While a full-screen ad is open
 /// game time stands still (time scale 0) and comes back as it was when the ad closes. It runs on real time, so it
-/// works while the game is stopped. Main thread only.
+/// works while the game is stopped. The back button (Escape) belongs to the open ad: it skips or closes it when its
+/// skip or close button shows, and does nothing before. Main thread only.
 class AdStage {
  public:
   enum class Kind { Interstitial, Rewarded };
@@ -33,6 +34,7 @@ class AdStage {
     std::function<void(Outcome)> closed;
   };
 
+  /// The current context's stage (its engine's).
   static AdStage& Instance();
 
   /// The settings asset (DesktopAdSettings::kAssetPath), or defaults when there is none.

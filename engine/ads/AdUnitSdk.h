@@ -27,6 +27,8 @@ class AdUnitAd {
   Event<> OnAdOpening;
   /// A full-screen ad is gone again.
   Event<> OnAdClosed;
+  /// A full-screen ad asked to show could not (another one is open), with the reason. Banners: never.
+  Event<const std::string&> OnAdFailedToShow;
 
   /// Starts loading; OnAdLoaded or OnAdFailedToLoad follows later, never during the call.
   virtual void LoadAd(const AdRequest& request) = 0;
@@ -45,16 +47,17 @@ class BannerView : public AdUnitAd {
 /// A full-screen ad shown once between two screens.
 class InterstitialAd : public AdUnitAd {
  public:
-  /// Opens the loaded ad; nothing when it is not loaded or another full-screen ad is open.
+  /// Opens the loaded ad; nothing when it is not loaded, OnAdFailedToShow when another full-screen ad is open.
   virtual void Show() = 0;
 };
 
 /// A full-screen video that pays a reward when watched to the end.
 class RewardedAd : public AdUnitAd {
  public:
-  /// Raised when the video has played to its end, before the ad closes.
+  /// Raised when the video has played to its end, before the ad closes. A video skipped or closed before its end
+  /// raises only OnAdClosed.
   Event<> OnUserEarnedReward;
-  /// Opens the loaded ad; nothing when it is not loaded or another full-screen ad is open.
+  /// Opens the loaded ad; nothing when it is not loaded, OnAdFailedToShow when another full-screen ad is open.
   virtual void Show() = 0;
 };
 

@@ -99,6 +99,7 @@ class DesktopFullScreen final : public DesktopAd<Base> {
     if (!AdStage::Instance().ShowFullScreen(kind, this->unit_, std::move(l))) {
       this->loaded_ = true;
       Log::Info("Ads :: " + this->unit_ + " not shown: another ad is open");
+      this->OnAdFailedToShow.Invoke("another ad is open");
     }
   }
 };

@@ -3,19 +3,16 @@
 #include <AL/al.h>
 #include <sndfile.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
-
-#ifndef YORLA_GEN_DIR
-#define YORLA_GEN_DIR "."
-#endif
 
 namespace engine {
 
@@ -40,8 +37,7 @@ class ClipCatalog {
   }
   std::string Directory() const {
     if (haveDir_) return dir_;
-    if (const char* e = std::getenv("YORLA_SOUNDS"); e && *e) return e;
-    return std::string(YORLA_GEN_DIR) + "/sounds";
+    return ProgramFolder("sounds", "YORLA_SOUNDS");
   }
   void ReleaseAll() {
     for (auto& [_, c] : clips_) c->ReleaseBuffer();
@@ -157,6 +153,13 @@ void AudioClip::Forget() {
   frames_ = channels_ = sampleRate_ = 0;
 }
 
+namespace {
+/// Whether an engine was told that its clips play as silence (once per engine).
+struct SilenceWarned {
+  bool warned = false;
+};
+}  // namespace
+
 void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx) {
   if (j.is_null()) {
     v = nullptr;
@@ -168,8 +171,7 @@ void Serializer<AudioClip*>::Read(const json& j, AudioClip*& v, LoadContext& ctx
   if (!AudioClip::Exists(name)) {
     std::error_code ec;
     if (std::filesystem::is_directory(AudioClip::SoundDirectory(), ec)) ctx.Fail("unknown sound \"" + name + "\"");
-    static bool warned = false;
-    if (!warned) {
+    if (bool& warned = Context::Here<SilenceWarned>().warned; !warned) {
       warned = true;
       Log::Warning("No sounds in " + AudioClip::SoundDirectory() + ": clips play as silence");
     }

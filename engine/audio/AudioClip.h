@@ -17,8 +17,8 @@ class AudioClip {
   static AudioClip* Get(std::string_view name);
   /// True when the sound's file is in the sound directory.
   static bool Exists(std::string_view name);
-  /// Where the sounds are read from: `${YORLA_GEN_DIR}/sounds` unless the YORLA_SOUNDS environment variable or this
-  /// call says otherwise. Clips handed out before read their files again from the new place.
+  /// Where the sounds are read from: ProgramFolder("sounds", "YORLA_SOUNDS") unless this call says
+  /// otherwise. Clips handed out before read their files again from the new place.
   static void SetSoundDirectory(std::string dir);
   static std::string SoundDirectory();
 

@@ -28,6 +28,7 @@ void Log::RemoveSink(LogSink* sink) {
   s.erase(std::remove(s.begin(), s.end(), sink), s.end());
 }
 void Log::SetStderr(bool on) { g_stderr = on; }
+bool Log::stderrOn() { return g_stderr; }
 
 bool CaptureSink::Contains(std::string_view text) const { return Count(text) > 0; }
 int CaptureSink::Count(std::string_view text) const {

@@ -14,7 +14,8 @@ class LogSink {
   virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-/// The engine log. Lines go to stderr (unless muted) and to every attached sink, on the main thread.
+/// The engine log. Lines go to stderr (unless muted) and to every attached sink, on the main thread. The process's,
+/// not an engine's: stderr is the process's, and yorla-server, which has no engine, writes to it too.
 class Log {
  public:
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }
@@ -26,6 +27,19 @@ class Log {
   static void RemoveSink(LogSink* sink);
   /// Headless runs and tests may mute stderr; sinks still receive every line.
   static void SetStderr(bool on);
+  static bool stderrOn();
+};
+
+/// Mutes stderr while it lives (a test, a batch of trials), then sets it back as it was.
+class StderrMute {
+ public:
+  StderrMute() : was_(Log::stderrOn()) { Log::SetStderr(false); }
+  ~StderrMute() { Log::SetStderr(was_); }
+  StderrMute(const StderrMute&) = delete;
+  StderrMute& operator=(const StderrMute&) = delete;
+
+ private:
+  bool was_;
 };
 
 /// Keeps every line for tests; attaches itself for its lifetime.

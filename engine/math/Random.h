@@ -2,9 +2,13 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/context/Context.h"
+
 namespace engine {
 
-/// The one seeded random source: a seed reproduces a race.
+/// The one seeded random source: a seed reproduces a race. Each context has its own (an engine's), which starts as
+/// a copy of the process's source as it is when the engine first draws; so a program seeds before it makes the
+/// engine (or the engine's source once it exists), and two engines never draw from one source.
 class Random {
  public:
   static void Seed(uint32_t seed) { Engine().seed(seed); }
@@ -28,9 +32,19 @@ class Random {
   static float Value() { return Range(0.f, 1.f); }
 
  private:
+  struct Source {
+    std::mt19937 engine{12345u};
+    bool started = false;
+  };
   static std::mt19937& Engine() {
-    static std::mt19937 e(12345u);
-    return e;
+    Source& s = Context::Here<Source>();
+    if (!s.started) [[unlikely]]
+      Start(s);
+    return s.engine;
+  }
+  static void Start(Source& s) {
+    s.started = true;
+    if (Context& process = Context::Process(); &Context::Current() != &process) s.engine = process.Get<Source>().engine;
   }
 };
 

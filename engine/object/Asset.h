@@ -10,7 +10,7 @@ namespace engine {
 
 class Reflector;
 
-/// A shared configuration asset (data/assets/<path>.json): one instance per program run.
+/// A shared configuration asset (data/assets/<path>.json): one instance per engine, shared by its scenes.
 class Asset : public Object {
  public:
   ~Asset() override = default;
@@ -22,9 +22,10 @@ class Asset : public Object {
   std::string assetPath;
 };
 
-/// Loads and keeps the configuration assets.
+/// Loads and keeps the configuration assets: one database per context, so an engine's assets go with it.
 class AssetDatabase {
  public:
+  /// The current context's database.
   static AssetDatabase& Instance();
 
   /// The asset at `path` (without "asset:" and ".json"), loaded on first use. Throws LoadError on bad data.
@@ -46,8 +47,6 @@ class AssetDatabase {
   std::vector<Asset*> Loaded() const;
   /// When false, loading skips OnEnable (the data check).
   void SetEnableOnLoad(bool on) { enableOnLoad_ = on; }
-  /// Forgets every asset (tests start from a clean slate).
-  void Clear();
 
  private:
   struct Item {

@@ -29,6 +29,9 @@ enum FrameHook : uint8_t {
   kUpdateHook = 2,
   kLateUpdateHook = 4,
   kEveryFrameHook = kStartHook | kUpdateHook | kLateUpdateHook,
+  /// Not a hook: the type's Update and LateUpdate only change what is drawn (it says `kOnlyLooks = true`), so the
+  /// frame skips them while nothing draws.
+  kOnlyLooksHooks = 8,
 };
 
 /// Base of every scene component. Owned by its node; reach others through Ref<T>.
@@ -41,6 +44,8 @@ enum FrameHook : uint8_t {
 ///   Start, Update and LateUpdate run in scene load order and hierarchy order (a node's components in their order,
 ///   then its children depth first). Only the types that override them are visited: AddComponent and the type
 ///   registry know that at compile time (Make<T>); a component attached any other way is visited for all three.
+///   A type whose Update and LateUpdate only change the picture (particles, trails, procedural animations) declares
+///   `static constexpr bool kOnlyLooks = true;`: while nothing draws the frames those two are not called.
 /// - OnDestroy: when the engine destroys the component or its node (at the end of the frame of Destroy).
 /// - OnTriggerEnter2D: after the physics step, once per new contact of a trigger on this node.
 class Component : public Object, public RoutineOwner {
@@ -94,6 +99,8 @@ class Component : public Object, public RoutineOwner {
     if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kStartHook;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdateHook;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdateHook;
+    if constexpr (requires { T::kOnlyLooks; })
+      if (T::kOnlyLooks) m |= kOnlyLooksHooks;
     return m;
   }
   /// Makes a T that the frame visits only for the hooks T overrides. Components made any other way are visited for

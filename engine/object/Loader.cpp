@@ -1,20 +1,29 @@
 #include "engine/object/Loader.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {
 
+namespace {
+struct DataFolder {
+  std::string dir;
+};
+}  // namespace
+
 std::string DataDir() {
-  if (const char* d = std::getenv("YORLA_DATA"); d && *d) return d;
-  return YORLA_DATA_DIR;
+  if (auto* set = Context::Current().Find<DataFolder>(); set && !set->dir.empty()) return set->dir;
+  return ProgramFolder("data", "YORLA_DATA");
 }
+
+void SetDataDir(std::string dir) { Context::Here<DataFolder>().dir = std::move(dir); }
 
 namespace {
 /// Why a type named in data cannot be made: unknown, or registered only as a base.
@@ -116,10 +125,7 @@ void Serializer<Color>::Read(const json& j, Color& v, LoadContext& ctx) {
 
 // ---- Assets --------------------------------------------------------------------------------------------------
 
-AssetDatabase& AssetDatabase::Instance() {
-  static AssetDatabase db;
-  return db;
-}
+AssetDatabase& AssetDatabase::Instance() { return Context::Here<AssetDatabase>(); }
 
 Asset* AssetDatabase::Add(std::string path, std::unique_ptr<Asset> asset) {
   asset->assetPath = path;
@@ -134,7 +140,7 @@ Asset* AssetDatabase::Load(std::string_view path) {
   for (auto& l : loading_)
     if (l == path) throw LoadError("asset " + std::string(path) + " refers to itself");
   std::string file = DataDir() + "/assets/" + std::string(path) + ".json";
-  json j = Loader::ReadJsonFile(file);
+  const json& j = Loader::ReadDataFile(file);
   LoadContext ctx(file);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) ctx.Fail("an asset needs a \"type\"");
   auto asset = TypeRegistry::Instance().CreateAsset(j["type"].get<std::string>());
@@ -155,8 +161,6 @@ Asset* AssetDatabase::Load(std::string_view path) {
   return raw;
 }
 
-void AssetDatabase::Clear() { items_.clear(); }
-
 std::vector<Asset*> AssetDatabase::Loaded() const {
   std::vector<Asset*> out;
   for (auto& item : items_) out.push_back(item.asset.get());
@@ -166,9 +170,11 @@ std::vector<Asset*> AssetDatabase::Loaded() const {
 // ---- Prefabs and scenes ----------------------------------------------------------------------------------------
 
 namespace {
+/// Parsed prefab files by full file name, for the whole program run.
 std::map<std::string, std::unique_ptr<Prefab>, std::less<>>& Prefabs() {
-  static std::map<std::string, std::unique_ptr<Prefab>, std::less<>> p;
-  return p;
+  // Never destroyed: pools name their prefab by address, and may outlive static destruction order.
+  static auto* p = new std::map<std::string, std::unique_ptr<Prefab>, std::less<>>();
+  return *p;
 }
 constexpr int kMaxPrefabDepth = 24;
 }  // namespace
@@ -200,19 +206,25 @@ json Loader::ReadJsonFile(const std::string& file) {
   }
 }
 
+const json& Loader::ReadDataFile(const std::string& file) {
+  // Never destroyed, like the prefabs.
+  static auto* files = new std::map<std::string, json, std::less<>>();
+  auto it = files->find(file);
+  if (it == files->end()) it = files->emplace(file, ReadJsonFile(file)).first;
+  return it->second;
+}
+
 Prefab* Loader::GetPrefab(std::string_view path) {
+  std::string file = DataDir() + "/prefabs/" + std::string(path) + ".json";
   auto& p = Prefabs();
-  auto it = p.find(path);
+  auto it = p.find(file);
   if (it != p.end()) return it->second.get();
   auto prefab = std::make_unique<Prefab>();
   prefab->path = std::string(path);
-  prefab->data = ReadJsonFile(DataDir() + "/prefabs/" + std::string(path) + ".json");
-  if (!prefab->data.is_object())
-    throw LoadError(DataDir() + "/prefabs/" + std::string(path) + ".json: a prefab is one node object");
-  return p.emplace(std::string(path), std::move(prefab)).first->second.get();
+  prefab->data = ReadJsonFile(file);
+  if (!prefab->data.is_object()) throw LoadError(file + ": a prefab is one node object");
+  return p.emplace(std::move(file), std::move(prefab)).first->second.get();
 }
-
-void Loader::ClearPrefabs() { Prefabs().clear(); }
 
 void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isInstance) {
   static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
@@ -345,7 +357,7 @@ std::unique_ptr<Node> Loader::BuildPrefab(const Prefab& prefab, LoadContext* out
 }
 
 void Loader::BuildScene(Scene& scene, const std::string& file, bool checkOnly) {
-  json j = ReadJsonFile(file);
+  const json& j = ReadDataFile(file);
   LoadContext ctx(file);
   ctx.checkOnly = checkOnly;
   if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array()) ctx.Fail("a scene needs \"nodes\": [...]");

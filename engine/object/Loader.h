@@ -13,7 +13,8 @@ namespace engine {
 
 class LoadContext;
 
-/// A prefab: a node tree in data/prefabs/<path>.json, instantiated with Instantiate.
+/// A prefab: a node tree in data/prefabs/<path>.json, instantiated with Instantiate. Read once per program run and
+/// never changed, so every engine shares it (and its address names its pool).
 class Prefab {
  public:
   std::string path;
@@ -26,8 +27,12 @@ struct Serializer<Prefab*> {
   static void Read(const json& j, Prefab*& v, LoadContext& ctx);
 };
 
-/// Where data/ lives: the YORLA_DATA environment variable, else the source tree's data folder.
+/// Where the scenes, prefabs and assets live: the folder set for the current context, else
+/// ProgramFolder("data", "YORLA_DATA").
 std::string DataDir();
+/// Sets the data folder of the current context (an engine's: it goes with the engine); empty leaves it to DataDir's
+/// other sources.
+void SetDataDir(std::string dir);
 
 /// Builds scenes, prefab instances and assets from JSON.
 ///
@@ -38,13 +43,18 @@ class Loader {
   static std::string ScenePath(std::string_view name);
   /// Parses a JSON file; a missing or malformed file is a LoadError naming it.
   static json ReadJsonFile(const std::string& file);
+  /// ReadJsonFile for the data files (scenes and assets): parsed once per program run and kept, a memo of the file's
+  /// contents keyed by its full name that every engine shares (data files do not change while the game runs), so an
+  /// engine per trial rebuilds its scenes and assets without reading them again.
+  static const json& ReadDataFile(const std::string& file);
   /// Fills `scene` from a scene file without activating anything.
   static void BuildScene(Scene& scene, const std::string& file, bool checkOnly = false);
   /// Builds the prefab's node tree (not activated, not attached). Its own refs are resolved.
   static std::unique_ptr<Node> BuildPrefab(const Prefab& prefab, LoadContext* outer = nullptr,
                                            const json* instance = nullptr, int depth = 0);
+  /// The prefab at `path` under DataDir(). Its file is read once per program run: a memo of the file's contents,
+  /// keyed by the file's full name, that every engine shares (data files do not change while the game runs).
   static Prefab* GetPrefab(std::string_view path);
-  static void ClearPrefabs();
   /// Makes the components of an inactive pooled instance new again: its next activation sends Awake, and Start
   /// follows in the next start phase.
   static void Renew(Node& instance);

@@ -18,6 +18,7 @@ Node::~Node() {
 
 namespace {
 Vec2 RotateVec(Vec2 v, float deg) {
+  if (deg == 0.f) return v;  // most nodes never turn: spare them the sine and cosine
   float r = deg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
@@ -26,8 +27,10 @@ Vec2 RotateVec(Vec2 v, float deg) {
 Vec3 Node::position() const {
   if (!parent_) return localPosition_;
   Vec2 w = parent_->TransformPoint(localPosition_.xy());
-  return {w.x, w.y, parent_->position().z + localPosition_.z};
+  return {w.x, w.y, parent_->WorldZ() + localPosition_.z};
 }
+
+float Node::WorldZ() const { return parent_ ? parent_->WorldZ() + localPosition_.z : localPosition_.z; }
 
 Vec2 Node::TransformPoint(Vec2 local) const {
   Vec2 p{local.x * localScale_.x, local.y * localScale_.y};
@@ -64,7 +67,7 @@ void Node::SetPosition(Vec3 world) {
     return;
   }
   Vec2 l = parent_->InverseTransformPoint(world.xy());
-  SetLocalPosition({l.x, l.y, world.z - parent_->position().z});
+  SetLocalPosition({l.x, l.y, world.z - parent_->WorldZ()});
 }
 
 float Node::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }

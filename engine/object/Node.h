@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -80,10 +82,16 @@ class Node : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  /// The first component that is a T. For a final T the type is compared, not cast: cheap enough for every frame.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+    for (auto& c : components_) {
+      if constexpr (std::is_final_v<T>) {
+        if (typeid(*c) == typeid(T) && !c->destroyQueued_) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
@@ -146,6 +154,8 @@ class Node : public Object {
     for (auto& ch : children_) ch->CollectInChildren(out, includeInactive);
   }
   void SetSceneRecursive(Scene* s);
+  /// position().z, without the rest of position().
+  float WorldZ() const;
   /// Sends Awake/OnEnable or OnDisable to the subtree after an activation change.
   void PropagateActivation(bool nowActive, bool isOrigin = false);
   void TransformChanged() {

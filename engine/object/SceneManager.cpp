@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/object/Loader.h"
 
 namespace engine {
 
 namespace {
-SceneManager* g_current = nullptr;
-}
+struct CurrentScenes {
+  SceneManager* manager = nullptr;
+};
+}  // namespace
 
-SceneManager::SceneManager() {
-  g_current = this;
+SceneManager::SceneManager(Context& context) : context_(context) {
+  context_.Get<CurrentScenes>().manager = this;
   for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) l->items.reserve(256);
   // Frames that destroy, return effects to their pools or spawn them allocate nothing for the bookkeeping.
   delayed_.reserve(64);
@@ -26,15 +29,17 @@ SceneManager::SceneManager() {
   chainB_.reserve(32);
 }
 
-SceneManager* SceneManager::Current() { return g_current; }
+SceneManager* SceneManager::Current() { return Context::Here<CurrentScenes>().manager; }
 SceneManager::~SceneManager() {
   UnloadAll();
-  if (g_current == this) g_current = nullptr;
+  auto& current = context_.Get<CurrentScenes>();
+  if (current.manager == this) current.manager = nullptr;
 }
 
 SceneManager& SceneManager::Instance() {
-  if (!g_current) throw std::logic_error("no SceneManager: create an Engine first");
-  return *g_current;
+  SceneManager* current = Current();
+  if (!current) throw std::logic_error("no SceneManager: create an Engine first");
+  return *current;
 }
 
 void SceneManager::SafeCall(Component& c, const char* hook, void (Component::*fn)()) {
@@ -249,10 +254,13 @@ size_t SceneManager::listedCount(FrameHook hook) const {
   return const_cast<SceneManager*>(this)->ListOf(hook).items.size();
 }
 
-void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)()) {
+void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)(), bool framesDrawn) {
+  const uint8_t skip = framesDrawn ? 0 : kOnlyLooksHooks;
   list.running = true;
-  for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor)
-    SafeCall(*list.items[static_cast<size_t>(list.cursor)], name, fn);
+  for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor) {
+    Component& c = *list.items[static_cast<size_t>(list.cursor)];
+    if (!(c.hooks_ & skip)) SafeCall(c, name, fn);
+  }
   list.running = false;
 }
 
@@ -269,9 +277,11 @@ void SceneManager::RunStart() {
   q.running = false;
 }
 
-void SceneManager::RunUpdate() { RunList(updates_, "Update", &Component::Update); }
+void SceneManager::RunUpdate(bool framesDrawn) { RunList(updates_, "Update", &Component::Update, framesDrawn); }
 
-void SceneManager::RunLateUpdate() { RunList(lateUpdates_, "LateUpdate", &Component::LateUpdate); }
+void SceneManager::RunLateUpdate(bool framesDrawn) {
+  RunList(lateUpdates_, "LateUpdate", &Component::LateUpdate, framesDrawn);
+}
 
 void SceneManager::Destroy(Node* node, float delay) {
   if (!node) return;

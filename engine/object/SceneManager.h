@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Context;
 class Prefab;
 
 /// Result of a background scene load or unload; done at the end of the frame in which it finished.
@@ -20,10 +21,14 @@ struct AsyncOperation {
 /// Owns the loaded scenes and runs their components' hooks in the frame order.
 class SceneManager {
  public:
-  SceneManager();
+  /// The manager of `context` (its engine's): Current() while that context is current.
+  explicit SceneManager(Context& context);
   ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  /// Current(); throws std::logic_error when there is none.
   static SceneManager& Instance();
-  /// The running engine's manager, or null.
+  /// The manager of the current context (the running engine's), or null.
   static SceneManager* Current();
 
   /// Loads data/scenes/<name>.json (or a scene registered in code) at once, on top of what is loaded.
@@ -79,8 +84,10 @@ class SceneManager {
   // and hierarchy order as components are enabled and disabled, so the order is the one a walk over the scenes
   // would give, and a component enabled during a phase is visited in it when it comes after the running one.
   void RunStart();
-  void RunUpdate();
-  void RunLateUpdate();
+  /// `framesDrawn` false: something draws no frame, and the hooks of the types that only change the picture are
+  /// passed over.
+  void RunUpdate(bool framesDrawn = true);
+  void RunLateUpdate(bool framesDrawn = true);
   /// Components waiting for Start, and components in the Update and LateUpdate lists (tests, benchmarks).
   size_t listedCount(FrameHook hook) const;
   /// Delayed destroys, queued destroys, then finished scene loads and unloads.
@@ -114,7 +121,7 @@ class SceneManager {
   void Insert(HookList& list, Component& c);
   void Remove(HookList& list, Component& c);
   HookList& ListOf(FrameHook hook);
-  void RunList(HookList& list, const char* name, void (Component::*fn)());
+  void RunList(HookList& list, const char* name, void (Component::*fn)(), bool framesDrawn);
   /// True when `a` comes before `b` in scene load order and hierarchy order.
   bool Before(const Component& a, const Component& b) const;
   size_t SceneIndex(const Scene* s) const;
@@ -127,6 +134,7 @@ class SceneManager {
   static void MarkSubtreeDead(Node& n);
   void DestroyComponentNow(Component& c);
 
+  Context& context_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> builders_;
   struct PendingOp {

@@ -84,7 +84,8 @@ class Collider2D : public Component, private TransformWatcher {
   Vec2 shapeBodyPos_{};    ///< the body's place
   float shapeBodyRot_ = 0.f;
   BodyAffine toBody_;  ///< collider local space to body space
-  Vec2 scale_{1, 1};   ///< lossy scale
+  physics_detail::ToBodyMemo toBodyMemo_;
+  Vec2 scale_{1, 1};  ///< lossy scale
   int layer_ = 0;
   bool sensor_ = false;
 };

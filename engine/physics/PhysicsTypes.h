@@ -30,6 +30,7 @@ struct PhysicsStats {
   int shapeUpdates = 0;     ///< colliders whose fixtures were reshaped in place (scale, offset, size changed)
   int fixtureRebuilds = 0;  ///< colliders whose fixtures had to be destroyed and created again
   int triggers = 0;         ///< OnTriggerEnter2D contacts dispatched (one per pair and new contact)
+  double stepSeconds = 0;   ///< wall time spent in Box2D's own b2World::Step, all substeps
 };
 
 namespace physics_detail {
@@ -42,11 +43,23 @@ struct NodePose {
   float z = 0.f;
 };
 
-/// The parents of a collider's node as last seen, to notice that it (or a parent) moved under another parent.
+/// The parents of a node as last seen, nearest first, with their transform versions then and the world pose they
+/// composed: a node whose parents are the same nodes at the same versions has the same parents' pose.
 struct ParentChain {
   static constexpr int kLevels = 8;
   const void* nodes[kLevels] = {};
+  uint32_t versions[kLevels] = {};
   int depth = -1;  ///< -1: nothing seen yet (or a chain deeper than kLevels, which counts as changed every time)
+  NodePose parentPose;
+};
+
+/// The inputs of a collider's last map to body space and the answer.
+struct ToBodyMemo {
+  float m00 = 0, m01 = 0, m10 = 0, m11 = 0;
+  Vec2 d{};
+  float rot = 0;
+  BodyAffine out;
+  bool known = false;
 };
 
 /// What the world keeps per Box2D body to know whether code moved its node since the body last matched it.
@@ -56,7 +69,6 @@ struct BodyLink {
   Vec2 pos{};           ///< the node's world position the body was last synced with (or wrote back)
   float rot = 0.f;      ///< the node's world rotation in degrees, likewise
   float z = 0.f;        ///< the node's world z, kept when positions are written back
-  BodyAffine world;     ///< the node's world transform as of the last sync
   bool warned = false;  ///< a bad node place was reported once
   // Velocity-follow bookkeeping for the current step.
   bool driven = false;

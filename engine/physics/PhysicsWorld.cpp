@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
@@ -20,10 +22,14 @@ namespace engine {
 using physics_detail::BodyLink;
 using physics_detail::NodePose;
 using physics_detail::ParentChain;
+using physics_detail::ToBodyMemo;
 
 namespace {
 
-PhysicsWorld* g_world = nullptr;
+/// The world installed on a context's engine.
+struct InstalledWorld {
+  PhysicsWorld* world = nullptr;
+};
 
 constexpr float kMaxFollowTurn = 30.f * kDeg2Rad;
 // Smallest half extent of a box or polygon piece: Box2D aborts on shapes without area (a pulse through scale 0).
@@ -36,10 +42,8 @@ constexpr float kDefaultFriction = 0.4f;
 constexpr float kMaxSubstep = 1.f / 30.f;
 constexpr float kMaxFrame = 1.f / 3.f;
 
-/// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
-NodePose ComputePose(const Node& n) {
-  NodePose p;
-  if (const Node* parent = n.parent()) p = ComputePose(*parent);
+/// `parent`'s world pose with the node's local transform on top.
+NodePose Compose(NodePose p, const Node& n) {
   const BodyAffine m = p.xf;
   Vec2 lp = n.localPosition().xy();
   float sx = n.localScale().x, sy = n.localScale().y;
@@ -62,29 +66,46 @@ NodePose ComputePose(const Node& n) {
   return p;
 }
 
-/// True when the node's chain of parents differs from the one seen last time (always the first time, and always for
-/// a chain too deep to keep); remembers the new one.
-bool ChainChanged(const Node& n, ParentChain& seen) {
-  const void* chain[ParentChain::kLevels];
+/// A node's world pose in one walk up the parents; matches Node::position()/rotation()/lossyScale().
+NodePose ComputePose(const Node& n) {
+  const Node* parent = n.parent();
+  return Compose(parent ? ComputePose(*parent) : NodePose{}, n);
+}
+
+/// ComputePose(n), reusing the parents' pose kept in `seen` while the parents are the same nodes with the same
+/// transform versions (a moving obstacle under a still chunk composes only its own transform). `parentsChanged`
+/// tells that the node now has other parents than last time (always the first time, and always for a chain too
+/// deep to keep).
+NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
   int depth = 0;
-  for (const Node* p = &n; p; p = p->parent()) {
+  bool sameNodes = seen.depth >= 0, sameVersions = true;
+  for (const Node* p = n.parent(); p; p = p->parent(), ++depth) {
     if (depth == ParentChain::kLevels) {
       seen.depth = -1;
-      return true;
+      parentsChanged = true;
+      return ComputePose(n);
     }
-    chain[depth++] = p;
+    if (!sameNodes) continue;
+    sameNodes = seen.nodes[depth] == p;
+    sameVersions = sameVersions && seen.versions[depth] == p->transformVersion();
   }
-  bool same = seen.depth == depth;
-  for (int i = 0; i < depth && same; ++i) same = chain[i] == seen.nodes[i];
-  if (same) return false;
-  seen.depth = depth;
-  for (int i = 0; i < depth; ++i) seen.nodes[i] = chain[i];
-  return true;
+  parentsChanged = !sameNodes || seen.depth != depth;
+  if (parentsChanged || !sameVersions) {
+    seen.depth = 0;
+    for (const Node* p = n.parent(); p; p = p->parent(), ++seen.depth) {
+      seen.nodes[seen.depth] = p;
+      seen.versions[seen.depth] = p->transformVersion();
+    }
+    seen.parentPose = n.parent() ? ComputePose(*n.parent()) : NodePose{};
+  }
+  return Compose(seen.parentPose, n);
 }
 
 bool Finite(const NodePose& p) {
-  return std::isfinite(p.xf.t.x) && std::isfinite(p.xf.t.y) && std::isfinite(p.rot) && std::isfinite(p.xf.m00) &&
-         std::isfinite(p.xf.m01) && std::isfinite(p.xf.m10) && std::isfinite(p.xf.m11);
+  // x - x is 0 for a finite x and NaN otherwise: one test for the seven numbers.
+  const float zero = (p.xf.t.x - p.xf.t.x) + (p.xf.t.y - p.xf.t.y) + (p.rot - p.rot) + (p.xf.m00 - p.xf.m00) +
+                     (p.xf.m01 - p.xf.m01) + (p.xf.m10 - p.xf.m10) + (p.xf.m11 - p.xf.m11);
+  return zero == 0.f;
 }
 
 /// Collider space to body space: the body frame (place `bp`, rotation `bodyRotDeg`) undone from the world map.
@@ -103,6 +124,16 @@ BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg) {
   Vec2 d = w.t - bp;
   a.t = {c * d.x + s * d.y, -s * d.x + c * d.y};
   return a;
+}
+
+/// ToBody, answered from `memo` when its inputs are those of the last call (`fresh` false): a body of its own that
+/// follows its node has the same map as long as the node only moves (it changes when the node turns or scales).
+BodyAffine ToBody(const BodyAffine& w, Vec2 bp, float bodyRotDeg, ToBodyMemo& memo, bool& fresh) {
+  const Vec2 d = w.t - bp;
+  fresh = !(memo.known && memo.m00 == w.m00 && memo.m01 == w.m01 && memo.m10 == w.m10 && memo.m11 == w.m11 &&
+            memo.d == d && memo.rot == bodyRotDeg);
+  if (fresh) memo = {w.m00, w.m01, w.m10, w.m11, d, bodyRotDeg, ToBody(w, bp, bodyRotDeg), true};
+  return memo.out;
 }
 
 bool Near(float a, float b, float tol) { return std::fabs(a - b) <= tol * std::max(1.f, std::fabs(a)); }
@@ -266,19 +297,20 @@ bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 // Installation ----------------------------------------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& settings) {
-  if (g_world && g_world->engine_ == &engine) return *g_world;
+  PhysicsWorld*& installed = engine.context().Get<InstalledWorld>().world;
+  if (installed) return *installed;
   // The hook owns the world, so it lives exactly as long as the engine's hooks: past the engine's scene unload.
   std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(engine, settings));
   PhysicsWorld* raw = world.get();
   engine.AddHook(Engine::Phase::Physics, [world] { world->Step(Time::deltaTime()); });
-  g_world = raw;
+  installed = raw;
   return *raw;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() { return Context::Here<InstalledWorld>().world; }
 
 PhysicsWorld* PhysicsWorld::Ensure() {
-  if (g_world) return g_world;
+  if (PhysicsWorld* w = Current()) return w;
   Engine* e = Engine::Current();
   return e ? &Install(*e) : nullptr;
 }
@@ -302,7 +334,8 @@ PhysicsWorld::~PhysicsWorld() {
     rb->index_ = -1;
     rb->link_ = BodyLink{};
   }
-  if (g_world == this) g_world = nullptr;
+  PhysicsWorld*& installed = engine_->context().Get<InstalledWorld>().world;
+  if (installed == this) installed = nullptr;
 }
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
@@ -317,7 +350,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   }
   BodyLink& L = rb.link_;
   L = BodyLink{};
-  NodePose p = ComputePose(rb.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(rb.ToString() + ": the node has no finite place; the body starts at the origin");
     L.warned = true;
@@ -341,7 +375,6 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   L.pos = p.xf.t;
   L.rot = p.rot;
   L.z = p.z;
-  L.world = p.xf;
   rb.appliedType_ = rb.bodyType;
   rb.appliedGravity_ = rb.gravityScale;
   rb.appliedDrag_ = rb.drag;
@@ -419,13 +452,13 @@ Rigidbody2D* PhysicsWorld::ResolveAttachment(const Collider2D& c) const {
 void PhysicsWorld::AttachCollider(Collider2D& c) {
   c.attached_ = ResolveAttachment(c);
   c.layer_ = c.node().layer;
-  NodePose p = ComputePose(c.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
     p = NodePose{};
   }
   c.moved_ = false;
-  ChainChanged(c.node(), c.chain_);
   BodyLink* link = &c.own_;
   if (c.attached_) {
     link = &c.attached_->link_;
@@ -441,8 +474,6 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     c.own_.body = impl_->world.CreateBody(&d);
     c.own_.pos = p.xf.t;
     c.own_.rot = p.rot;
-    c.own_.z = p.z;
-    c.own_.world = p.xf;
   }
   c.RefreshGeometry();
   CreateFixtures(c, p, *link);
@@ -463,6 +494,7 @@ void PhysicsWorld::CreateFixtures(Collider2D& c, const NodePose& p, const BodyLi
   c.shapeBodyPos_ = link.pos;
   c.shapeBodyRot_ = link.rot;
   c.toBody_ = ToBody(p.xf, link.pos, link.rot);
+  c.toBodyMemo_.known = false;  // the shapes are judged against this map from now on
   c.scale_ = p.scale;
   AddFixtures(c);
   if (c.attached_) ApplyMass(*c.attached_);
@@ -576,7 +608,9 @@ void PhysicsWorld::Step(float dt) {
     rb->link_.preStepPos = {p.x, p.y};
     rb->link_.preStepAngle = rb->link_.body->GetAngle();
   }
+  const auto stepStart = std::chrono::steady_clock::now();
   for (int i = 0; i < substeps; ++i) impl_->world.Step(h, settings_.velocityIterations, settings_.positionIterations);
+  stats_.stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
   impl_->world.ClearForces();
 
   // Take back the follow velocities: what is left is the body's own motion.
@@ -657,13 +691,13 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   if (!rb.moved_) return;
   rb.moved_ = false;
   BodyLink& L = rb.link_;
-  NodePose p = ComputePose(rb.node());
+  bool parentsChanged = false;
+  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
     L.warned = true;
     return;
   }
-  L.world = p.xf;
   L.z = p.z;
   if (p.xf.t == L.pos && p.rot == L.rot) return;
   Follow(L, p.xf.t, p.rot, settings_.rigidbodyFollow, dt);
@@ -673,13 +707,14 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
 
 void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
   c.moved_ = false;
+  bool parentsChanged = false;
+  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
   // Moved under another parent: it may belong to another body now.
-  if (ChainChanged(c.node(), c.chain_) && ResolveAttachment(c) != c.attached_) {
+  if (parentsChanged && ResolveAttachment(c) != c.attached_) {
     DetachCollider(c);
     AttachCollider(c);  // built from the current fields
     geometry = false;
   }
-  NodePose p = ComputePose(c.node());
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
   if (!link->body) return;
   if (!Finite(p)) {
@@ -690,8 +725,6 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
   // An own body that must follow its node does so after the reshape below, so that one SetTransform does both.
   bool follow = false;
   if (!c.attached_) {
-    c.own_.world = p.xf;
-    c.own_.z = p.z;
     if (p.xf.t != c.own_.pos || p.rot != c.own_.rot) {
       follow = true;
       c.own_.pos = p.xf.t;
@@ -716,8 +749,10 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
     c.shapeWorld_ = p.xf;
     c.shapeBodyPos_ = link->pos;
     c.shapeBodyRot_ = link->rot;
-    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot);
-    if (geometry || p.scale != c.scale_ || !Near(toBody, c.toBody_)) {
+    // The same map as last time was judged then: the shapes took it, or it was near enough to theirs.
+    bool fresh = false;
+    BodyAffine toBody = ToBody(p.xf, link->pos, link->rot, c.toBodyMemo_, fresh);
+    if (geometry || p.scale != c.scale_ || (fresh && !Near(toBody, c.toBody_))) {
       c.toBody_ = toBody;
       c.scale_ = p.scale;
       ReshapeFixtures(c);
@@ -750,10 +785,10 @@ void PhysicsWorld::WriteBack() {
     Node& n = rb.node();
     n.SetPosition(Vec3(now.x, now.y, L.z));
     if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
-    NodePose p = ComputePose(n);
+    bool parentsChanged = false;
+    NodePose p = PoseOf(n, rb.chain_, parentsChanged);
     L.pos = p.xf.t;
     L.rot = p.rot;
-    L.world = p.xf;
     rb.moved_ = false;  // the body wrote this move itself
   }
 }

@@ -59,7 +59,7 @@ class PhysicsWorld {
  public:
   /// Creates the world for `engine` and adds its physics hook; returns the existing one when already installed.
   static PhysicsWorld& Install(Engine& engine, const PhysicsSettings& settings = {});
-  /// The installed world, or null.
+  /// The world installed on the current context's engine, or null.
   static PhysicsWorld* Current();
   /// Current(), installing a world on the running engine when there is none yet; null without an engine.
   /// Bodies and colliders call this when they are enabled, so a scene with physics needs no set-up call. A program

@@ -81,6 +81,7 @@ class Rigidbody2D : public Component, private TransformWatcher {
   void NodeMoved() override { moved_ = true; }
 
   physics_detail::BodyLink link_;
+  physics_detail::ParentChain chain_;
   bool moved_ = false;  ///< the node's world transform may have changed since the body last matched it
   // Values last handed to Box2D, to notice field changes made by code.
   RigidbodyType2D appliedType_ = RigidbodyType2D::Dynamic;

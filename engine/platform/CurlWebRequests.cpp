@@ -104,6 +104,7 @@ struct CurlWebRequests::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SHARE, share);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    if (!options.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
     // An empty name still turns the cookie engine on, for this run only.
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, cookieFile.c_str());
     if (!cookieFile.empty()) curl_easy_setopt(e, CURLOPT_COOKIEJAR, cookieFile.c_str());

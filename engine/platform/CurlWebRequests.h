@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/platform/WebRequests.h"
 
@@ -14,6 +15,8 @@ struct CurlWebOptions {
   /// Larger answers are cut off as a network failure (no record of ours comes near it; a hostile server's huge or
   /// deeply nested body would otherwise be read and parsed inside one frame).
   size_t maxBodyBytes = 1024 * 1024;
+  /// Sent as every request's User-Agent (the program and its version); empty sends none.
+  std::string userAgent;
 };
 
 /// Web requests over libcurl's multi interface, driven by Poll on the main thread; nothing blocks and no

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/platform/FakeWebRequests.h"
 #include "engine/platform/MemoryPreferenceStore.h"
@@ -10,24 +11,29 @@
 namespace engine {
 namespace {
 
-/// One installed service: owned or borrowed.
+/// One installed service: owned or borrowed; or the test one made when nothing was installed.
 template <class T>
 class Slot {
  public:
   T* Get() const { return current_; }
-  T* Own(std::unique_ptr<T> service) {
+  /// Installed by Set... or Reset, not made as a stand-in.
+  bool installed() const { return current_ && !standIn_; }
+  T* Own(std::unique_ptr<T> service, bool standIn = false) {
     owned_ = std::move(service);
     current_ = owned_.get();
+    standIn_ = standIn;
     return current_;
   }
   void Borrow(T* service) {
     owned_.reset();
     current_ = service;
+    standIn_ = false;
   }
 
  private:
   std::unique_ptr<T> owned_;
   T* current_ = nullptr;
+  bool standIn_ = false;
 };
 
 struct Services {
@@ -39,43 +45,45 @@ struct Services {
   Slot<DeviceInfo> device;
 };
 
-Services& S() {
-  static Services services;
-  return services;
-}
+/// The current context's services. An engine's context holds what was installed while it was current (a test's
+/// fakes); what it lacks comes from the process's context, where the program installs its real services before
+/// it makes the engine.
+Services& S() { return Context::Here<Services>(); }
 
 EnvLookup NoEnvironment() {
   return [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
 }
 
 template <class T, class Fallback>
-T& GetOrFallback(Slot<T>& slot, const char* what, Fallback make) {
-  if (!slot.Get()) {
-    Log::Warning(std::string("Platform :: no ") + what + " installed; using a test one");
-    slot.Own(make());
-  }
-  return *slot.Get();
+T& GetOrFallback(Slot<T> Services::*member, const char* what, Fallback make) {
+  Slot<T>& slot = S().*member;
+  if (T* service = slot.Get()) return *service;
+  if (Context& process = Context::Process(); &Context::Current() != &process)
+    if (Services* host = process.Find<Services>(); host && (host->*member).installed()) return *(host->*member).Get();
+  Log::Warning(std::string("Platform :: no ") + what + " installed; using a test one");
+  return *slot.Own(make(), true);
 }
 
 }  // namespace
 
 PreferenceStore& Platform::Prefs() {
-  return GetOrFallback(S().prefs, "preference store", [] { return std::make_unique<MemoryPreferenceStore>(); });
+  return GetOrFallback(&Services::prefs, "preference store", [] { return std::make_unique<MemoryPreferenceStore>(); });
 }
 WebRequests& Platform::Web() {
-  return GetOrFallback(S().web, "web requests", [] { return std::make_unique<FakeWebRequests>(); });
+  return GetOrFallback(&Services::web, "web requests", [] { return std::make_unique<FakeWebRequests>(); });
 }
 CredentialStore& Platform::Credentials() {
-  return GetOrFallback(S().credentials, "credential store", [] { return std::make_unique<MemoryCredentialStore>(); });
+  return GetOrFallback(&Services::credentials, "credential store",
+                       [] { return std::make_unique<MemoryCredentialStore>(); });
 }
 UrlOpener& Platform::Urls() {
-  return GetOrFallback(S().urls, "URL opener", [] { return std::make_unique<RecordingUrlOpener>(); });
+  return GetOrFallback(&Services::urls, "URL opener", [] { return std::make_unique<RecordingUrlOpener>(); });
 }
 Vibrator& Platform::Vibration() {
-  return GetOrFallback(S().vibration, "vibrator", [] { return std::make_unique<RecordingVibrator>(); });
+  return GetOrFallback(&Services::vibration, "vibrator", [] { return std::make_unique<RecordingVibrator>(); });
 }
 DeviceInfo& Platform::Device() {
-  return GetOrFallback(S().device, "device info", [] { return std::make_unique<DeviceInfo>(NoEnvironment()); });
+  return GetOrFallback(&Services::device, "device info", [] { return std::make_unique<DeviceInfo>(NoEnvironment()); });
 }
 
 void Platform::SetPrefs(std::unique_ptr<PreferenceStore> s) { S().prefs.Own(std::move(s)); }

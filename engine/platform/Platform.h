@@ -16,7 +16,7 @@ class MemoryPreferenceStore;
 class FakeWebRequests;
 
 /// The test implementations that Platform::Reset installs, for a test to script and inspect.
-/// Valid until the next Set... or Reset.
+/// Valid until the next Set... or Reset, or until the context they were installed in goes (the engine's).
 struct PlatformFakes {
   MemoryPreferenceStore* prefs;
   FakeWebRequests* web;
@@ -28,8 +28,11 @@ struct PlatformFakes {
 
 /// The one place where engine and game code reach the platform services. Main thread only.
 /// `Set...(std::unique_ptr)` hands the service over; `Set...(T*)` installs one the caller owns and keeps
-/// alive while it is installed. A service asked for before anything was installed is the test
-/// implementation, with a warning in the log, so a forgotten set-up is seen rather than a crash.
+/// alive while it is installed. Both install into the current context: the program installs its real services
+/// before it makes the engine (into the process's context), and an engine's context uses those unless something
+/// was installed while the engine was current (a test's fakes), which goes with the engine. A service asked for
+/// when none was installed is the test implementation, with a warning in the log, so a forgotten set-up is seen
+/// rather than a crash.
 class Platform {
  public:
   static PreferenceStore& Prefs();
@@ -53,7 +56,8 @@ class Platform {
   static void SetDevice(DeviceInfo* service);
 
   /// Installs fresh test implementations of every service (memory preferences and credentials, fake
-  /// web requests, recording URL opener and vibrator, a device that reads no environment) and returns them.
+  /// web requests, recording URL opener and vibrator, a device that reads no environment) into the current context
+  /// and returns them.
   static PlatformFakes Reset();
 };
 

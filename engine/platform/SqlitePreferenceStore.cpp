@@ -1,14 +1,12 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 
 #include "engine/log/Log.h"
+#include "engine/platform/PrivateDatabase.h"
 #include "engine/platform/PrivateFiles.h"
 
 namespace engine {
@@ -34,42 +32,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
   const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
   const int n = sqlite3_column_bytes(stmt, col);
   return p ? std::string(p, static_cast<size_t>(n)) : std::string();
-}
-
-// SQLite, handed a file with a bad or short header, may discard the -wal beside it; judge the header first.
-std::optional<std::string> HeaderProblem(const fs::path& file) {
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) return "cannot read the file: " + ec.message();
-  if (size == 0) {
-    const auto walSize = fs::file_size(file.string() + "-wal", ec);
-    if (!ec && walSize > 0) return std::string("empty database beside a journal");
-    return std::nullopt;  // a new, empty database
-  }
-  char header[16] = {};
-  std::ifstream in(file, std::ios::binary);
-  in.read(header, sizeof header);
-  if (!in || size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
-    return std::string("not an SQLite database");
-  return std::nullopt;
-}
-
-// The store and its journals must be plain files of this user: a link or a planted file is moved aside, never
-// followed, and a missing store is created owner-only before SQLite opens it (SQLite gives its journals the same
-// mode as the store).
-void SecureFiles(const fs::path& file) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    const fs::path path = file.string() + suffix;
-    const bool isStore = *suffix == '\0';
-    const PrivateFile f = OpenPrivateFile(path, O_RDONLY, isStore);
-    if (f.state() != PrivateFile::State::Untrusted) continue;
-    const fs::path aside = MoveFileAside(
-        path, "untrusted", isStore ? std::vector<std::string>{"-wal", "-shm"} : std::vector<std::string>{});
-    Log::Warning("Preference store file " + path.string() + " is not used (" + f.problem() + "); moved it to " +
-                 (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
-    if (isStore) OpenPrivateFile(path, O_RDONLY, true);
-    if (isStore) break;  // its journals went with it
-  }
 }
 
 bool DecodeRow(sqlite3_stmt* stmt, std::string_view type, PreferenceValue* out) {
@@ -100,7 +62,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
                "); preferences will last only this run");
     return;
   }
-  SecureFiles(file_);
+  SecurePrivateDatabase(file_, "Preference store");
   OpenResult result = Open(&why);
   if (result == OpenResult::Damaged) {
     const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
@@ -127,7 +89,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   std::error_code ec;
   const bool existed = fs::exists(file_, ec);
   if (existed) {
-    if (auto problem = HeaderProblem(file_)) {
+    if (auto problem = DatabaseHeaderProblem(file_)) {
       *why = *problem;
       return OpenResult::Damaged;
     }

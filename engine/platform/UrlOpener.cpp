@@ -1,5 +1,6 @@
 #include "engine/platform/UrlOpener.h"
 
+#include <SDL2/SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -20,6 +21,12 @@ bool IsWebAddress(std::string_view url) {
   return true;
 }
 
+bool SdlOpenUrl(const std::string& url, std::string& why) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  why = SDL_GetError();
+  return false;
+}
+
 void XdgUrlOpener::Open(const std::string& url) {
   if (!IsWebAddress(url)) {
     Log::Warning("Open URL refused (not an http or https address) :: " + url);
@@ -32,7 +39,10 @@ void XdgUrlOpener::Open(const std::string& url) {
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
-    Log::Warning("Open URL failed :: cannot start " + program_ + " (" + std::strerror(rc) + ")");
+    std::string why;
+    if (fallback_ && fallback_(url, why)) return;
+    Log::Warning("Open URL failed :: cannot start " + program_ + " (" + std::strerror(rc) + ")" +
+                 (fallback_ ? "; " + why : ""));
     return;
   }
   // The browser may outlive the game; only its launcher is waited for, off the main thread.

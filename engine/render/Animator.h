@@ -45,9 +45,11 @@ struct AnimatorParameter {
 /// Boolean parameters by name, driving simple procedural animations in game time (LateUpdate). An animation runs
 /// while its parameter is true and leaves its target as it found it when it stops. Animations add to what other
 /// code does to the same target (they move, scale and turn by the change since their last frame), so a tween on
-/// the same node still works.
+/// the same node still works. They are looks: while nothing draws the frames (kOnlyLooks) they stand still, so a
+/// node whose place the game's rules read (one with a collider, say) is moved by code or tweens, never by an Animator.
 class Animator : public Component {
  public:
+  static constexpr bool kOnlyLooks = true;
   std::vector<AnimatorParameter> parameters;
   std::vector<ProceduralAnimation> animations;
 

@@ -1,16 +1,13 @@
 #include "engine/render/Camera.h"
 
+#include "engine/context/Context.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/WorldDrawable.h"
 
 namespace engine {
 namespace {
-ActiveList<Camera>& Cameras() {
-  // Never destroyed: components may outlive static destruction order.
-  static auto* list = new ActiveList<Camera>();
-  return *list;
-}
+ActiveList<Camera>& Cameras() { return Context::Here<ActiveList<Camera>>(); }
 }  // namespace
 
 YORLA_TYPE(Camera, Component, orthographicSize, backgroundColor);

@@ -6,9 +6,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
+#include "engine/render/FontFiles.h"
 
 namespace engine {
 namespace {
+// Where Debian's fonts-nanum puts them, for a system whose fontconfig does not list them.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/nanum/";
 
 Font*& Slot(int i) {
@@ -18,12 +20,15 @@ Font*& Slot(int i) {
 }  // namespace
 
 Font* Font::Normal() {
-  if (!Slot(0)) Slot(0) = new Font("NanumGothic", std::string(kFontDir) + "NanumGothic.ttf");
+  if (!Slot(0))
+    Slot(0) = new Font("NanumGothic", FindFontFile("NanumGothic", false, std::string(kFontDir) + "NanumGothic.ttf"));
   return Slot(0);
 }
 
 Font* Font::Bold() {
-  if (!Slot(1)) Slot(1) = new Font("NanumGothicBold", std::string(kFontDir) + "NanumGothicBold.ttf");
+  if (!Slot(1))
+    Slot(1) =
+        new Font("NanumGothicBold", FindFontFile("NanumGothic", true, std::string(kFontDir) + "NanumGothicBold.ttf"));
   return Slot(1);
 }
 

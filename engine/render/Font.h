@@ -10,8 +10,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-/// A font face of the game: "NanumGothic" (normal) or "NanumGothicBold", both covering Hangul and Latin.
-/// Faces live for the whole program run. Main thread only.
+/// A font face of the game: "NanumGothic" (normal) or "NanumGothicBold", both covering Hangul and Latin. The file
+/// is the one fontconfig finds for the family, else Debian's fonts-nanum path. Faces live for the whole program run.
+/// Main thread only.
 class Font {
  public:
   /// The face by name, or null with one Warning line for an unknown name.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/context/Context.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,12 @@ YORLA_TYPE(ParticleSystem, WorldDrawable, sprite, startColor, startLifetime, sta
     .Method("Clear", &ParticleSystem::Clear)
     .Method("Emit", &ParticleSystem::Emit);
 
+namespace {
+struct SystemCount {
+  uint32_t made = 0;
+};
+}  // namespace
+
 void ParticleSystem::Awake() {
   Clear();  // a pooled instance woken again starts without the particles of its last life
   EnsurePool();
@@ -27,8 +34,8 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::EnsurePool() {
   if (rng_ == 0) {
-    static uint32_t systems = 0;
-    rng_ = 0x9E3779B9u * ++systems | 1u;
+    // Seeded by how many systems the engine made before: the same scenes give the same particles in every engine.
+    rng_ = 0x9E3779B9u * ++Context::Here<SystemCount>().made | 1u;
   }
   const size_t want = static_cast<size_t>(std::max(0, maxParticles));
   if (pool_.size() == want) return;

@@ -12,13 +12,14 @@ class Sprite;
 
 /// A particle emitter. Particles start at the node (within `radius`), fly at `startSpeed` in a direction within
 /// `spread` degrees around the node's up, fall with `gravity`, and die after `startLifetime` seconds. Simulated in
-/// game time in LateUpdate; every particle lives in a pool of `maxParticles` made when the system wakes, so nothing
-/// is allocated per frame.
+/// game time in LateUpdate while frames are drawn (kOnlyLooks: nothing to look at, nothing to simulate); every
+/// particle lives in a pool of `maxParticles` made when the system wakes, so nothing is allocated per frame.
 ///
 /// Its random draws come from its own generator (seeded from a fixed sequence), so effects neither consume nor
 /// disturb the game's seeded random draws, and a run stays reproducible.
 class ParticleSystem : public WorldDrawable {
  public:
+  static constexpr bool kOnlyLooks = true;
   Sprite* sprite = nullptr;  // null: a square of the start colour
   Color startColor{1, 1, 1, 1};
   float startLifetime = 1.f;  // seconds

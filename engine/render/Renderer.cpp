@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
@@ -26,16 +26,15 @@ struct Overlay {
   bool removed;
   bool failed = false;  // its error was logged once; later failures stay quiet
 };
+/// The overlays of a context (its engine's canvases).
 struct OverlayList {
   std::vector<Overlay> items, pending;
-  int nextId = 1;
   int depth = 0;  // > 0 while overlays are being drawn
   bool dirty = false;
 };
-OverlayList& Overlays() {
-  static auto* list = new OverlayList();
-  return *list;
-}
+OverlayList& Overlays() { return Context::Here<OverlayList>(); }
+// Unique in the process: an id kept past its engine never removes an overlay of the next engine's.
+int g_nextOverlay = 1;
 void InsertOverlay(std::vector<Overlay>& v, Overlay o) {
   auto at = std::find_if(v.begin(), v.end(), [&](const Overlay& x) { return x.order > o.order; });
   v.insert(at, std::move(o));
@@ -155,6 +154,10 @@ void Renderer::DrawFrame(bool present) {
   ApplyClip();
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
+  // Texts are rendered for the pixels the canvas covers now: the window's, or the canvas's own when capturing.
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0 && ow > 0 && oh > 0)
+    text_->SetScale(std::min(ow / static_cast<float>(kWidth), oh / static_cast<float>(kHeight)));
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   // The clear above also paints the letterbox bars; the canvas gets the camera's colour.
@@ -215,7 +218,7 @@ void Renderer::DrawOverlays() {
 
 int Renderer::AddOverlay(int order, std::function<void(Painter&)> draw) {
   auto& ov = Overlays();
-  Overlay o{ov.nextId++, order, std::move(draw), false, false};
+  Overlay o{g_nextOverlay++, order, std::move(draw), false, false};
   int id = o.id;
   // Added while overlays draw: joins after this frame, so the list being walked does not move.
   if (ov.depth > 0)
@@ -246,9 +249,7 @@ void Renderer::RemoveOverlay(int id) {
 // ---- capture ------------------------------------------------------------------------------------------------------
 
 bool Renderer::Capture(const std::string& path) {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // Only into a folder that is there: a screenshot never makes one.
   bool ok;
   if (target_) {
     DrawFrame(false);
@@ -504,13 +505,15 @@ void Renderer::DrawText(std::string_view utf8, const Rect& box, const TextStyle&
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
   TextCache::Entry* e = text_->Get(utf8, font, style.size, wrap, style.align, true, framesDrawn_);
   if (!e || !e->texture) return;
+  // Placed by its layout; the texture, rendered at the screen's resolution, may reach a pixel past it.
   float x = box.x, y = box.y;
-  if (style.align == TextAlign::Center) x = box.x + (box.w - e->width) * 0.5f;
-  if (style.align == TextAlign::Right) x = box.x + box.w - e->width;
+  if (style.align == TextAlign::Center) x = box.x + (box.w - e->textureWidth) * 0.5f;
+  if (style.align == TextAlign::Right) x = box.x + box.w - e->textureWidth;
   if (style.valign == TextVAlign::Middle) y = box.y + (box.h - e->height) * 0.5f;
   if (style.valign == TextVAlign::Bottom) y = box.y + box.h - e->height;
-  // Whole canvas units keep glyphs sharp.
-  SDL_FRect d{std::round(x), std::round(y), static_cast<float>(e->width), static_cast<float>(e->height)};
+  // Whole screen pixels keep glyphs sharp.
+  const float k = text_->scale();
+  SDL_FRect d{std::round(x * k) / k, std::round(y * k) / k, e->textureWidth, e->textureHeight};
   Tint(e->texture, style.color);
   SDL_RenderCopyF(sdl_, e->texture, nullptr, &d);
 }

@@ -70,7 +70,8 @@ class Renderer : public Painter {
 
   /// Draws the frame now (and presents it on a window).
   void RenderFrame();
-  /// Draws the current state and writes it as a 720 x 1280 PNG; false (with an Error line) when it cannot.
+  /// Draws the current state and writes it as a 720 x 1280 PNG into an existing folder; false (with an Error line)
+  /// when it cannot.
   bool Capture(const std::string& path);
   /// Frames drawn so far (RenderFrame and Capture).
   long framesDrawn() const { return framesDrawn_; }
@@ -78,7 +79,8 @@ class Renderer : public Painter {
   long textRenders() const;
 
   /// Registers a UI overlay drawn after the world, lowest `order` first (ties: first registered first).
-  /// Overlays belong to every renderer (and keep their place when none exists yet). Returns an id for RemoveOverlay.
+  /// Overlays belong to the current context (its engine's), for every renderer (and keep their place when none exists
+  /// yet). Returns an id for RemoveOverlay.
   static int AddOverlay(int order, std::function<void(Painter&)> draw);
   static void RemoveOverlay(int id);
 

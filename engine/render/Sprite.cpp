@@ -3,34 +3,32 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
+#include "engine/object/Folders.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
 
-/// Every sprite the manifest lists, read once on first use.
+/// Every sprite of an art directory's manifest, read once per program run: a memo of the manifest's contents (the art
+/// does not change while the game runs), shared by every engine, so a `Sprite*` never dangles.
 class SpriteCatalog {
  public:
   static SpriteCatalog& Instance() {
-    static SpriteCatalog c;
-    return c;
+    // Never destroyed: sprites are handed out as plain pointers for the whole run.
+    static auto* c = new SpriteCatalog();
+    return *c;
   }
 
-  Sprite* Find(std::string_view name) {
-    EnsureLoaded();
-    auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : it->second.get();
-  }
-
-  void WarnUnknown(std::string_view name) {
-    if (warned_.insert(std::string(name)).second) Log::Warning("Unknown sprite \"" + std::string(name) + "\"");
+  Sprite* Find(const std::string& dir, std::string_view name) {
+    auto& sprites = Manifest(dir);
+    auto it = sprites.find(name);
+    return it == sprites.end() ? nullptr : it->second.get();
   }
 
   Sprite* White() {
@@ -45,26 +43,18 @@ class SpriteCatalog {
     return white_.get();
   }
 
-  void SetDirectory(std::string dir) {
-    // Pointers handed out stay valid: old sprites are parked, never freed.
-    for (auto& [_, s] : sprites_) retired_.push_back(std::move(s));
-    sprites_.clear();
-    warned_.clear();
-    dir_ = std::move(dir);
-    loaded_ = false;
-  }
-
-  std::string Directory() const {
-    if (!dir_.empty()) return dir_;
-    if (const char* e = std::getenv("YORLA_ART"); e && *e) return e;
-    return std::string(YORLA_GEN_DIR) + "/art";
-  }
-
  private:
-  void EnsureLoaded() {
-    if (loaded_) return;
-    loaded_ = true;
-    const std::string dir = Directory();
+  using Sprites = std::map<std::string, std::unique_ptr<Sprite>, std::less<>>;
+
+  Sprites& Manifest(const std::string& dir) {
+    auto it = manifests_.find(dir);
+    if (it != manifests_.end()) return it->second;
+    Sprites& sprites = manifests_[dir];
+    Read(dir, sprites);
+    return sprites;
+  }
+
+  void Read(const std::string& dir, Sprites& sprites) {
     const std::string path = dir + "/manifest.json";
     std::ifstream in(path);
     if (!in) {
@@ -85,16 +75,17 @@ class SpriteCatalog {
       if (auto s = j.find("sprites"); s != j.end()) list = &*s;
     }
     if (list->is_array()) {
-      for (auto& e : *list) AddEntry("", e, dir, defaultPpu);
+      for (auto& e : *list) AddEntry(sprites, "", e, dir, defaultPpu);
     } else if (list->is_object()) {
       for (auto& [k, e] : list->items())
-        if (e.is_object()) AddEntry(k, e, dir, defaultPpu);
+        if (e.is_object()) AddEntry(sprites, k, e, dir, defaultPpu);
     } else {
       Log::Warning("Art manifest " + path + " lists no sprites");
     }
   }
 
-  void AddEntry(const std::string& key, const json& e, const std::string& dir, float defaultPpu) {
+  static void AddEntry(Sprites& sprites, const std::string& key, const json& e, const std::string& dir,
+                       float defaultPpu) {
     if (!e.is_object()) return;
     auto num = [&](std::initializer_list<const char*> names, float fallback) {
       for (auto* n : names)
@@ -143,16 +134,21 @@ class SpriteCatalog {
       else
         Log::Warning("Art manifest entry \"" + name + "\" has a border that does not fit; drawn unsliced");
     }
-    sprites_[name] = std::move(s);
+    sprites[name] = std::move(s);
   }
 
-  std::string dir_;
-  bool loaded_ = false;
-  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
-  std::vector<std::unique_ptr<Sprite>> retired_;
-  std::set<std::string, std::less<>> warned_;
+  std::map<std::string, Sprites, std::less<>> manifests_;
   std::unique_ptr<Sprite> white_;
 };
+
+namespace {
+/// The current context's art: the directory set for it, and the unknown names it warned of.
+struct Art {
+  std::string dir;
+  std::set<std::string, std::less<>> warned;
+};
+Art& ArtHere() { return Context::Here<Art>(); }
+}  // namespace
 
 Sprite::~Sprite() {
   if (surface_) SDL_FreeSurface(surface_);
@@ -161,19 +157,27 @@ Sprite::~Sprite() {
 Sprite* Sprite::Get(std::string_view name) {
   auto& c = SpriteCatalog::Instance();
   if (name == "builtin/white") return c.White();
-  if (Sprite* s = c.Find(name)) return s;
-  c.WarnUnknown(name);
+  if (Sprite* s = c.Find(ArtDirectory(), name)) return s;
+  if (ArtHere().warned.insert(std::string(name)).second) Log::Warning("Unknown sprite \"" + std::string(name) + "\"");
   return nullptr;
 }
 
 bool Sprite::Exists(std::string_view name) {
-  return name == "builtin/white" || SpriteCatalog::Instance().Find(name) != nullptr;
+  return name == "builtin/white" || SpriteCatalog::Instance().Find(ArtDirectory(), name) != nullptr;
 }
 
 Sprite* Sprite::White() { return SpriteCatalog::Instance().White(); }
 
-void Sprite::SetArtDirectory(std::string dir) { SpriteCatalog::Instance().SetDirectory(std::move(dir)); }
-std::string Sprite::ArtDirectory() { return SpriteCatalog::Instance().Directory(); }
+void Sprite::SetArtDirectory(std::string dir) {
+  Art& art = ArtHere();
+  art.dir = std::move(dir);
+  art.warned.clear();
+}
+
+std::string Sprite::ArtDirectory() {
+  if (const std::string& dir = ArtHere().dir; !dir.empty()) return dir;
+  return ProgramFolder("art", "YORLA_ART");
+}
 
 SDL_Surface* Sprite::surface() const {
   if (surface_ || loadFailed_) return surface_;

@@ -28,8 +28,9 @@ class Sprite {
   /// A 1 x 1 white sprite built in code (pixelsPerUnit 1), always available; also reachable as "builtin/white".
   static Sprite* White();
 
-  /// Where the art is read from: `${YORLA_GEN_DIR}/art` unless the YORLA_ART environment variable or this call
-  /// says otherwise. Changing it rereads the manifest; sprites handed out before stay valid but are no longer listed.
+  /// Where the art is read from: ProgramFolder("art", "YORLA_ART") unless this call says otherwise. The call sets it
+  /// for the current context (its engine's); empty leaves it to the others. A directory's manifest is read once per
+  /// program run; sprites of another directory stay valid but are no longer listed.
   static void SetArtDirectory(std::string dir);
   static std::string ArtDirectory();
 

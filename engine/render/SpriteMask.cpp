@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/context/Context.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/Sprite.h"
@@ -17,10 +18,7 @@ namespace engine {
 YORLA_TYPE(SpriteMask, Component, sprite, frontSortingOrder, backSortingOrder);
 
 namespace {
-ActiveList<SpriteMask>& Masks() {
-  static auto* list = new ActiveList<SpriteMask>();
-  return *list;
-}
+ActiveList<SpriteMask>& Masks() { return Context::Here<ActiveList<SpriteMask>>(); }
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -67,6 +65,7 @@ struct CachedOutline {
 }  // namespace
 
 bool SpriteOutline(const Sprite& sprite, ClipPolygon& out) {
+  // For the whole run, like the sprites it is made from: a sprite's pixels never change.
   static auto* cache = new std::unordered_map<const Sprite*, CachedOutline>();
   if (auto it = cache->find(&sprite); it != cache->end()) {
     out = it->second.poly;

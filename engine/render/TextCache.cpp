@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/log/Log.h"
@@ -139,43 +140,62 @@ TextCache::Entry* TextCache::Get(std::string_view text, const Font* font, int si
     e = &slot;
   }
   e->lastUsed = frame;
-  if (wantTexture && !e->rendered) {
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale_)));
+  if (wantTexture && (!e->rendered || e->texturePixelSize != pixelSize)) {
     e->rendered = true;
-    if (TTF_Font* f = font->At(size)) Render(*e, f);
+    if (e->texture) SDL_DestroyTexture(e->texture);
+    e->texture = nullptr;
+    if (TTF_Font* f = font->At(pixelSize)) Render(*e, f, pixelSize);
   }
   return e;
 }
 
-void TextCache::Render(Entry& e, TTF_Font* f) {
+void TextCache::Render(Entry& e, TTF_Font* f, int pixelSize) {
+  e.texturePixelSize = pixelSize;
   if (e.width <= 0 || e.height <= 0) return;
   ++renders_;
+  // The lines are the canvas layout's; each is drawn with the face at the screen's size.
   std::vector<std::pair<size_t, size_t>> lines;
-  std::vector<int> widths;
-  Layout(f, e.text, e.wrap, lines, widths);
-  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!all) return;
-  SDL_FillRect(all, nullptr, 0);
-  const int skip = TTF_FontLineSkip(f);
+  std::vector<int> canvasWidths;
+  Layout(e.font->At(e.size), e.text, e.wrap, lines, canvasWidths);
+  const float k = static_cast<float>(pixelSize) / static_cast<float>(e.size);
+  std::vector<SDL_Surface*> rendered(lines.size(), nullptr);
   std::string line;
+  int width = static_cast<int>(std::ceil(e.width * k));
   for (size_t i = 0; i < lines.size(); ++i) {
     auto [a, b] = lines[i];
     if (b <= a) continue;
     line.assign(e.text, a, b - a);
-    SDL_Surface* ls = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!ls) {
+    rendered[i] = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered[i])
       Log::Warning(std::string("Text could not be rendered: ") + TTF_GetError());
-      continue;
-    }
-    int x = 0;
-    if (e.align == TextAlign::Center) x = (e.width - ls->w) / 2;
-    if (e.align == TextAlign::Right) x = e.width - ls->w;
-    SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
-    SDL_Rect dst{x, static_cast<int>(i) * skip, ls->w, ls->h};
-    SDL_BlitSurface(ls, nullptr, all, &dst);
-    SDL_FreeSurface(ls);
+    else
+      width = std::max(width, rendered[i]->w);
   }
+  const int skip = TTF_FontLineSkip(f);
+  const int height = std::max(static_cast<int>(std::ceil(e.height * k)),
+                              skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f));
+  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (all) {
+    SDL_FillRect(all, nullptr, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SDL_Surface* ls = rendered[i];
+      if (!ls) continue;
+      int x = 0;
+      if (e.align == TextAlign::Center) x = (width - ls->w) / 2;
+      if (e.align == TextAlign::Right) x = width - ls->w;
+      SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{x, static_cast<int>(i) * skip, ls->w, ls->h};
+      SDL_BlitSurface(ls, nullptr, all, &dst);
+    }
+  }
+  for (SDL_Surface* ls : rendered)
+    if (ls) SDL_FreeSurface(ls);
+  if (!all) return;
   e.texture = SDL_CreateTextureFromSurface(renderer_, all);
   SDL_FreeSurface(all);
+  e.textureWidth = width / k;
+  e.textureHeight = height / k;
   if (!e.texture) return;
   SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(e.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

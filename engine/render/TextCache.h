@@ -18,7 +18,10 @@ class Font;
 
 /// Lays texts out (word wrap, then per-character breaks for words wider than the line) and keeps their textures,
 /// rendered in white and tinted at draw time, so a text is rendered again only when its text, face, size, wrap
-/// width or alignment changes. Entries unused for a few seconds are dropped. One per renderer.
+/// width, alignment or the scale changes. Entries unused for a few seconds are dropped. One per renderer.
+///
+/// Layout is in canvas units at the text's size, whatever the screen; the texture is rendered at the screen's
+/// resolution (the face opened at size x scale), so text stays crisp in a large or high-density window.
 class TextCache {
  public:
   struct Entry {
@@ -29,6 +32,8 @@ class TextCache {
     int width = 0, height = 0;  // canvas units
     bool rendered = false;
     SDL_Texture* texture = nullptr;
+    int texturePixelSize = 0;                   // the face's size the texture was rendered at
+    float textureWidth = 0, textureHeight = 0;  // the texture's extent in canvas units
     long lastUsed = 0;
   };
 
@@ -39,6 +44,9 @@ class TextCache {
   /// The laid-out text; `wantTexture` renders it too. Null when the face cannot be opened.
   Entry* Get(std::string_view text, const Font* font, int size, int wrap, TextAlign align, bool wantTexture,
              long frame);
+  /// Screen pixels per canvas unit that textures are rendered for from now on (1 offscreen).
+  void SetScale(float pixelsPerUnit) { scale_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1.f; }
+  float scale() const { return scale_; }
   /// Drops entries unused since `frame - maxAge`.
   void Evict(long frame, long maxAge);
   size_t size() const { return entries_.size(); }
@@ -50,9 +58,10 @@ class TextCache {
                      std::vector<int>& widths);
 
  private:
-  void Render(Entry& e, TTF_Font* f);
+  void Render(Entry& e, TTF_Font* f, int pixelSize);
   SDL_Renderer* renderer_;
   bool smooth_;
+  float scale_ = 1.f;
   std::unordered_map<uint64_t, Entry> entries_;
   long renders_ = 0;
 };

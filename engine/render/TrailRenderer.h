@@ -8,10 +8,12 @@
 namespace engine {
 
 /// Leaves a fading ribbon behind its node: the node's world positions of the last `time` seconds of game time,
-/// recorded in LateUpdate whenever the node moved `minVertexDistance` or more, drawn from the node (start width and
-/// colour) to the oldest point (end width and colour). Becoming enabled starts a fresh trail.
+/// recorded in LateUpdate whenever the node moved `minVertexDistance` or more (while frames are drawn: kOnlyLooks),
+/// drawn from the node (start width and colour) to the oldest point (end width and colour). Becoming enabled starts a
+/// fresh trail.
 class TrailRenderer : public WorldDrawable {
  public:
+  static constexpr bool kOnlyLooks = true;
   static constexpr int kCapacity = 256;  // the oldest points go first when a trail holds more
 
   float time = 0.5f;        // seconds a point lives

@@ -4,18 +4,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/render/DesktopDpi.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 // ---- Window -------------------------------------------------------------------------------------------------------
+
+namespace {
+/// SDL falls back to drivers that show nothing when there is no display; a window nobody can see is no window,
+/// unless such a driver was asked for by name (tests, screenshots).
+bool ShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!driver || (asked && *asked)) return false;
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+/// Screen pixels per window unit where the program does the scaling: the desktop's dpi over 96 in quarter steps,
+/// 1 to 4, at most what keeps a window of `height` units on its display.
+float DesktopScale(SDL_Window* w, int height) {
+  const float dpi = DesktopDpi(w);
+  float s = dpi > 0 ? std::round(dpi / 96.f * 4.f) / 4.f : 1.f;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &usable) == 0 && usable.h > 0)
+    s = std::min(s, std::floor(0.9f * usable.h / height * 4.f) / 4.f);
+  return std::clamp(s, 1.f, 4.f);
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   // One press is one touch: no mouse events made up from fingers, nor fingers from the mouse.
@@ -25,13 +51,33 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Log::Error(std::string("No display: ") + SDL_GetError());
     return nullptr;
   }
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, flags);
+  if (ShowsNothing()) {
+    Log::Error(std::string("No display: SDL found only its ") + SDL_GetCurrentVideoDriver() + " video driver");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  const int minW = options.minWidth, minH = options.minHeight;
+  const int width = std::max(options.width, minW), height = std::max(options.height, minH);
+  // Hidden until its size is settled, so it never shows at the wrong one.
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  SDL_Window* w =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
+  }
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetWindowSizeInPixels(w, &pw, &ph);
+  // Where the desktop scales windows itself (Wayland, macOS) sizes are in its units and the drawable holds the
+  // pixels; elsewhere the window is made larger on a dense screen.
+  const bool desktopScales = ww > 0 && pw > ww;
+  const float scale = desktopScales ? 1.f : options.scale > 0 ? options.scale : DesktopScale(w, height);
+  auto units = [&](int n) { return static_cast<int>(std::lround(n * scale)); };
+  if (scale != 1.f) {
+    SDL_SetWindowSize(w, units(width), units(height));
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
@@ -45,20 +91,38 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   std::unique_ptr<Window> win(new Window());
   win->window_ = w;
   win->renderer_.reset(new Renderer(r, nullptr, true));
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetWindowSizeInPixels(w, &pw, &ph);
+  win->scale_ = ww > 0 && pw > ww ? static_cast<float>(pw) / static_cast<float>(ww) : scale;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r, &info) == 0) {
     win->driver_ = info.name;
     win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  if (!options.icon.empty())
+    if (const Sprite* icon = Sprite::Get(options.icon); icon && icon->surface()) SDL_SetWindowIcon(w, icon->surface());
   float dpi = 0;
   if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(w)), &dpi, nullptr, nullptr) == 0 && dpi > 0)
     Platform::Device().SetScreenDpi(dpi);
+  // After the renderer, which may have made the window again for OpenGL and lost its hints on the way.
+  SDL_SetWindowMinimumSize(w, units(minW), units(minH));
+  SDL_ShowWindow(w);
   WindowEvents::Resized(w);
   return win;
 }
 
+void Window::ToggleFullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  WindowEvents::Resized(window_);
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 Window::~Window() {
   renderer_.reset();
+  WindowEvents::Closed();
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -70,6 +134,7 @@ struct PauseState {
   Event<> pause, resume;
   Event<int, int> resize;
   bool paused = false;
+  Vec2 size{};
 };
 PauseState& Pause() {
   static auto* s = new PauseState();
@@ -83,9 +148,17 @@ Event<int, int>& WindowEvents::onResize() { return Pause().resize; }
 void WindowEvents::Resized(SDL_Window* w) {
   int pw = 0, ph = 0;
   SDL_GetWindowSizeInPixels(w, &pw, &ph);
-  if (pw > 0 && ph > 0) Pause().resize.Invoke(pw, ph);
+  if (pw <= 0 || ph <= 0) return;
+  Pause().size = {static_cast<float>(pw), static_cast<float>(ph)};
+  Pause().resize.Invoke(pw, ph);
+}
+void WindowEvents::Closed() {
+  // No window, no size, nothing in the background: what comes next runs as headless.
+  Pause().size = {};
+  Pause().paused = false;
 }
 bool WindowEvents::paused() { return Pause().paused; }
+Vec2 WindowEvents::size() { return Pause().size; }
 
 void WindowEvents::SetPaused(bool on) {
   auto& p = Pause();
@@ -189,6 +262,10 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       UpdatePause();
       break;
     case SDL_KEYDOWN: {
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) window_.ToggleFullscreen();
+        break;
+      }
       Key k;
       if (!MapKey(e.key.keysym.sym, k)) break;
       // Held keys repeat only where repeating means something: deleting and moving the caret.
@@ -212,10 +289,15 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       mouseDown_ = false;
       release({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
-    case SDL_MOUSEMOTION:
-      if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Touch(e, true, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      const Vec2 p{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      if (mouseDown_)
+        Touch(e, true, p);
+      else if (primaryFinger_ < 0)
+        Input::MovePointer(Clamp(p));
       break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -243,6 +325,8 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 }
 
 void WindowApp::RunFrame() {
+  // Events, the frame and what follows it are this window's engine's, even while a newer engine lives.
+  Context::Scope use(engine_.context());
   // Also while paused, when no frame runs the engine's own signal watch.
   if (QuitSignals::Received()) {
     engine_.Quit();

@@ -1,20 +1,17 @@
 #include "engine/render/WorldDrawable.h"
 
+#include "engine/context/Context.h"
 #include "engine/object/Reflect.h"
 
 namespace engine {
 namespace {
-ActiveList<WorldDrawable>& Drawables() {
-  // Never destroyed: components may outlive static destruction order.
-  static auto* list = new ActiveList<WorldDrawable>();
-  return *list;
-}
+ActiveList<WorldDrawable>& Drawables() { return Context::Here<ActiveList<WorldDrawable>>(); }
+struct Appearances {
+  uint64_t last = 0;
+};
 }  // namespace
 
-uint64_t NextAppearance() {
-  static uint64_t next = 0;
-  return ++next;
-}
+uint64_t NextAppearance() { return ++Context::Here<Appearances>().last; }
 
 YORLA_TYPE(WorldDrawable, Component, sortingOrder);
 

@@ -10,7 +10,7 @@ class Renderer;
 class Camera;
 
 /// Keeps a list of the live members of one kind (active cameras, drawables, masks) with O(1) add and remove.
-/// Members carry their own slot index. Main thread only.
+/// Members carry their own slot index. One list per context (its engine's). Main thread only.
 template <class T>
 class ActiveList {
  public:
@@ -21,7 +21,8 @@ class ActiveList {
     slots_.push_back(&slot);
   }
   void Remove(size_t& slot) {
-    if (slot == SIZE_MAX) return;
+    // Not in this list (one of another context's): nothing to take out.
+    if (slot >= items_.size() || slots_[slot] != &slot) return;
     size_t last = items_.size() - 1;
     if (slot != last) {
       items_[slot] = items_[last];
@@ -39,7 +40,7 @@ class ActiveList {
   std::vector<size_t*> slots_;
 };
 
-/// Counter that orders things by when they became active ("order of appearance").
+/// Counter that orders things by when they became active ("order of appearance"); the current context's.
 uint64_t NextAppearance();
 
 /// Base of the components the renderer draws in the world: sprites, trails, particle systems. Drawn sorted by

@@ -4,17 +4,17 @@
 #include <exception>
 #include <string>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 
 namespace engine::rx {
 namespace {
 constexpr double kTolerance = 1e-6;
-}
+// Task ids are unique in the process: a stale id kept past its engine never cancels a task of the next engine's.
+FrameScheduler::TaskId g_nextId = 1;
+}  // namespace
 
-FrameScheduler& FrameScheduler::Instance() {
-  static FrameScheduler scheduler;
-  return scheduler;
-}
+FrameScheduler& FrameScheduler::Instance() { return Context::Here<FrameScheduler>(); }
 
 FrameScheduler::TaskId FrameScheduler::After(double seconds, std::function<void()> task) {
   return Schedule(now_ + std::max(0.0, seconds), -1, std::move(task));
@@ -26,7 +26,7 @@ FrameScheduler::TaskId FrameScheduler::Every(double period, std::function<void()
 }
 
 FrameScheduler::TaskId FrameScheduler::Schedule(double due, double period, std::function<void()> task) {
-  const TaskId id = nextId_++;
+  const TaskId id = g_nextId++;
   (ticking_ ? added_ : tasks_).push_back(Task{id, due, period, std::move(task)});
   return id;
 }

@@ -16,7 +16,7 @@ class FrameScheduler {
  public:
   using TaskId = std::uint64_t;
 
-  /// The scheduler the engine ticks.
+  /// The scheduler the engine ticks: the current context's.
   static FrameScheduler& Instance();
 
   /// Runs `task` once, `seconds` of game time from now (0 or less: in the next tick).
@@ -32,7 +32,7 @@ class FrameScheduler {
   /// Step 4 of the frame: advances game time by `scaledDelta` seconds and runs what is due. A task that throws is
   /// logged at error level and dropped; the others still run.
   void Tick(float scaledDelta);
-  /// Drops every task without running it (tests, engine restart).
+  /// Drops every task without running it and starts the time again at 0.
   void Reset();
 
   /// Game time accumulated by Tick since the last Reset, in seconds.
@@ -55,7 +55,6 @@ class FrameScheduler {
   std::vector<Task> added_;  // scheduled during a tick, joins tasks_ at its end
   double now_ = 0;
   bool ticking_ = false;
-  TaskId nextId_ = 1;  // never reset, so a stale id cannot cancel a newer task
 };
 
 }  // namespace engine::rx

@@ -1,5 +1,6 @@
 #include "engine/script/Scenario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -134,7 +135,7 @@ bool ScenarioDriver::Tap(Vec2 p) {
   return true;
 }
 
-bool ScenarioDriver::Holds(const json& cond, std::string& detail) {
+bool ScenarioDriver::Holds(const json& cond, std::string& detail, std::size_t logFrom) {
   if (cond.contains("scene")) {
     std::string name = cond["scene"].get<std::string>();
     Scene* s = engine_.scenes().GetScene(name);
@@ -145,8 +146,10 @@ bool ScenarioDriver::Holds(const json& cond, std::string& detail) {
   }
   if (cond.contains("log")) {
     std::string line = cond["log"].get<std::string>();
-    if (!log_.Contains(line)) {
-      detail = "no log line \"" + line + "\"";
+    const auto& lines = log_.lines;
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, lines.size()));
+    if (std::none_of(first, lines.end(), [&](const CaptureSink::Line& l) { return l.text == line; })) {
+      detail = "no log line \"" + line + "\"" + (logFrom > 0 ? " since the step began" : "");
       return false;
     }
   }
@@ -178,8 +181,10 @@ bool ScenarioDriver::Holds(const json& cond, std::string& detail) {
 
 bool ScenarioDriver::WaitFor(const json& cond, float timeout, std::string& detail) {
   int frames = static_cast<int>(std::lround(timeout * 60.0));
+  // A line logged before the wait (an earlier race's "Start!!") is no answer to it.
+  const std::size_t logFrom = log_.lines.size();
   for (int i = 0; i <= frames; ++i) {
-    if (Holds(cond, detail)) {
+    if (Holds(cond, detail, logFrom)) {
       detail.clear();
       return true;
     }

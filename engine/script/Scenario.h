@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -55,7 +56,8 @@ class ScenarioDriver {
   void Frames(float seconds);
   Node* FindNode(const std::string& path) const;
   bool WaitFor(const nlohmann::json& cond, float timeout, std::string& detail);
-  bool Holds(const nlohmann::json& cond, std::string& detail);
+  /// Whether `cond` holds now; a "log" condition looks at the lines from `logFrom` on.
+  bool Holds(const nlohmann::json& cond, std::string& detail, std::size_t logFrom = 0);
   bool Tap(Vec2 p);
   bool SetAsset(const std::string& path, const nlohmann::json& fields, std::string& detail);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 
@@ -10,22 +11,17 @@ namespace engine {
 
 namespace {
 
-std::vector<std::string>& CallList() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
+/// A context's stand-ins and their call log (its engine's).
 struct Instances {
   AttributionSdk attribution;
   AnalyticsSdk analytics;
   SocialSdk social;
   GameServicesSdk gameServices;
+  std::vector<std::string> calls;
 };
 
-std::unique_ptr<Instances>& Current() {
-  static std::unique_ptr<Instances> current = std::make_unique<Instances>();
-  return current;
-}
+Instances& Current() { return Context::Here<Instances>(); }
+std::vector<std::string>& CallList() { return Current().calls; }
 
 /// `bytes` random bytes from the system's secure source, as lower-case hex.
 std::string RandomHex(int bytes) {
@@ -116,13 +112,10 @@ std::string GameServicesSdk::PlayerId() const {
   return IsAuthenticated() ? Platform::Credentials().Get(kIdKey).value_or("") : "";
 }
 
-AttributionSdk& Sdks::Attribution() { return Current()->attribution; }
-AnalyticsSdk& Sdks::Analytics() { return Current()->analytics; }
-SocialSdk& Sdks::Social() { return Current()->social; }
-GameServicesSdk& Sdks::GameServices() { return Current()->gameServices; }
-void Sdks::Reset() {
-  Current() = std::make_unique<Instances>();
-  SdkCallLog::Clear();
-}
+AttributionSdk& Sdks::Attribution() { return Current().attribution; }
+AnalyticsSdk& Sdks::Analytics() { return Current().analytics; }
+SocialSdk& Sdks::Social() { return Current().social; }
+GameServicesSdk& Sdks::GameServices() { return Current().gameServices; }
+void Sdks::Reset() { Current() = Instances{}; }
 
 }  // namespace engine

@@ -90,14 +90,15 @@ class GameServicesSdk {
   bool requestIdToken_ = false;
 };
 
-/// The stand-ins the game uses. Main thread only.
+/// The stand-ins the game uses: the current context's (its engine's, which starts with fresh ones and an empty call
+/// log). Main thread only.
 class Sdks {
  public:
   static AttributionSdk& Attribution();
   static AnalyticsSdk& Analytics();
   static SocialSdk& Social();
   static GameServicesSdk& GameServices();
-  /// Fresh stand-ins with default settings and an empty call log (tests).
+  /// Fresh stand-ins with default settings and an empty call log.
   static void Reset();
 };
 

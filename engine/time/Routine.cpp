@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
@@ -22,10 +23,7 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
   h.promise().until = std::move(pred);
 }
 
-RoutineScheduler& RoutineScheduler::Instance() {
-  static RoutineScheduler s;
-  return s;
-}
+RoutineScheduler& RoutineScheduler::Instance() { return Context::Here<RoutineScheduler>(); }
 
 bool RoutineScheduler::Resume(State& s) {
   auto& p = s.routine.handle.promise();

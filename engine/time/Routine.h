@@ -77,12 +77,12 @@ class RoutineScheduler {
     explicit State(Routine r, RoutineOwner* o) : routine(std::move(r)), owner(o) {}
   };
 
+  /// The current context's scheduler (its engine's).
   static RoutineScheduler& Instance();
   /// Runs the routine up to its first wait; returns its state when it is still running.
   std::shared_ptr<State> Start(Routine routine, RoutineOwner* owner);
   /// Resumes every routine whose wait is over.
   void Tick();
-  void Reset() { routines_.clear(); }
   size_t Count() const { return routines_.size(); }
 
  private:

@@ -2,23 +2,25 @@
 
 #include <optional>
 
+#include "engine/context/Context.h"
+
 namespace engine {
 namespace {
-std::chrono::system_clock::duration g_offset{};
-std::optional<WallClock::TimePoint> g_fixed;
+struct ClockState {
+  std::chrono::system_clock::duration offset{};
+  std::optional<WallClock::TimePoint> fixed;
+};
+ClockState& S() { return Context::Here<ClockState>(); }
 }  // namespace
 
-WallClock::TimePoint WallClock::Now() { return (g_fixed ? *g_fixed : std::chrono::system_clock::now()) + g_offset; }
+WallClock::TimePoint WallClock::Now() {
+  const ClockState& s = S();
+  return (s.fixed ? *s.fixed : std::chrono::system_clock::now()) + s.offset;
+}
 void WallClock::Advance(double seconds) {
-  g_offset += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+  S().offset += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
-void WallClock::Set(TimePoint t) {
-  g_fixed = t;
-  g_offset = {};
-}
-void WallClock::Reset() {
-  g_fixed.reset();
-  g_offset = {};
-}
+void WallClock::Set(TimePoint t) { S() = {{}, t}; }
+void WallClock::Reset() { S() = {}; }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 
 namespace engine {
 
-/// The system's wall clock, injectable: tests and scenarios move it ("15 minutes later") without waiting.
+/// The system's wall clock, injectable: tests and scenarios move it ("15 minutes later") without waiting. The offset
+/// and the fixed time are the current context's, so an engine starts on the real clock.
 class WallClock {
  public:
   using TimePoint = std::chrono::system_clock::time_point;

@@ -4,14 +4,12 @@
 #include <exception>
 #include <string>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 
 namespace engine::tween {
 
-TweenManager& TweenManager::Instance() {
-  static TweenManager manager;
-  return manager;
-}
+TweenManager& TweenManager::Instance() { return Context::Here<TweenManager>(); }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
   (ticking_ ? added_ : tweens_).push_back(std::move(tween));

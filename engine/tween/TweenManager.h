@@ -11,7 +11,7 @@ namespace engine::tween {
 /// the order they were made; a tween made during a tick (say, in a completion callback) first moves in the next one.
 class TweenManager {
  public:
-  /// The manager the engine ticks; every tween factory registers here.
+  /// The manager the engine ticks (the current context's); every tween factory registers here.
   static TweenManager& Instance();
 
   /// Takes a new tween; it starts moving at the next Tick. Called by the factories (To, Number, Path, MakeSequence).
@@ -19,7 +19,7 @@ class TweenManager {
   /// Moves every tween on by its delta: `scaledDelta` normally, `unscaledDelta` for tweens set to unscaled time.
   /// A callback that throws is logged at error level and ends its tween silently; the others go on.
   void Tick(float scaledDelta, float unscaledDelta);
-  /// Ends every tween silently (tests, engine restart).
+  /// Ends every tween silently.
   void Reset();
   /// Tweens and sequences that are still running on their own (tweens inside a sequence are not counted).
   std::size_t ActiveCount() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/Context.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/Renderer.h"
@@ -13,11 +14,11 @@ namespace engine {
 YORLA_TYPE(Canvas, UiBehaviour, sortingOrder_);
 
 namespace {
-std::vector<Canvas*>& List() {
-  // Never destroyed: canvases may outlive static destruction order.
-  static auto* list = new std::vector<Canvas*>();
-  return *list;
-}
+/// The enabled root canvases of a context (its engine's).
+struct Canvases {
+  std::vector<Canvas*> list;
+};
+std::vector<Canvas*>& List() { return Context::Here<Canvases>().list; }
 
 void DrawTree(Painter& p, Node& n, const UiFrame& f, const UiParts& parts) {
   if (parts.graphic && parts.graphic->enabled()) parts.graphic->Draw(p, f);

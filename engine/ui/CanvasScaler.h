@@ -16,8 +16,8 @@ class CanvasScaler : public UiBehaviour {
   /// Screen pixels per canvas unit: (screen width / 720) when matching the width.
   float scaleFactor() const;
 
-  /// The window's size in pixels; the window code reports it (and every resize). Until then, and headless, the
-  /// screen is taken to be 720 x 1280 pixels.
+  /// The screen's size in pixels: the one set for the current context (its engine's, a test's screen), else the
+  /// window's as it last reported it; until then, and headless, 720 x 1280 pixels.
   static void SetScreenSize(int widthPixels, int heightPixels);
   static Vec2 screenSize();
 

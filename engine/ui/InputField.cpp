@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/object/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -13,14 +14,24 @@ YORLA_TYPE(InputField, Selectable, text_, readOnly, characterLimit, textComponen
     .Method("SetText", &InputField::SetText);
 
 namespace {
-Ref<InputField>& Focused() {
-  static Ref<InputField> f;
-  return f;
+/// The focused field of a context (its engine's).
+struct Focus {
+  Ref<InputField> field;
+};
+Ref<InputField>& Focused() { return Context::Here<Focus>().field; }
+/// The field that takes the keyboard, or none; while one does, Space types instead of touching.
+void TakeKeyboard(InputField* field) {
+  Focused().Reset(field);
+  Input::SetTyping(field != nullptr);
 }
 }  // namespace
 
-InputField* InputField::focused() { return Focused().get(); }
-bool InputField::isFocused() const { return Focused().get() == this; }
+InputField* InputField::focused() {
+  // Asking makes nothing: a frame that only looks allocates nothing.
+  const Focus* f = Context::Current().Find<Focus>();
+  return f ? f->field.get() : nullptr;
+}
+bool InputField::isFocused() const { return focused() == this; }
 
 void InputField::SetText(std::string text) {
   std::string before = text_;
@@ -38,12 +49,12 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
   if (isFocused()) return;
   if (InputField* other = focused()) other->DeactivateInputField();
-  Focused().Reset(this);
+  TakeKeyboard(this);
 }
 
 void InputField::DeactivateInputField() {
   if (!isFocused()) return;
-  Focused().Reset();
+  TakeKeyboard(nullptr);
   onEndEdit.Invoke(std::string(text_));
 }
 
@@ -96,7 +107,7 @@ void InputField::Awake() {
 void InputField::OnDisable() {
   Selectable::OnDisable();
   // Every edit has already been reported; a field that goes away just lets go of the focus.
-  if (isFocused()) Focused().Reset();
+  if (isFocused()) TakeKeyboard(nullptr);
 }
 
 }  // namespace engine

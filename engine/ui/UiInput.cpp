@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/Context.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/Node.h"
@@ -16,6 +17,7 @@ namespace engine {
 YORLA_TYPE(UiInput, Component, dragThreshold);
 
 namespace {
+/// A context's touch routing (its engine's).
 struct State {
   std::vector<UiInput*> instances;
   Ref<PointerHandler> pressed;
@@ -23,10 +25,7 @@ struct State {
   bool clickable = false;  // a drag taken over by a scroll view ends without a click
   bool beganOverUi = false;
 };
-State& S() {
-  static auto* s = new State();
-  return *s;
-}
+State& S() { return Context::Here<State>(); }
 
 PointerHandler* HandlerOn(const Node& n) {
   for (auto& c : n.components())

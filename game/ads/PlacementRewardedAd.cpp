@@ -7,8 +7,12 @@
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(PlacementRewardedAd, engine::Component, placementID, invokingMessage);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<PlacementRewardedAd>(
+    [](const PlacementRewardedAd& ad, Wiring& w) { w.Answers(ad.invokingMessage, CoreMessage::WATCHING_AD_DONE); });
 
 namespace ads = engine::ads;
 

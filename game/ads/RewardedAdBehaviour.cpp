@@ -7,8 +7,14 @@
 #include "game/ads/AdUnitAdManager.h"
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(RewardedAdBehaviour, CoreMessageHandler, unitID, callbackEvent);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<RewardedAdBehaviour>([](const RewardedAdBehaviour& ad, Wiring& w) {
+      for (CoreMessage request : ad.messageCanHandle) w.Answers(request, ad.callbackEvent);
+    });
 
 namespace ads = engine::ads;
 
@@ -22,8 +28,18 @@ void RewardedAdBehaviour::RequestRewardedAd() {
   auto ad = ads::AdSdks::AdUnit().CreateRewarded(unitID);
   rewradedAd = ad;
   engine::Ref<RewardedAdBehaviour> self(this);
+  ad->OnUserEarnedReward.Add(this, [self] {
+    if (RewardedAdBehaviour* r = self.get()) r->Answer(true);
+  });
   ad->OnAdClosed.Add(this, [self] {
-    if (RewardedAdBehaviour* r = self.get()) r->RequestRewardedAd();
+    RewardedAdBehaviour* r = self.get();
+    if (!r) return;
+    r->Answer(false);  // closed or skipped before its end
+    r->RequestRewardedAd();
+  });
+  ad->OnAdFailedToShow.Add(this, [self](const std::string& why) {
+    engine::Log::Info("Cannot show AD! (" + why + ")");
+    if (RewardedAdBehaviour* r = self.get()) r->Answer(false);
   });
   ad->OnAdFailedToLoad.Add(this, [self](const std::string&) {
     RewardedAdBehaviour* r = self.get();
@@ -38,16 +54,19 @@ void RewardedAdBehaviour::RequestRewardedAd() {
 
 void RewardedAdBehaviour::ShowRewardedAd() {
   if (rewradedAd && rewradedAd->IsLoaded()) {
-    engine::Ref<RewardedAdBehaviour> self(this);
-    rewradedAd->OnUserEarnedReward.Add(this, [self] {
-      if (RewardedAdBehaviour* r = self.get()) r->SendCallbackEvent(true);
-    });
+    showing_ = true;
     rewradedAd->Show();
     return;
   }
   RequestRewardedAd();
   SendCallbackEvent(false);
   engine::Log::Info("Cannot load AD!");
+}
+
+void RewardedAdBehaviour::Answer(bool rewarded) {
+  if (!showing_) return;
+  showing_ = false;
+  SendCallbackEvent(rewarded);
 }
 
 void RewardedAdBehaviour::SendCallbackEvent(bool isSuccess) {

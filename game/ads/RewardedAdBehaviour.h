@@ -8,8 +8,9 @@
 class AdUnitAdManager;
 
 /// One rewarded placement of the ad-unit back end, on the manager's object: every message of messageCanHandle shows
-/// its ad, and watching it to the end answers callbackEvent with an AdResultMessageArg (isSuccess true). Asked while
-/// no ad is loaded it answers false at once. An ad closed before its end answers nothing.
+/// its ad and answers callbackEvent with an AdResultMessageArg once per request: isSuccess true when the video was
+/// watched to its end, false when it was skipped or closed before, could not be shown, or no ad was loaded ("Cannot
+/// load AD!", at once). The waiting side always hears back, so its button never stays dead.
 class RewardedAdBehaviour : public CoreMessageHandler {
  public:
   /// The ad unit. Setting.
@@ -33,4 +34,9 @@ class RewardedAdBehaviour : public CoreMessageHandler {
   void HandleMessage(CoreMessage message, const std::shared_ptr<CoreMessageArgument>& arg) override;
   void Reflect(engine::Reflector& r) override;
   void OnDestroy() override;
+
+ private:
+  /// The one answer of the ad on screen: the reward, else its close or a failed show.
+  void Answer(bool rewarded);
+  bool showing_ = false;
 };

@@ -16,10 +16,15 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/RandomCharacterUnlockArg.h"
 #include "game/core/SelectCharacterArg.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(CharacterSystem, engine::Component, data)
     .Method("SendRandomCharacterMessage", &CharacterSystem::SendRandomCharacterMessage)
     .Method("InitializeUnlockData", &CharacterSystem::InitializeUnlockData);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<CharacterSystem>([](const CharacterSystem&, Wiring& w) {
+  w.Answers(CoreMessage::PURCHASE_CHARACTER, CoreMessage::GET_RANDOM_CHARACTER);
+});
 
 namespace {
 constexpr const char* kAdCountKey = "characterAdCount";

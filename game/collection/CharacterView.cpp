@@ -19,6 +19,7 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SelectCharacterArg.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
@@ -27,6 +28,15 @@ YORLA_TYPE(CharacterView, engine::Component, apiModel, characterSystemData, char
            adButton, purchaseButton, adButtonImage, adButtonOff, adButtonOn, pearlEA, adCount)
     .Method("WatchAdForCharacter", &CharacterView::WatchAdForCharacter)
     .Method("PurchaseRandomCharacter", &CharacterView::PurchaseRandomCharacter);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<CharacterView>([](const CharacterView& view, Wiring& w) {
+  w.Asks(CoreMessage::WATCH_AD_CHARACTER, CoreMessage::WATCHING_AD_DONE);
+  // The draw paid for is made by the character system; the roulette waits for it.
+  w.Asks(CoreMessage::PURCHASE_CHARACTER, CoreMessage::GET_RANDOM_CHARACTER);
+  // The character card shows each mission under its key.
+  for (const CharacterUnlockData* d : view.characterUnlockDataList)
+    if (d) w.Captions(d->missionTextKey);
+});
 
 std::string CharacterView::AdRoundText(int adsWatched, int adsThisRound) {
   return std::to_string(adsWatched) + "/" + std::to_string(adsThisRound);

@@ -35,6 +35,8 @@ class CoreSystem : public engine::Component {
   engine::DeclaredRef<ShopManager> shopManager{"ShopManager"};
   /// The leaderboard fetches and the legend announcement.
   engine::DeclaredRef<LeaderboardManager> leaderboardManager{"LeaderboardManager"};
+  /// The object holding the managers that wait for the start-up's activation step (they start inactive).
+  engine::Ref<engine::Node> managers;
 
   /// The cached locator while it is alive; else the first live CoreSystem among the loaded scenes (then cached);
   /// else null, and the caller fails: every scene that uses it needs the core scene loaded.
@@ -43,6 +45,9 @@ class CoreSystem : public engine::Component {
   /// The server client in use: pseudoNetworkManager when gameConfig->usePseudoNetwork is set, else
   /// yorlaAPINetworkManager. Chosen anew on every call, never cached; null when that one is not set or gone.
   YorlaAPI::AbstractNetworkManager* networkManager() const;
+
+  /// Switches the managers on where no start-up runs to do it (a scene opened on its own, the balance trainer).
+  void ActivateManagers();
 
   void Reflect(engine::Reflector& r) override;
   /// Caches itself, so later lookups need no search.

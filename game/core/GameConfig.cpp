@@ -5,8 +5,10 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "engine/platform/Platform.h"
+#include "game/server/ApiConstants.h"
 
-YORLA_TYPE(GameConfig, engine::Asset, testMode, playerID, playerUsingBooster, playerUsingShield, usePseudoNetwork);
+YORLA_TYPE(GameConfig, engine::Asset, testMode, playerID, playerUsingBooster, playerUsingShield, usePseudoNetwork,
+           termsHost);
 
 namespace {
 // A stored switch: the integer 1 is on, a missing key is on, anything else (another number, a text) is off.
@@ -33,4 +35,10 @@ void GameConfig::OnEnable() {
   for (auto [property, key] : {std::pair{&bgm, "bgm"}, std::pair{&sound, "sound"}, std::pair{&vibration, "vibration"}})
     property->Subscribe([key = key](bool on) { engine::Platform::Prefs().SetInt(key, on ? 1 : 0); })
         .AddTo(switchWriters_);
+}
+
+std::string GameConfig::TermsAddress() const {
+  std::string host = termsHost.empty() ? YorlaAPI::ApiConstants::ApiHost() : termsHost;
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host + termsPath;
 }

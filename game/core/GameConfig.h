@@ -26,11 +26,18 @@ class GameConfig : public engine::Asset {
   engine::rx::ReactiveProperty<bool> vibration{false};
   /// Use the offline pseudo server instead of the HTTP client. Asset value.
   bool usePseudoNetwork = false;
+  /// Path of the terms page on its site.
+  static constexpr const char* termsPath = "/v1/terms/";
+  /// The site the terms page lives on; empty: the game server's host. Asset value.
+  std::string termsHost;
 
   void Reflect(engine::Reflector& r) override;
   /// Called when the asset is loaded: reads the three switches from the preference store, then writes each back
   /// (1 or 0) at once and again on every change, wherever it is made.
   void OnEnable() override;
+
+  /// The terms page's one address, which the consent notice and the settings both open.
+  std::string TermsAddress() const;
 
   void SetSystemLanguage(engine::SystemLanguage sl) { systemLanguage = sl; }
   bool vibrationOn() const { return vibration.Value(); }

@@ -2,8 +2,13 @@
 
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(SceneDispatcher, StateBehaviour, scenesLoadedOnStateEnter, scenesUnloadedOnStateExit);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<SceneDispatcher>([](const SceneDispatcher& d, Wiring& w) {
+  for (const std::string& scene : d.scenesLoadedOnStateEnter) w.Opens(scene);
+});
 
 void SceneDispatcher::OnStateEnter() {
   auto& scenes = engine::SceneManager::Instance();

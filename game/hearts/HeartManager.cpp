@@ -1,5 +1,6 @@
 #include "game/hearts/HeartManager.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/log/Log.h"
@@ -8,8 +9,17 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/UseHeartArgument.h"
+#include "game/core/Wiring.h"
 
 YORLA_TYPE(HeartManager, CoreMessageHandler, aPIData, heartMax);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<HeartManager>([](const HeartManager& m, Wiring& w) {
+  const auto handles = [&](CoreMessage message) {
+    return std::find(m.messageCanHandle.begin(), m.messageCanHandle.end(), message) != m.messageCanHandle.end();
+  };
+  if (handles(CoreMessage::USE_HEART)) w.Answers(CoreMessage::USE_HEART, std::nullopt);
+  if (handles(CoreMessage::REFILL_HEARTS)) w.Answers(CoreMessage::REFILL_HEARTS, CoreMessage::SUCCESS_PURCHASE_HEART);
+});
 
 using YorlaAPI::DateTime;
 using YorlaAPI::UserState;

@@ -11,6 +11,8 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
 #include "game/core/UseHeartArgument.h"
+#include "game/core/Wiring.h"
+#include "game/hearts/HeartManager.h"
 #include "game/popups/Popup.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
@@ -18,6 +20,9 @@
 YORLA_TYPE(HomeManager, engine::Component, aPIModel, gameConfig, itemPopup, heartPopup, tutorialScene)
     .Method("TryStartGame", &HomeManager::TryStartGame)
     .Method("StartGame", &HomeManager::StartGame);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<HomeManager>([](const HomeManager&, Wiring& w) { w.Asks(CoreMessage::USE_HEART, std::nullopt); });
 
 CoreMessageSender& HomeManager::Sender() {
   auto* sender = GetComponent<CoreMessageSender>();
@@ -38,11 +43,17 @@ void HomeManager::TryStartGame() {
     // Without the course in the data a new player goes on to the race rather than being stuck at home.
     engine::Log::Info("HomeManager :: no scene \"" + tutorialScene + "\"; the tutorial is skipped");
   }
-  if (aPIModel->heart->Value() < 1) {
+  if (aPIModel->heart->Value() < 1 && !FreePeriodRuns()) {
     if (Popup* p = heartPopup.get()) p->Show();
     return;
   }
   if (Popup* p = itemPopup.get()) p->Show();
+}
+
+bool HomeManager::FreePeriodRuns() {
+  CoreSystem* core = CoreSystem::GetInstance();
+  HeartManager* hearts = core ? core->heartManager.get() : nullptr;
+  return hearts && hearts->currentState.Value() == HeartManager::State::Free;
 }
 
 void HomeManager::StartGame() {

@@ -29,7 +29,8 @@ class HomeManager : public engine::Component {
   void Reflect(engine::Reflector& r) override;
   /// Sends HOME_LOADED.
   void Start() override;
-  /// The start control: the tutorial first, then the heart popup without a heart, else the item popup.
+  /// The start control: the tutorial first, then the heart popup without a heart (unless a free period runs: its
+  /// races cost nothing), else the item popup.
   void TryStartGame();
   /// The item popup's start: spends the chosen items, then a heart, then sends START_GAME_LOADING. A second call
   /// while one is under way is ignored.
@@ -37,5 +38,7 @@ class HomeManager : public engine::Component {
 
  private:
   CoreMessageSender& Sender();
+  /// The heart manager's state is Free.
+  static bool FreePeriodRuns();
   void SpendHeart();
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
 #include "game/tiers/TierPictures.h"
@@ -15,6 +16,13 @@
 
 YORLA_TYPE(TopBanner, engine::Component, apiData, heartImg, heartSpriteSet, heartEA, heartTime, pearlNum, userName,
            tierImg, tierSpriteSet);
+
+// Texts it translates in code: each needs an entry in every dictionary.
+[[maybe_unused]] const bool kWiring = Wiring::Declare<TopBanner>([](const TopBanner&, Wiring& w) {
+  w.Captions("full");
+  w.Captions("{n} days");
+  w.Captions("{n} day");
+});
 
 namespace {
 std::string TwoPairs(long long a, long long b) {

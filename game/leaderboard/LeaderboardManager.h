@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/object/Component.h"
+#include "engine/rx/Disposable.h"
 #include "game/server/YorlaAPIModel.h"
 
 class TierManager;
@@ -15,7 +16,13 @@ class LeaderboardManager : public engine::Component {
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
+  void OnDestroy() override;
 
   /// One request; a success goes into the model, a failure is only logged (the model keeps what it had).
   void FetchLeaderboard();
+
+ private:
+  /// Watches the model's leaderboard for the legend; again whenever the model makes its properties anew.
+  void FollowModel();
+  engine::rx::Disposable legend_;
 };

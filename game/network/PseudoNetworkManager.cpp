@@ -174,6 +174,12 @@ void PseudoNetworkManager::LoginTestUser(std::function<void(std::shared_ptr<User
 void PseudoNetworkManager::UseHeart(Callback<UserState> callback) {
   auto copy = StateCopy();
   DelayedInvoke([copy, callback] {
+    // A running free period's races cost nothing, as on the server and the device.
+    const auto freeUntil = ParseTimeText(copy->heart_free_until);
+    if (freeUntil && KoreaTime::Now() < *freeUntil) {
+      if (callback) callback(true, copy);
+      return;
+    }
     bool success = false;
     if (copy->heart > 0) {
       if (copy->heart == 5) copy->heart_filled_at = FormatTimeText(KoreaTime::Now() + ServerConstants::heartRefillTime);
@@ -258,7 +264,7 @@ void PseudoNetworkManager::ClaimTierReward(const std::string& tier, Callback<Use
 
 void PseudoNetworkManager::RefillHeartByAd(Callback<UserState> callback) {
   auto copy = StateCopy();
-  if (copy->today_heart_ad_count <= 4) {
+  if (copy->today_heart_ad_count < ServerConstants::heartAdRefillsPerDay) {
     copy->heart = 5;
     copy->today_heart_ad_count += 1;
     if (callback) callback(true, copy);

@@ -50,7 +50,15 @@ void BackbuttonManager::QuitBackbuttonCallback() {
 void BackbuttonManager::Start() { Push(MakeQuitEntry()); }
 
 void BackbuttonManager::Update() {
-  if (!engine::Input::GetKey(engine::Key::Escape)) return;
+  if (!engine::Input::GetKey(engine::Key::Escape)) {
+    pressUnderAd_ = false;
+    return;
+  }
+  // While an ad holds the game (game time stands) the back button is the ad's, and so is the rest of that press.
+  if (pressUnderAd_ || engine::Time::timeScale() == 0) {
+    pressUnderAd_ = true;
+    return;
+  }
   if (!backbuttonEventStack_.empty()) {
     const double now = engine::Time::unscaledTime();
     // The first press goes through; the others are dropped until the cool time has passed since it.

@@ -35,7 +35,8 @@ class BackbuttonManager : public engine::Component {
   /// Pushes the quit entry.
   void Start() override;
   /// While the back button is held: a press that passes the throttle runs the top entry; then, with the stack
-  /// empty in "Lobby", the quit entry is armed again.
+  /// empty in "Lobby", the quit entry is armed again. A press made while game time stands (a full-screen ad holds
+  /// the game) is left to the ad, to its release.
   void Update() override;
 
  private:
@@ -45,4 +46,5 @@ class BackbuttonManager : public engine::Component {
   std::vector<std::shared_ptr<BackbuttonEvent>> backbuttonEventStack_;
   double lastHandled_ = 0;
   bool handledOnce_ = false;
+  bool pressUnderAd_ = false;
 };

@@ -8,7 +8,8 @@
 // Tiers are only named here: the tier manager, which queues these records, includes this folder.
 enum class Tier : std::int32_t;
 
-/// An announcement waiting for the home screen. The queue owns its records until they are removed.
+/// An announcement waiting for the home screen. The queue owns its records until they are removed. Each kind names
+/// itself in `kind`, the name the data check's wiring uses (Wiring::Queues, Wiring::Shows).
 class EventPopup {
  public:
   virtual ~EventPopup() = default;
@@ -17,6 +18,7 @@ class EventPopup {
 /// A level changed within a tier (queued by the tier manager).
 class LevelUpEventPopup : public EventPopup {
  public:
+  static constexpr const char* kind = "levelup";
   LevelUpEventPopup(Tier tierBefore, Tier tierAfter, int levelBefore, int levelAfter)
       : tier_before(tierBefore), tier_after(tierAfter), level_before(levelBefore), level_after(levelAfter) {}
   Tier tier_before;
@@ -28,6 +30,7 @@ class LevelUpEventPopup : public EventPopup {
 /// A new tier was reached, with its reward ("HEART x5").
 class TierUpEventPopup : public EventPopup {
  public:
+  static constexpr const char* kind = "tierup";
   TierUpEventPopup(Tier t, int l, std::string r) : tier(t), level(l), reward(std::move(r)) {}
   Tier tier;
   int level;
@@ -37,15 +40,25 @@ class TierUpEventPopup : public EventPopup {
 /// A shop item was bought.
 class ItemPurchasedEventPopup : public EventPopup {
  public:
+  static constexpr const char* kind = "item purchased";
   explicit ItemPurchasedEventPopup(std::shared_ptr<YorlaAPI::ShopItem> item) : itemPurchased(std::move(item)) {}
   std::shared_ptr<YorlaAPI::ShopItem> itemPurchased;
 };
 
 /// The player entered the top 100.
-class LegendEventPopup : public EventPopup {};
+class LegendEventPopup : public EventPopup {
+ public:
+  static constexpr const char* kind = "legend";
+};
 
 /// Finishing the tutorial was stored.
-class TutorialDoneEventPopup : public EventPopup {};
+class TutorialDoneEventPopup : public EventPopup {
+ public:
+  static constexpr const char* kind = "tutorial done";
+};
 
 /// The game asks for a store review.
-class ReviewRequestEventPopup : public EventPopup {};
+class ReviewRequestEventPopup : public EventPopup {
+ public:
+  static constexpr const char* kind = "review request";
+};

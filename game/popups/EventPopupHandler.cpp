@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/log/Log.h"
 #include "engine/object/Node.h"
 #include "engine/object/Reflect.h"
 #include "engine/rx/FrameStreams.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupContent.h"
 #include "game/popups/EventPopupQueue.h"
@@ -13,6 +15,16 @@
 
 YORLA_TYPE(EventPopupHandler, engine::Component, levelupPopup, tierupPopup, itemPurchasedPopup, tutorialPoup,
            legendPopup, reviewRequestPopup);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<EventPopupHandler>([](const EventPopupHandler& h, Wiring& w) {
+  w.ShowsQueue();
+  if (h.levelupPopup) w.Shows(LevelUpEventPopup::kind);
+  if (h.tierupPopup) w.Shows(TierUpEventPopup::kind);
+  if (h.itemPurchasedPopup) w.Shows(ItemPurchasedEventPopup::kind);
+  if (h.legendPopup) w.Shows(LegendEventPopup::kind);
+  if (h.tutorialPoup) w.Shows(TutorialDoneEventPopup::kind);
+  if (h.reviewRequestPopup) w.Shows(ReviewRequestEventPopup::kind);
+});
 
 namespace {
 Popup& Required(Popup* p, const char* field, const EventPopupHandler& h) {
@@ -44,7 +56,17 @@ Popup& EventPopupHandler::PopupFor(const EventPopup& r) {
 void EventPopupHandler::HandleEPQ(EventPopupQueue& epq) {
   std::shared_ptr<EventPopup> head = epq.Peek();
   if (!head) return;
-  Popup& popup = PopupFor(*head);
+  Popup* shown = nullptr;
+  try {
+    shown = &PopupFor(*head);
+  } catch (const std::out_of_range& e) {
+    // An error of the scene: kept at the head, this record would hold back every announcement after it.
+    engine::Log::Error(std::string(e.what()) + "; the announcement is dropped");
+    epq.Dequeue();
+    HandleEPQ(epq);
+    return;
+  }
+  Popup& popup = *shown;
   engine::Ref<EventPopupQueue> queue(&epq);
   // The current "not showing" comes first on subscription; the next one is the close.
   AddDisposable(popup.showingState.AsObservable()

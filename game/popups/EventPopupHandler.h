@@ -25,7 +25,8 @@ class EventPopupHandler : public engine::Component {
   engine::Ref<Popup> reviewRequestPopup;
 
   /// Shows the head of `epq` (nothing when it is empty) and, when that popup closes, removes the head and shows the
-  /// next. A kind whose popup is not set is an error of the scene (std::out_of_range).
+  /// next. A kind whose popup is not set is an error of the scene: logged at error level and dropped, and the next
+  /// record comes up (the data check names such a scene).
   void HandleEPQ(EventPopupQueue& epq);
 
   void Reflect(engine::Reflector& r) override;

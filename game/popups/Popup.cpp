@@ -8,6 +8,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Text.h"
 #include "game/popups/IPopupInitializer.h"
+#include "game/translation/YorlaTranslator.h"
 
 YORLA_TYPE(Popup, engine::Component, popupMessage).Method("Show", &Popup::Show).Method("Close", &Popup::Close);
 
@@ -35,9 +36,11 @@ void Popup::Close() {
 }
 
 Popup* Popup::SetMessage(const std::string& message) {
-  if (engine::Text* t = popupMessage.get())
+  if (engine::Text* t = popupMessage.get()) {
     t->text = message;
-  else
+    // A message line shown translated shows the new message translated too.
+    if (auto* translator = t->GetComponent<YorlaTranslator>()) translator->Translate();
+  } else
     engine::Log::Info(node().name + " tried to set popup message, but couldn't without text");
   return this;
 }

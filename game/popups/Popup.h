@@ -30,8 +30,9 @@ class Popup : public engine::Component, public IBackbuttonReceiver {
   void Show();
   /// Reports not showing, then scales the node to 0 over 0.25 s (back ease-in) and deactivates it at the end.
   void Close();
-  /// Sets the message line's text; without one, only writes "<node name> tried to set popup message, but couldn't
-  /// without text". Returns this popup, for SetMessage(...)->Show().
+  /// Sets the message line's text (translated, when the line carries a YorlaTranslator); without one, only writes
+  /// "<node name> tried to set popup message, but couldn't without text". Returns this popup, for
+  /// SetMessage(...)->Show().
   Popup* SetMessage(const std::string& message);
   /// Calls Initialize on every IPopupInitializer of this node, in the order the node lists them.
   void Initialize();

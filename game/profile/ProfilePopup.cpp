@@ -10,17 +10,22 @@
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/rules/TierData.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
-#include "game/translation/YorlaTranslator.h"
 
 YORLA_TYPE(ProfilePopup, engine::Component, aPIData, networkManager, userNameField, changeButton, okButton, tierImage,
            tierSpriteSet, rating, ranking, profilePopupSet, waitPopup, messagePopup)
     .Method("ChangeUserName", &ProfilePopup::ChangeUserName)
     .Method("StartChanging", &ProfilePopup::StartChanging);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<ProfilePopup>([](const ProfilePopup&, Wiring& w) {
+  for (const char* message : {"Nickname changed!", "Nickname cannot be changed!", "Nickname duplicated!"})
+    w.Captions(message);
+});
 
 void ProfilePopup::Initialize() {
   if (initialized_) return;
@@ -149,10 +154,5 @@ void ProfilePopup::OnRenamed(bool success, const std::shared_ptr<YorlaAPI::Chang
 }
 
 void ProfilePopup::ShowMessage(const std::string& message) {
-  if (!messagePopup) return;
-  messagePopup->SetMessage(message);
-  if (messagePopup->popupMessage) {
-    if (auto* translator = messagePopup->popupMessage->GetComponent<YorlaTranslator>()) translator->Translate();
-  }
-  messagePopup->Show();
+  if (Popup* p = messagePopup.get()) p->SetMessage(message)->Show();
 }

@@ -7,7 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/GameConfig.h"
 
-YORLA_TYPE(SettingPopup, engine::Component, gameConfig, bgmToggle, soundToggle, vibrationToggle, playerID, policyUrl)
+YORLA_TYPE(SettingPopup, engine::Component, gameConfig, bgmToggle, soundToggle, vibrationToggle, playerID)
     .Method("OpenPolicyLink", &SettingPopup::OpenPolicyLink);
 
 namespace {
@@ -36,9 +36,9 @@ void SettingPopup::Initialize() {
 }
 
 void SettingPopup::OpenPolicyLink() {
-  if (policyUrl.empty()) {
-    engine::Log::Info("SettingPopup :: no terms address set");
+  if (!gameConfig) {
+    engine::Log::Info("SettingPopup :: no game config; no terms address");
     return;
   }
-  engine::Platform::Urls().Open(policyUrl);
+  engine::Platform::Urls().Open(gameConfig->TermsAddress());
 }

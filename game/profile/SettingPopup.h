@@ -20,10 +20,8 @@ class SettingPopup : public engine::Component, public IPopupInitializer {
   engine::Ref<engine::Toggle> soundToggle;
   engine::Ref<engine::Toggle> vibrationToggle;
   engine::Ref<engine::Text> playerID;
-  /// The terms-of-service page. Scene setting.
-  std::string policyUrl;
 
-  /// The terms control's action: opens policyUrl in the browser.
+  /// The terms control's action: opens the terms page (GameConfig::TermsAddress) in the browser.
   void OpenPolicyLink();
 
   void Initialize() override;

@@ -7,6 +7,7 @@
 #include "game/race/BallController.h"
 #include "game/race/CharacterRenderer.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/RivalMark.h"
 
 YORLA_TYPE(AIBallConnector, engine::Component, playerInfo, ballController, characterRenderer, fsm);
 
@@ -17,6 +18,7 @@ int SmartOpponentsAt(int tier) {
 }
 
 AIBallConnector& AIBallConnector::ConnectUser(std::shared_ptr<YorlaAPI::User> user) {
+  if (RivalMark* mark = GetComponent<RivalMark>(); mark && user) mark->ShowName(user->username);
   if (playerInfo)
     playerInfo->user = std::move(user);
   else

@@ -25,7 +25,7 @@ class AIBallConnector : public engine::Component {
  public:
   void Reflect(engine::Reflector& r) override;
 
-  /// The record the results show for this ball.
+  /// The record the results show for this ball; its name goes on the ball's name tag when it has one (RivalMark).
   AIBallConnector& ConnectUser(std::shared_ptr<YorlaAPI::User> user);
   /// Dresses the ball in a character's look.
   AIBallConnector& ConnectCharacterSpriteSet(const CharacterSpriteSet* spriteSet);

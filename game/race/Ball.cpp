@@ -95,9 +95,10 @@ void Ball::Move() {
       rb->AddForce({0, YaccelerationForce});
     else if (v.y > cap)
       rb->AddForce({0, -YdecelerationForce});
-  } else if (v.y > 0) {
+  } else if (v.y > YdecelerationForce / rb->mass * engine::Time::deltaTime()) {
     rb->AddForce({0, -YdecelerationForce});
   } else {
+    // The last braking step would carry the ball below zero and down the course: it stops here instead.
     rb->SetVelocity({v.x, 0});
   }
 }

@@ -9,9 +9,11 @@ class SpriteRenderer;
 }  // namespace engine
 class Ball;
 
-/// A fever capsule on the course: serves every ball once, and vanishes for the player once taken.
+/// A fever capsule on the course: serves every ball once, and vanishes for the player once taken. Its picture bobs
+/// (Update), a look only.
 class FeverCapsule : public engine::Component {
  public:
+  static constexpr bool kOnlyLooks = true;
   void Reflect(engine::Reflector& r) override;
   void Start() override;
   void Update() override;

@@ -7,7 +7,7 @@ class SpriteRenderer;
 }
 
 /// Moves an obstacle on its own: scale pulse, spin, side-to-side and up-and-down sway.
-class ObstacleMovement : public engine::Component {
+class ObstacleMovement final : public engine::Component {
  public:
   static constexpr int kObstacleLayer = 9;
 

@@ -60,14 +60,17 @@ bool SensingBrain::InputFlag() {
   float touch = 0, notTouch = 0;
   int sensed = 0;
   for (engine::Collider2D* c : hits_) {
-    auto* move = c->node().GetComponent<ObstacleMovement>();
-    auto* sprite = move ? move->spriteRenderer.get() : nullptr;
-    if (!move || !sprite) continue;
+    // Each obstacle's parts are looked up once per hit: a hit is on every frame the obstacle is in sight.
+    const engine::Node& obstacle = c->node();
+    const auto* move = obstacle.GetComponent<ObstacleMovement>();
+    const auto* sprite = move ? move->spriteRenderer.get() : nullptr;
+    if (!sprite) continue;
     const engine::Vec2 extents = sprite->bounds().extents();
-    const engine::Vec2 rel = RelativePosition(at, c->node().position().xy(), extents);
+    const engine::Vec2 rel = RelativePosition(at, obstacle.position().xy(), extents);
+    const engine::Vec2 obstacleVelocity = move->GetVelocity();
     const float dist = std::max(rel.Length(), 1e-3f) * distanceCoefficient;
-    touch += RiskFactor(touchVel, move->GetVelocity(), rel, extents.y) / dist;
-    notTouch += RiskFactor(notTouchVel, move->GetVelocity(), rel, extents.y) / dist;
+    touch += RiskFactor(touchVel, obstacleVelocity, rel, extents.y) / dist;
+    notTouch += RiskFactor(notTouchVel, obstacleVelocity, rel, extents.y) / dist;
     ++sensed;
   }
   if (sensed == 0) return true;

@@ -22,6 +22,7 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/race/GameResultData.h"
 #include "game/server/YorlaAPIModel.h"
@@ -34,6 +35,13 @@ YORLA_TYPE(GameOverPopup, engine::Component, aPIModel, gameoverPopup, resultData
            continueButton, continueText, tierAdMessage, tierSpriteSet, adSpriteSet)
     .Method("WatchAD", &GameOverPopup::WatchAD)
     .Method("Continue", &GameOverPopup::Continue);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<GameOverPopup>([](const GameOverPopup&, Wiring& w) {
+  for (CoreMessage request :
+       {CoreMessage::WATCH_AD_SCORE_X2, CoreMessage::WATCH_AD_TIER_PLUS2, CoreMessage::WATCH_AD_TIER_MAINTAIN})
+    w.Asks(request, CoreMessage::WATCHING_AD_DONE);
+  w.Captions("Continue");
+});
 
 namespace tw = engine::tween;
 
@@ -57,7 +65,12 @@ void GameOverPopup::Awake() {
 
 TierData GameOverPopup::CurrentStanding() const {
   if (TierManager* m = tierManager.get())
-    if (const auto& t = m->userTier.Value()) return *t;
+    if (const auto& t = m->userTier.Value()) {
+      // LEGEND is a course a standing can be shown at (--tier), never one the rules move: the race moves the raw
+      // pair the server keeps, as the server will.
+      if (t->tier > Tier::ULTIMATE_CHAMPION) return TierData(t->rawTier, t->rawRating);
+      return *t;
+    }
   return Fallback();
 }
 

@@ -53,7 +53,8 @@ class GameOverPopup : public engine::Component {
   /// A watched ad: the reward once, the target with the ad, "Continue" on the button.
   void HandleReward(bool adSuccess);
   const engine::Sprite* GetTierImage(const TierData& tier) const;
-  /// The standing the race started from: the tier manager's, else the fallback.
+  /// The standing the race started from, as the rules move it: the tier manager's (LEGEND read from its raw pair),
+  /// else the fallback.
   TierData CurrentStanding() const;
   int PlayerRank() const;
 

@@ -18,9 +18,12 @@
 #include "game/race/GameResultData.h"
 #include "game/race/PlayerInfo.h"
 #include "game/results/ResultEntry.h"
+#include "game/rules/TierData.h"
 #include "game/server/YorlaAPIModel.h"
+#include "game/translation/YorlaTranslationService.h"
 
-YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, resultData, aPIModel);
+YORLA_TYPE(ResultViewer, engine::Component, resultPopup, resultEntries, playerRank, incrementCaption, resultData,
+           aPIModel);
 
 void ResultViewer::Send(CoreMessage message) {
   auto* sender = GetComponent<CoreMessageSender>();
@@ -66,6 +69,7 @@ void ResultViewer::Start() {
     std::shared_ptr<YorlaAPI::User> user = resultData->result[r];
     if (!user && isPlayer && aPIModel && aPIModel->user) user = aPIModel->user->Value();
     entry->ShowResult(user, static_cast<int>(r), isPlayer);
+    if (isPlayer) ShowIncrementCaption(user);
     entry->ShowLook(LookOf(resultData->result[r]));
   }
   if (engine::Text* t = playerRank.get()) t->text = std::to_string(resultData->playerRank + 1);
@@ -81,4 +85,12 @@ void ResultViewer::Update() {
   AddDisposable(engine::rx::Timer(kGameOverDelay).Subscribe([self](const engine::rx::Unit&) {
     if (ResultViewer* v = self.get()) v->Send(CoreMessage::GAME_OVER);
   }));
+}
+
+void ResultViewer::ShowIncrementCaption(const std::shared_ptr<YorlaAPI::User>& player) {
+  engine::Text* caption = incrementCaption.get();
+  if (!caption) return;
+  const TierData tier = player && player->user_tier ? TierData(*player->user_tier) : TierData();
+  caption->text = tier.IsUnranked() ? YorlaTranslationService::Translate("steps", "Steps")
+                                    : YorlaTranslationService::Translate("points", "Points");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -9,7 +10,8 @@ class Text;
 }
 namespace YorlaAPI {
 class YorlaAPIModel;
-}
+struct User;
+}  // namespace YorlaAPI
 class GameResultData;
 class Popup;
 class ResultEntry;
@@ -32,6 +34,9 @@ class ResultViewer : public engine::Component {
   engine::Ref<Popup> resultPopup;
   std::vector<engine::Ref<ResultEntry>> resultEntries;
   engine::Ref<engine::Text> playerRank;
+  /// The caption over the rows' tier changes: ladder steps on the unranked tiers, rating points on the ranked ones
+  /// (the player's kind; the set-up picks every opponent of the same kind). Scene setting; may be unset.
+  engine::Ref<engine::Text> incrementCaption;
   GameResultData* resultData = nullptr;
   /// The signed-in player, shown on the player's row when the race left that record empty. Scene setting; may be
   /// unset.
@@ -39,4 +44,5 @@ class ResultViewer : public engine::Component {
 
  private:
   void Send(CoreMessage message);
+  void ShowIncrementCaption(const std::shared_ptr<YorlaAPI::User>& player);
 };

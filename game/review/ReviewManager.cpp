@@ -3,12 +3,16 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/review/ReviewConfig.h"
 #include "game/review/ReviewUseCases.h"
 
 YORLA_TYPE(ReviewManager, ReviewScheduler, reviewUtility, reviewConfig);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<ReviewManager>([](const ReviewManager&, Wiring& w) { w.Queues(ReviewRequestEventPopup::kind); });
 
 ReviewManager::ReviewManager() = default;
 ReviewManager::~ReviewManager() = default;

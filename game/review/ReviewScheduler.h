@@ -2,8 +2,10 @@
 #include "game/core/CoreMessageHandler.h"
 
 /// When to ask for a review, shared by both flows: the first BRONZE, every better rank and every tenth first place
-/// schedule a request, and the next HOME_LOADED makes it when the flow allows one now. Only the counters are stored
-/// ("reachedBronze", "firstPlaceCounter"); a schedule not yet shown is dropped with the app.
+/// schedule a request, which is made at the home screen when the flow allows one: at the next HOME_LOADED, or at once
+/// when the moment comes while the home screen is up (a tier update answered after it loaded). The counters and the
+/// schedule are stored ("reachedBronze", "firstPlaceCounter", "reviewRequestScheduled"), so a request the game
+/// closed before showing is made after the next launch.
 class ReviewScheduler : public CoreMessageHandler {
  public:
   /// First places that schedule a request.
@@ -26,5 +28,9 @@ class ReviewScheduler : public CoreMessageHandler {
 
  private:
   void Load();
+  void Schedule();
+  void RequestIfAllowed();
   bool loaded_ = false;
+  // Between HOME_LOADED and the start of a race or of the tutorial.
+  bool atHome_ = false;
 };

@@ -7,7 +7,7 @@ namespace YorlaAPI {
 /// The game server's address. A full request URL is ApiHost() + "/" + path.
 class ApiConstants {
  public:
-  static constexpr std::string_view defaultApiHost = "http://127.0.0.1:8000";
+  static constexpr std::string_view defaultApiHost = "http://127.0.0.1:8080";  // yorla-server's own default
 
   /// The base URL in force, never ending in "/". Main thread only, like every request.
   static const std::string& ApiHost();

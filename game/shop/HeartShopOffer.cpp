@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/Wiring.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/shop/ItemEntry.h"
 #include "game/shop/ShopManager.h"
@@ -15,6 +16,10 @@
 
 YORLA_TYPE(HeartShopOffer, engine::Component, aPIModel, offer, buyButton, caption, price)
     .Method("Buy", &HeartShopOffer::Buy);
+
+// Texts it translates in code: each needs an entry in every dictionary.
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<HeartShopOffer>([](const HeartShopOffer&, Wiring& w) { w.Captions("buy {n} hearts"); });
 
 void HeartShopOffer::Start() {
   if (!aPIModel) throw std::out_of_range(ToString() + ": no aPIModel");

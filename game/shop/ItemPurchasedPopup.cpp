@@ -7,10 +7,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/shop/ShopTexts.h"
 
 YORLA_TYPE(ItemPurchasedPopup, EventPopupContent, itemImage, description, itemPurchasedImageSet);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<ItemPurchasedPopup>([](const ItemPurchasedPopup&, Wiring& w) { w.Captions("ENJOY FREE HEART!"); });
 
 namespace {
 std::string Upper(std::string s) {

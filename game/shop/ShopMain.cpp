@@ -9,14 +9,23 @@
 #include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/Popup.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopManager.h"
 
 using namespace YorlaAPI;
 
-YORLA_TYPE(ShopMain, engine::Component, itemGroupCharts, chartTemplate, shopPopup, aPIModel, notice)
+YORLA_TYPE(ShopMain, engine::Component, itemGroupCharts, chartTemplate, shopPopup, aPIModel, noticePopup, notice)
     .Method("PurchaseSelectedItem", &ShopMain::PurchaseSelectedItem);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<ShopMain>([](const ShopMain&, Wiring& w) {
+  for (CoreMessage request : {CoreMessage::WATCH_AD_HEART_SHOP, CoreMessage::WATCH_AD_SHIELD_SHOP,
+                              CoreMessage::WATCH_AD_BOOSTER_SHOP, CoreMessage::WATCH_AD_FOR_ITEM})
+    w.Asks(request, CoreMessage::WATCHING_AD_DONE);
+  w.Captions(ShopMain::kAdLimitReached);
+});
 
 namespace {
 constexpr float kTop = -25;
@@ -120,7 +129,12 @@ void ShopMain::AdDoneHandler(std::shared_ptr<ShopItem> item, bool success, Popup
   engine::Ref<Popup> toClose(popupToClose);
   manager->PurchaseItem(item, [self = engine::Ref<ShopMain>(this), item, toClose](bool bought) {
     ShopMain* shop = self.get();
-    if (!bought || !shop) return;
+    if (!shop) return;
+    if (!bought) {
+      // The device cannot know an entry's daily limit; what the server refuses after a watched ad is that limit.
+      if (Popup* p = shop->noticePopup.get()) p->SetMessage(kAdLimitReached)->Show();
+      return;
+    }
     if (CheckItemType(*item, "heart")) {
       shop->SendCoreMessage(CoreMessage::SUCCESS_PURCHASE_HEART);
       return;

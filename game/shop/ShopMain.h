@@ -21,6 +21,9 @@ class Popup;
 /// for pearls or by a rewarded ad. Lays itself out each time the model's itemGroupList is set.
 class ShopMain : public engine::Component {
  public:
+  /// What the notice says when the server refuses an entry paid by an ad (its daily limit), after the video.
+  static constexpr const char* kAdLimitReached = "Today's ads for this are used up. Come back tomorrow!";
+
   /// One chart per group; the scene provides the first, further ones are made from `chartTemplate` under the first
   /// one's parent.
   std::vector<engine::Ref<ItemGroupChart>> itemGroupCharts;
@@ -35,6 +38,8 @@ class ShopMain : public engine::Component {
   /// The entries that give a booster, respectively a shield, for an ad; found when the catalogue is laid out.
   std::shared_ptr<YorlaAPI::ShopItem> boosterAdItem;
   std::shared_ptr<YorlaAPI::ShopItem> shieldAdItem;
+  /// Says why an entry paid by an ad was not given. Scene setting.
+  engine::Ref<Popup> noticePopup;
   /// The notice at the bottom, laid out only on Korean devices. Scene setting; may be unset.
   engine::Ref<engine::RectTransform> notice;
   /// The live subscription to an ad's answer: at most one.
@@ -51,7 +56,7 @@ class ShopMain : public engine::Component {
   /// Replaces any waiting ad answer by a subscription to the next WATCHING_AD_DONE, then asks for the ad of the
   /// entry's type. `popupToClose` (may be null) closes after a successful purchase of an item.
   void PurchaseItemByAd(std::shared_ptr<YorlaAPI::ShopItem> item, Popup* popupToClose);
-  /// The ad's answer: buys `item` when it was watched.
+  /// The ad's answer: buys `item` when it was watched; a refused purchase opens the notice.
   void AdDoneHandler(std::shared_ptr<YorlaAPI::ShopItem> item, bool success, Popup* popupToClose);
   /// Sends through the node's message sender, adding one when there is none.
   void SendCoreMessage(CoreMessage msg);

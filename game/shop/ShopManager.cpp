@@ -5,12 +5,16 @@
 #include "engine/log/Log.h"
 #include "engine/object/Reflect.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 
 using namespace YorlaAPI;
 
 YORLA_TYPE(ShopManager, engine::Component, aPIModel);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<ShopManager>([](const ShopManager&, Wiring& w) { w.Queues(ItemPurchasedEventPopup::kind); });
 
 namespace {
 AbstractNetworkManager* Network() {

@@ -8,7 +8,8 @@
 #include "game/shop/ShopMain.h"
 #include "game/shop/ShopTexts.h"
 
-YORLA_TYPE(ShopPopup, engine::Component, detail, price, image, shop, shopPopupSpriteSet, payByPearl, payByVideo);
+YORLA_TYPE(ShopPopup, engine::Component, detail, price, image, shop, shopPopupSpriteSet, payByPearl, payByVideo)
+    .Method("Buy", &ShopPopup::Buy);
 
 void ShopPopup::Start() {
   ShopMain* s = shop.get();
@@ -24,4 +25,8 @@ void ShopPopup::Start() {
         ShowPayment(*item, payByPearl.get(), payByVideo.get());
       })
       .AddTo(this);
+}
+
+void ShopPopup::Buy() {
+  if (ShopMain* s = shop.get()) s->PurchaseSelectedItem();
 }

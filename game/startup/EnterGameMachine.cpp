@@ -5,16 +5,12 @@
 #include "engine/object/Reflect.h"
 #include "engine/object/SceneManager.h"
 #include "game/core/FiniteStateMachine.h"
+#include "game/startup/ActivateCoreSystems.h"
 
 YORLA_TYPE(EnterGameMachine, StateBehaviour, gameMachine, activateFirst);
 
 void EnterGameMachine::OnStateEnter() {
-  for (const std::string& path : activateFirst) {
-    if (engine::Node* n = engine::SceneManager::Instance().FindNode(path))
-      n->SetActive(true);
-    else
-      engine::Log::Warning("EnterGameMachine :: no node \"" + path + "\" to activate");
-  }
+  ActivateCoreSystems::Activate(activateFirst, "EnterGameMachine");
   engine::Node* node = engine::SceneManager::Instance().FindNode(gameMachine);
   auto* machine = node ? node->GetComponent<FiniteStateMachine>() : nullptr;
   if (!machine) {

@@ -6,17 +6,10 @@
 #include "engine/ui/Image.h"
 #include "game/core/SpriteSet.h"
 #include "game/popups/Popup.h"
-#include "game/server/ApiConstants.h"
 
-YORLA_TYPE(FirstAgree, InitialLoadingProcess, gameConfig, noticePopup, koreanSet, images, termsHost)
+YORLA_TYPE(FirstAgree, InitialLoadingProcess, gameConfig, noticePopup, koreanSet, images)
     .Method("Accept", &FirstAgree::Accept)
     .Method("OpenPolicyLink", &FirstAgree::OpenPolicyLink);
-
-std::string FirstAgree::TermsAddress() const {
-  std::string host = termsHost.empty() ? YorlaAPI::ApiConstants::ApiHost() : termsHost;
-  while (!host.empty() && host.back() == '/') host.pop_back();
-  return host + termsPath;
-}
 
 void FirstAgree::ExecuteProcess() {
   if (gameConfig && gameConfig->systemLanguage == engine::SystemLanguage::Korean && koreanSet) {
@@ -37,7 +30,13 @@ void FirstAgree::ExecuteProcess() {
   noticePopup->Show();
 }
 
-void FirstAgree::OpenPolicyLink() { engine::Platform::Urls().Open(TermsAddress()); }
+void FirstAgree::OpenPolicyLink() {
+  if (!gameConfig) {
+    engine::Log::Info("FirstAgree :: no game config; no terms address");
+    return;
+  }
+  engine::Platform::Urls().Open(gameConfig->TermsAddress());
+}
 
 void FirstAgree::Accept() {
   if (!waiting_) return;  // a second tap while the notice closes must not start the next step twice

@@ -17,8 +17,6 @@ class FirstAgree : public InitialLoadingProcess {
  public:
   /// Preference key of the consent, written as 1.
   static constexpr const char* agreedKey = "agreed";
-  /// Path of the terms page on the game's host.
-  static constexpr const char* termsPath = "/v1/terms/";
 
   /// Scene settings.
   GameConfig* gameConfig = nullptr;
@@ -26,18 +24,14 @@ class FirstAgree : public InitialLoadingProcess {
   /// The notice's pictures in Korean, by position of `images`.
   SpriteSet* koreanSet = nullptr;
   std::vector<engine::Ref<engine::Image>> images;
-  /// Address of the site the terms page lives on; empty: the game server's host.
-  std::string termsHost;
 
   void Reflect(engine::Reflector& r) override;
   void ExecuteProcess() override;
 
-  /// Bound to the notice's terms link: opens the terms page in the desktop's browser.
+  /// Bound to the notice's terms link: opens the terms page (GameConfig::TermsAddress) in the desktop's browser.
   void OpenPolicyLink();
   /// Bound to the notice's "Agree" button: stores the consent, closes the notice, reports done (once).
   void Accept();
-
-  std::string TermsAddress() const;
 
  private:
   bool waiting_ = false;

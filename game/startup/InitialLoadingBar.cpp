@@ -13,17 +13,19 @@
 YORLA_TYPE(InitialLoadingBar, engine::Component, initialLoader, bar, circle, myCanvas, minWidth, maxWidth,
            circleRotation);
 
-engine::Vec2 InitialLoadingBar::CoverSize(float w, float h, float parentScaleX) {
+engine::Vec2 InitialLoadingBar::CoverSize(float w, float h, float canvasScale) {
   const engine::Vec2 size = h / w > 2 ? engine::Vec2{(h + 10) * 0.5f, h + 10} : engine::Vec2{w + 10, (w + 10) * 2};
-  const float s = parentScaleX != 0 ? parentScaleX : 1;
+  const float s = canvasScale > 0 ? canvasScale : 1;
   return {size.x / s, size.y / s};
 }
 
 void InitialLoadingBar::Start() {
   if (auto* own = GetComponent<engine::RectTransform>()) {
+    // The screen is in pixels and the rectangle in canvas units: the canvas's scaler converts, not the parent's
+    // transform (which stays at 1 whatever the window).
     const engine::Vec2 screen = engine::CanvasScaler::screenSize();
-    const float parentScale = node().parent() ? node().parent()->lossyScale().x : 1;
-    own->SetSizeDelta(CoverSize(screen.x, screen.y, parentScale));
+    const auto* scaler = node().GetComponentInParent<engine::CanvasScaler>();
+    own->SetSizeDelta(CoverSize(screen.x, screen.y, scaler ? scaler->scaleFactor() : 1));
   }
   if (!initialLoader) return;
   initialLoader->progress

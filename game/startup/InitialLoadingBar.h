@@ -27,9 +27,9 @@ class InitialLoadingBar : public engine::Component {
   static constexpr float kSlideSeconds = 0.5f;
   static constexpr float kSlideToY = 3000;
 
-  /// The artwork's size for a screen of `w` x `h` pixels: art twice as tall as wide, covering the screen with a
-  /// 10-pixel bleed, divided by the parent's horizontal scale.
-  static engine::Vec2 CoverSize(float w, float h, float parentScaleX);
+  /// The artwork's size in canvas units for a screen of `w` x `h` pixels: art twice as tall as wide, covering the
+  /// screen with a 10-pixel bleed, divided by the canvas's scale (pixels per canvas unit).
+  static engine::Vec2 CoverSize(float w, float h, float canvasScale);
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;

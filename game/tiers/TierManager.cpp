@@ -7,11 +7,17 @@
 #include "engine/object/Reflect.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
 
 YORLA_TYPE(TierManager, engine::Component, aPIModel);
+
+[[maybe_unused]] const bool kWiring = Wiring::Declare<TierManager>([](const TierManager&, Wiring& w) {
+  w.Queues(LevelUpEventPopup::kind);
+  w.Queues(TierUpEventPopup::kind);
+});
 
 void TierManager::Start() {
   if (!GetComponent<CoreMessageSender>()) node().AddComponent<CoreMessageSender>();

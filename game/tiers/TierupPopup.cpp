@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpriteSet.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/rules/TierData.h"
 #include "game/tiers/TierPictures.h"
@@ -15,6 +16,12 @@
 
 YORLA_TYPE(TierupPopup, EventPopupContent, rewardText, rewardImage, tierImage_ranked, tierImage_unranked, tierText,
            unrankSpriteSet, tierUpPopupSpriteSet);
+
+// Texts it translates in code: each needs an entry in every dictionary.
+[[maybe_unused]] const bool kWiring = Wiring::Declare<TierupPopup>([](const TierupPopup&, Wiring& w) {
+  w.Captions("hearts refilled");
+  w.Captions("free races for {n} min");
+});
 
 std::string TierupPopup::RewardCaption(const std::string& reward) {
   const std::string first = reward.substr(0, reward.find(' '));

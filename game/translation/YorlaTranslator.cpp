@@ -1,10 +1,13 @@
 #include "game/translation/YorlaTranslator.h"
 
+#include <set>
+
 #include "engine/object/DataCheck.h"
 #include "engine/object/Reflect.h"
 #include "engine/render/WorldText.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/ui/Text.h"
+#include "game/core/Wiring.h"
 #include "game/translation/YorlaDictionary.h"
 #include "game/translation/YorlaTranslationService.h"
 
@@ -54,11 +57,16 @@ void YorlaTranslator::Start() {
 namespace {
 // The data check's rule: every translator's key has an entry in every dictionary, so no language shows an
 // untranslated text in lower case.
-void CheckTranslatorKeys(const std::string& file, const std::vector<engine::Node*>& roots,
-                         std::vector<std::string>& errors) {
+std::vector<const YorlaDictionary*> Dictionaries() {
   std::vector<const YorlaDictionary*> dictionaries;
   for (engine::Asset* a : engine::AssetDatabase::Instance().Loaded())
     if (auto* d = dynamic_cast<const YorlaDictionary*>(a)) dictionaries.push_back(d);
+  return dictionaries;
+}
+
+void CheckTranslatorKeys(const std::string& file, const std::vector<engine::Node*>& roots,
+                         std::vector<std::string>& errors) {
+  const std::vector<const YorlaDictionary*> dictionaries = Dictionaries();
   for (engine::Node* root : roots)
     for (YorlaTranslator* tr : root->GetComponentsInChildren<YorlaTranslator>(true)) {
       const engine::Node& n = tr->node();
@@ -80,5 +88,22 @@ void CheckTranslatorKeys(const std::string& file, const std::vector<engine::Node
     }
 }
 
+// And every caption a component writes in code, once per component type, dictionary and key.
+void CheckCaptions(const std::vector<engine::DataScene>& scenes, std::vector<std::string>& errors) {
+  std::set<std::string> told;
+  for (const engine::DataScene& scene : scenes)
+    for (engine::Node* root : scene.roots)
+      for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true))
+        for (const std::string& caption : Wiring::Of(*c).captions) {
+          const std::string key = YorlaTranslator::KeyOf(caption, "");
+          for (const YorlaDictionary* d : Dictionaries())
+            if (!d->FindContentOrNull(key) && told.insert(c->TypeName() + "|" + d->assetPath + "|" + key).second)
+              errors.push_back(scene.file + ": " + c->node().Path() + ": " + c->TypeName() + " writes the caption \"" +
+                               caption + "\", whose key \"" + key + "\" has no entry in the " +
+                               engine::LanguageName(d->language) + " dictionary (" + d->assetPath + ")");
+        }
+}
+
 [[maybe_unused]] const bool kTranslatorRule = (engine::AddDataRule(CheckTranslatorKeys), true);
+[[maybe_unused]] const bool kCaptionRule = (engine::AddSceneSetRule(CheckCaptions), true);
 }  // namespace

@@ -8,11 +8,15 @@
 #include "engine/rx/FrameStreams.h"
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
 
 YORLA_TYPE(TutorialDone, StateBehaviour, fadeObject);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<TutorialDone>([](const TutorialDone&, Wiring& w) { w.Queues(TutorialDoneEventPopup::kind); });
 
 void TutorialDone::OnStateEnter() {
   CoreSystem* core = CoreSystem::GetInstance();

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameRunner.h"
 #include "engine/platform/SqlitePreferenceStore.h"
@@ -23,10 +26,10 @@ int Mode(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
-/// The game headless in a child, its stderr read line by line.
+/// The game in a child (headless unless `windowed`), its stderr read line by line.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(const fs::path& prefs, int frames = -1, std::string scene = "") {
+  explicit HeadlessGame(const fs::path& prefs, int frames = -1, std::string scene = "", bool windowed = false) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     child_ = std::make_unique<test_support::Child>([&, fds] {
@@ -34,7 +37,7 @@ class HeadlessGame {
       ::close(fds[0]);
       ::umask(022);  // what a shell usually gives
       GameLaunch launch;
-      launch.headless = true;
+      launch.headless = !windowed;
       launch.frames = frames;
       launch.prefsDir = prefs.string();
       launch.scene = scene;
@@ -73,12 +76,14 @@ class HeadlessGame {
 TEST(GameLaunch, ANewPrefsFolderAndItsStoreAreOwnerOnly) {
   test_support::TempDir dir;
   const fs::path prefs = dir.path() / "share" / "yorla";
-  HeadlessGame game(prefs, 10);
+  // A scene opened on its own signs in on the embedded server at once, which opens its store.
+  HeadlessGame game(prefs, 60, "Shop");
   EXPECT_EQ(game.child().Wait(), 0) << game.text();
   EXPECT_EQ(Mode(dir.path() / "share"), 0700);
   EXPECT_EQ(Mode(prefs), 0700);
   EXPECT_EQ(Mode(prefs / "prefs.db"), 0600);
-  EXPECT_EQ(Mode(prefs / "cookies.txt"), 0600);
+  EXPECT_EQ(Mode(prefs / "server.db"), 0600);
+  EXPECT_EQ(Mode(prefs / "credentials.json"), 0600);
 }
 
 TEST(GameLaunch, APrefsFolderOthersMayWriteIsRefusedWithOneLine) {
@@ -90,6 +95,20 @@ TEST(GameLaunch, APrefsFolderOthersMayWriteIsRefusedWithOneLine) {
   EXPECT_EQ(game.text(), "yorla: the prefs folder cannot be used: " + dir.path().string() +
                              " may be written by other users (mode 0777)\n");
   EXPECT_FALSE(fs::exists(dir.path() / "prefs.db")) << "nothing is opened in it";
+}
+
+TEST(GameLaunch, AWindowWithNoDisplayIsRefusedWithTheHintToPlayHeadless) {
+  // Nothing to show a window on, and no driver asked for: SDL would fall back to one that shows nothing.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    ::unsetenv(name);
+  }
+  test_support::TempDir dir;
+  HeadlessGame game(dir.path(), 10, "", true);
+  EXPECT_EQ(game.child().Wait(), 2) << game.text();
+  for (auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_TRUE(game.WaitFor("yorla: no display to open a window on; try --headless\n")) << game.text();
 }
 
 TEST(GameLaunch, SigtermEndsTheGameAtTheNextFrameWithTheStoreClosed) {

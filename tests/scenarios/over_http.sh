@@ -7,6 +7,8 @@ yorla="$1" server="$2" scenario="$3" work="$4"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+# Made before the server starts: the background job opens it in its own time, and the wait below reads it at once.
+: > "$work/server.out"
 "$server" --port 0 --db "$work/server.db" --access-log "$work/access.log" > "$work/server.out" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT

@@ -15,6 +15,7 @@
 #include "game/core/CoreMessageSender.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
+#include "game/core/Wiring.h"
 #include "game/race/AIBallConnector.h"
 #include "game/race/BallControllerBrain.h"
 #include "game/race/BallItem.h"
@@ -27,6 +28,9 @@
 
 YORLA_TYPE(GameLoader, engine::Component, gameConfig, characterSystemData, playerLoadingSlot, loadingSlotList, apiData,
            spriteSets, canvasObject, randomUserNames, dumbControllerBrain, smartControllerBrain);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<GameLoader>([](const GameLoader&, Wiring& w) { w.Opens(GameLoader::raceSceneName); });
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/object/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
+#include "game/core/Wiring.h"
 #include "game/race/Ball.h"
 #include "game/race/MapChunk.h"
 #include "game/race/MapGenerateData.h"
@@ -21,6 +22,9 @@ YORLA_TYPE(AITrainer, engine::Component, rawTier, rawRating, generateDataList, c
     .Method("StartRace", &AITrainer::StartRace)
     .Method("RestartRace", &AITrainer::RestartRace)
     .Method("RecordTrial", &AITrainer::RecordTrial);
+
+[[maybe_unused]] const bool kWiring =
+    Wiring::Declare<AITrainer>([](const AITrainer&, Wiring& w) { w.Opens(AITrainer::sceneName); });
 
 MapGenerateData* AITrainer::SelectGenerateData(const TierData& _tier) const {
   return generateDataList.at(static_cast<size_t>(_tier.tier));
@@ -75,8 +79,8 @@ void AITrainer::Update() {
 void AITrainer::RestartRace() {
   auto& sm = engine::SceneManager::Instance();
   // The core scene with the long-lived managers stays; only the training scene is made again.
-  if (auto op = sm.UnloadSceneAsync("AITrainer"))
-    op->completed = [] { engine::SceneManager::Instance().LoadSceneAsync("AITrainer"); };
+  if (auto op = sm.UnloadSceneAsync(sceneName))
+    op->completed = [] { engine::SceneManager::Instance().LoadSceneAsync(sceneName); };
 }
 
 void AITrainer::RecordTrial() {

@@ -16,6 +16,9 @@ class MapLog;
 /// files every ball's trial into `mapLog` when the trial ends (the timeout's state wires RecordTrial).
 class AITrainer : public engine::Component {
  public:
+  /// The training scene, made again by RestartRace.
+  static constexpr const char* sceneName = "AITrainer";
+
   void Reflect(engine::Reflector& r) override;
   /// Builds the course of `tier`: the tier manager's standing when it holds one (`--tier`), else the raw pair set
   /// in the scene.

@@ -25,23 +25,22 @@ using namespace engine::ads;
 
 namespace {
 
-/// Stand-in settings made in code (no overlays unless a test asks), fresh SDKs, and a running engine.
+/// Stand-in settings made in code (no overlays unless a test asks), and a running engine with its own SDKs and stage.
 class StandIn : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    Configure();
+  }
+  /// The running engine's stage and settings.
+  void Configure() {
     Platform::Reset();
-    Input::Reset();
-    AdSdks::Reset();
+    stage_ = &AdStage::Instance();
     settings_ = AssetDatabase::Instance().Create<DesktopAdSettings>(DesktopAdSettings::kAssetPath);
     settings_->loadDelay = 0.5f;
     settings_->rewardedSeconds = 3;
     settings_->skipAfter = 1;
     settings_->interstitialCloseAfter = 1;
-  }
-  void TearDown() override {
-    Input::Reset();
-    EngineTest::TearDown();
   }
   void Seconds(double s) {
     for (int i = 0, n = static_cast<int>(s * 60 + 0.5); i < n; ++i) engine_->Step(kManualFrame);
@@ -61,14 +60,14 @@ class StandIn : public EngineTest {
   }
 
   DesktopAdSettings* settings_ = nullptr;
-  AdStage& stage_ = AdStage::Instance();
+  AdStage* stage_ = nullptr;
 };
 
 TEST_F(StandIn, LoadsFillAfterTheDelayOrFailAsTheSettingsSay) {
   settings_->failNextLoads = 2;
   std::vector<std::string> results;
   auto load = [&](const char* name) {
-    stage_.Load(
+    stage_->Load(
         [&results, name](bool filled) { results.push_back(std::string(name) + (filled ? " filled" : " failed")); });
   };
   load("a");
@@ -88,34 +87,34 @@ TEST_F(StandIn, LoadsFillAfterTheDelayOrFailAsTheSettingsSay) {
 TEST_F(StandIn, ARewardedVideoCountsDownStopsGameTimeAndPaysAtItsEnd) {
   Time::SetTimeScale(0.5f);
   std::vector<std::string> log;
-  ASSERT_TRUE(stage_.ShowFullScreen(AdStage::Kind::Rewarded, "unit", Recording(log)));
+  ASSERT_TRUE(stage_->ShowFullScreen(AdStage::Kind::Rewarded, "unit", Recording(log)));
   EXPECT_EQ(Time::timeScale(), 0.f);
   EXPECT_EQ(log, (std::vector<std::string>{"opened"}));
-  EXPECT_FALSE(stage_.ShowFullScreen(AdStage::Kind::Interstitial, "other", {}));  // one at a time
+  EXPECT_FALSE(stage_->ShowFullScreen(AdStage::Kind::Interstitial, "other", {}));  // one at a time
   Seconds(0.5);
-  EXPECT_NEAR(stage_.secondsLeft(), 2.5f, 1e-3f);
-  EXPECT_FALSE(stage_.canSkip());
+  EXPECT_NEAR(stage_->secondsLeft(), 2.5f, 1e-3f);
+  EXPECT_FALSE(stage_->canSkip());
   Seconds(0.6);
-  EXPECT_TRUE(stage_.canSkip());
-  EXPECT_FALSE(stage_.canClose());
-  stage_.Close();  // not yet
-  EXPECT_TRUE(stage_.fullScreenOpen());
+  EXPECT_TRUE(stage_->canSkip());
+  EXPECT_FALSE(stage_->canClose());
+  stage_->Close();  // not yet
+  EXPECT_TRUE(stage_->fullScreenOpen());
   Seconds(2);
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "rewarded"}));
-  EXPECT_FALSE(stage_.canSkip());
-  EXPECT_TRUE(stage_.canClose());
+  EXPECT_FALSE(stage_->canSkip());
+  EXPECT_TRUE(stage_->canClose());
   EXPECT_EQ(Time::timeScale(), 0.f);
-  stage_.Close();
+  stage_->Close();
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "rewarded", "finished"}));
   EXPECT_EQ(Time::timeScale(), 0.5f);
-  EXPECT_FALSE(stage_.fullScreenOpen());
+  EXPECT_FALSE(stage_->fullScreenOpen());
 }
 
 TEST_F(StandIn, ASkippedVideoPaysNothing) {
   std::vector<std::string> log;
-  stage_.ShowFullScreen(AdStage::Kind::Rewarded, "unit", Recording(log));
+  stage_->ShowFullScreen(AdStage::Kind::Rewarded, "unit", Recording(log));
   Seconds(1.1);
-  stage_.Skip();
+  stage_->Skip();
   Seconds(3);
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "skipped"}));
   EXPECT_EQ(Time::timeScale(), 1.f);
@@ -123,24 +122,43 @@ TEST_F(StandIn, ASkippedVideoPaysNothing) {
 
 TEST_F(StandIn, AnInterstitialClosesOnceItsCloseButtonShows) {
   std::vector<std::string> log;
-  stage_.ShowFullScreen(AdStage::Kind::Interstitial, "unit", Recording(log));
-  EXPECT_FALSE(stage_.canSkip());
+  stage_->ShowFullScreen(AdStage::Kind::Interstitial, "unit", Recording(log));
+  EXPECT_FALSE(stage_->canSkip());
   Seconds(0.5);
-  stage_.Close();
-  EXPECT_TRUE(stage_.fullScreenOpen());
+  stage_->Close();
+  EXPECT_TRUE(stage_->fullScreenOpen());
   Seconds(0.6);
-  stage_.Close();
+  stage_->Close();
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "finished"}));
+}
+
+TEST_F(StandIn, TheBackButtonSkipsOrClosesWhatTheAdsButtonsWouldAndNothingBefore) {
+  auto back = [&] {
+    Input::PressKey(Key::Escape);
+    Input::ReleaseKey(Key::Escape);
+    engine_->Step(kManualFrame);
+  };
+  for (AdStage::Kind kind : {AdStage::Kind::Rewarded, AdStage::Kind::Interstitial}) {
+    std::vector<std::string> log;
+    stage_->ShowFullScreen(kind, "unit", Recording(log));
+    Seconds(0.5);
+    back();
+    EXPECT_TRUE(stage_->fullScreenOpen());
+    Seconds(0.6);
+    back();
+    EXPECT_FALSE(stage_->fullScreenOpen());
+    EXPECT_EQ(log, (std::vector<std::string>{"opened", kind == AdStage::Kind::Rewarded ? "skipped" : "finished"}));
+  }
 }
 
 TEST_F(StandIn, TheViewerCanBeScriptedToSkipOrToCloseWhenDone) {
   settings_->skipNextRewarded = 1;
   settings_->closeWhenDone = true;
   std::vector<std::string> log;
-  stage_.ShowFullScreen(AdStage::Kind::Rewarded, "first", Recording(log));
+  stage_->ShowFullScreen(AdStage::Kind::Rewarded, "first", Recording(log));
   Seconds(1.1);
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "skipped"}));
-  stage_.ShowFullScreen(AdStage::Kind::Rewarded, "second", Recording(log));
+  stage_->ShowFullScreen(AdStage::Kind::Rewarded, "second", Recording(log));
   Seconds(3.1);
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "skipped", "opened", "rewarded", "finished"}));
 }
@@ -149,7 +167,7 @@ TEST_F(StandIn, TheOverlayShowsTheCountdownAndItsButtonsTakeRealTaps) {
   WithOverlays();
   engine_->scenes().CreateScene("Game")->CreateRoot("EventSystem")->AddComponent<UiInput>();
   std::vector<std::string> log;
-  stage_.ShowFullScreen(AdStage::Kind::Rewarded, "rewarded-unit", Recording(log));
+  stage_->ShowFullScreen(AdStage::Kind::Rewarded, "rewarded-unit", Recording(log));
   Seconds(0.2);
   Node* overlay = engine_->scenes().FindNode("Ads/AdStage/Rewarded");
   ASSERT_NE(overlay, nullptr);
@@ -175,7 +193,7 @@ TEST_F(StandIn, TheOverlayShowsTheCountdownAndItsButtonsTakeRealTaps) {
 
 TEST_F(StandIn, TheOverlayOfAFinishedVideoShowsTheRewardAndTheClose) {
   WithOverlays();
-  stage_.ShowFullScreen(AdStage::Kind::Rewarded, "unit", {});
+  stage_->ShowFullScreen(AdStage::Kind::Rewarded, "unit", {});
   Seconds(3.1);
   auto* o = engine_->scenes().FindNode("Ads/AdStage/Rewarded")->GetComponent<AdOverlay>();
   EXPECT_FALSE(o->countdownGroup->activeSelf());
@@ -188,32 +206,33 @@ TEST_F(StandIn, TheOverlayOfAFinishedVideoShowsTheRewardAndTheClose) {
 TEST_F(StandIn, TheBannerIsAFiftyDpStripAtTheBottom) {
   WithOverlays();
   Platform::Reset().device->SetDpiOverride(320);
-  stage_.ShowBanner("banner-unit", false);
+  stage_->ShowBanner("banner-unit", false);
   Seconds(0.1);
-  EXPECT_TRUE(stage_.bannerShown());
+  EXPECT_TRUE(stage_->bannerShown());
   auto* o = engine_->scenes().FindNode("Ads/AdStage/Banner")->GetComponent<AdOverlay>();
   EXPECT_EQ(o->caption->text, "banner-unit");
   Rect r = o->strip->rect();
   EXPECT_NEAR(r.h, 100, 1e-3);  // 50 dp at 320 dpi on a 720-pixel-wide screen
   EXPECT_NEAR(r.y + r.h, 1280, 1e-3);
   EXPECT_NEAR(r.w, 720, 1e-3);
-  stage_.HideBanner();
+  stage_->HideBanner();
   Seconds(0.1);
-  EXPECT_FALSE(stage_.bannerShown());
+  EXPECT_FALSE(stage_->bannerShown());
   EXPECT_EQ(engine_->scenes().FindNode("Ads/AdStage/Banner"), nullptr);
 }
 
 TEST_F(StandIn, WhatWasUnderWayInAnEngineThatIsGoneNeverEnds) {
   std::vector<std::string> ended;
-  stage_.Load([&](bool) { ended.push_back("old load"); });
-  stage_.ShowFullScreen(AdStage::Kind::Interstitial, "old", {});
+  stage_->Load([&](bool) { ended.push_back("old load"); });
+  stage_->ShowFullScreen(AdStage::Kind::Interstitial, "old", {});
   engine_.reset();
   engine_ = std::make_unique<Engine>();
-  EXPECT_FALSE(stage_.fullScreenOpen());
-  stage_.Load([&](bool) { ended.push_back("new load"); });
+  Configure();
+  EXPECT_FALSE(stage_->fullScreenOpen());
+  stage_->Load([&](bool) { ended.push_back("new load"); });
   Seconds(1);
   EXPECT_EQ(ended, (std::vector<std::string>{"new load"}));
-  EXPECT_TRUE(stage_.ShowFullScreen(AdStage::Kind::Interstitial, "new", {}));
+  EXPECT_TRUE(stage_->ShowFullScreen(AdStage::Kind::Interstitial, "new", {}));
 }
 
 TEST_F(StandIn, AdUnitAdsRaiseTheirEventsInOrderAndShowOnce) {
@@ -225,7 +244,7 @@ TEST_F(StandIn, AdUnitAdsRaiseTheirEventsInOrderAndShowOnce) {
   ad->OnUserEarnedReward.Add(nullptr, [&] { log.push_back("reward"); });
   ad->OnAdClosed.Add(nullptr, [&] { log.push_back("closed"); });
   ad->Show();  // not loaded: nothing
-  EXPECT_FALSE(stage_.fullScreenOpen());
+  EXPECT_FALSE(stage_->fullScreenOpen());
   ad->LoadAd({});
   EXPECT_FALSE(ad->IsLoaded());
   Seconds(0.6);
@@ -233,10 +252,10 @@ TEST_F(StandIn, AdUnitAdsRaiseTheirEventsInOrderAndShowOnce) {
   ad->Show();
   EXPECT_FALSE(ad->IsLoaded());
   Seconds(3.1);
-  stage_.Close();
+  stage_->Close();
   EXPECT_EQ(log, (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
   ad->Show();
-  EXPECT_FALSE(stage_.fullScreenOpen());
+  EXPECT_FALSE(stage_->fullScreenOpen());
 }
 
 TEST_F(StandIn, ADestroyedAdRaisesNothingAndItsBannerGoes) {
@@ -247,13 +266,13 @@ TEST_F(StandIn, ADestroyedAdRaisesNothingAndItsBannerGoes) {
   failing->OnAdFailedToLoad.Add(nullptr, [&](const std::string& why) { log.push_back(why); });
   banner->LoadAd({});
   Seconds(0.6);
-  EXPECT_TRUE(stage_.bannerShown());
+  EXPECT_TRUE(stage_->bannerShown());
   banner->Hide();
-  EXPECT_FALSE(stage_.bannerShown());
+  EXPECT_FALSE(stage_->bannerShown());
   banner->Show();
-  EXPECT_TRUE(stage_.bannerShown());
+  EXPECT_TRUE(stage_->bannerShown());
   banner->Destroy();
-  EXPECT_FALSE(stage_.bannerShown());
+  EXPECT_FALSE(stage_->bannerShown());
   settings_->noFill = true;
   failing->LoadAd({});
   Seconds(0.6);
@@ -294,16 +313,16 @@ TEST_F(StandIn, AShownPlacementReportsHowItEnded) {
   EXPECT_FALSE(sdk.IsReady("rewardedVideo"));      // shown once: the next one loads
   sdk.GetPlacementContent("video")->Show(record);  // another ad is open
   Seconds(3.1);
-  stage_.Close();
+  stage_->Close();
   Seconds(1.2);
   sdk.GetPlacementContent("video")->Show(record);  // an interstitial: no countdown, no skip
-  EXPECT_FALSE(stage_.canSkip());
+  EXPECT_FALSE(stage_->canSkip());
   Seconds(1.1);
-  stage_.Close();
+  stage_->Close();
   ASSERT_TRUE(sdk.IsReady("rewardedVideo"));
   sdk.GetPlacementContent("rewardedVideo")->Show(record);
   Seconds(1.1);
-  stage_.Skip();
+  stage_->Skip();
   EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Finished, ShowResult::Finished,
                                               ShowResult::Skipped}));
 }

@@ -86,3 +86,14 @@ TEST_F(DataCheckTest, NamesEachFileNotInShapeAndOnlyThose) {
   EXPECT_EQ(errors.size(), 3u) << "the shaped file passes, the malformed one is reported once";
   for (auto& e : errors) EXPECT_EQ(e.find("shaped.json"), std::string::npos) << e;
 }
+
+TEST_F(DataCheckTest, NoDataFilesAtAllIsAFailureNamingTheFolder) {
+  test_support::TempDir dir("yorla-datacheck");
+  std::filesystem::create_directories(dir.path() / "scenes");
+  for (const std::filesystem::path& folder : {dir.path(), dir.path() / "missing"}) {
+    setenv("YORLA_DATA", folder.c_str(), 1);
+    const auto errors = engine::CheckData();
+    ASSERT_EQ(errors.size(), 1u) << folder;
+    EXPECT_EQ(errors[0].rfind(folder.string() + ": no scenes, prefabs or assets here", 0), 0u) << errors[0];
+  }
+}

@@ -89,6 +89,53 @@ TEST_F(Colliders, ShapesTakeTheNodesLossyScale) {
   EXPECT_EQ(world_->lastStep().fixtureRebuilds, 0);
 }
 
+// A moving obstacle composes its pose on its parents' pose kept from the frames before, and a body of its own maps
+// the shape anew only when it turns or scales: whatever a parent or grandparent does meanwhile, the shape must be
+// where the nodes say from the next step on.
+TEST_F(Colliders, AMovingObstacleFollowsWhatItsParentsDo) {
+  struct Case {
+    const char* name;
+    int level;  // 1: the chunk it is in, 2: the map the chunk is in
+    void (*change)(Node&);
+  };
+  const Case cases[] = {
+      {"chunk moved", 1,
+       [](Node& n) {
+         n.SetLocalPosition(n.localPosition() + Vec3{3, 0, 0});
+       }},
+      {"chunk turned", 1, [](Node& n) { n.SetLocalRotation(90); }},
+      {"chunk rescaled", 1,
+       [](Node& n) {
+         n.SetLocalScale({2, 2, 1});
+       }},
+      {"map moved", 2,
+       [](Node& n) {
+         n.SetLocalPosition(n.localPosition() + Vec3{0, -3, 0});
+       }},
+      {"map turned", 2, [](Node& n) { n.SetLocalRotation(-90); }},
+      {"map rescaled", 2,
+       [](Node& n) {
+         n.SetLocalScale({1, 3, 1});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Node* map = Make(std::string("Map ") + k.name, {0, 0});
+    Node* chunk = Make("Chunk", {0, 5}, map);
+    Node* bar = Make("Bar", {1, 0}, chunk);
+    bar->AddComponent<BoxCollider2D>()->size = {1, 0.2f};
+    bar->AddComponent<Mover>()->update = [bar] { bar->SetLocalPosition(bar->localPosition() + Vec3{0.01f, 0, 0}); };
+    engine_->RunFrames(3);
+    ASSERT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
+    k.change(k.level == 1 ? *chunk : *map);
+    const Vec2 end = bar->TransformPoint({0.45f, 0});
+    ASSERT_FALSE(Hits(end, bar)) << "the shape is where the last step put it";
+    engine_->RunFrames(1);
+    EXPECT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
+    map->SetActive(false);
+  }
+}
+
 TEST_F(Colliders, APulsingObstacleKeepsItsContactAndFollowsItsScale) {
   Node* ball = Ball("Ball", {1.2f, 0});
   Node* pulse = Make("Pulse", {0, 0});

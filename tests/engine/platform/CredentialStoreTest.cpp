@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/FileCredentialStore.h"
@@ -23,9 +24,9 @@ namespace fs = std::filesystem;
 using platform_test::FileMode;
 using platform_test::TempDir;
 
+/// A context of its own per test: the wall clock a test sets goes with it.
 class FileCredentials : public ::testing::Test {
  protected:
-  void TearDown() override { WallClock::Reset(); }
   fs::path File() const { return dir_.path() / "credentials.json"; }
   void Spit(const std::string& text) { std::ofstream(File(), std::ios::trunc) << text; }
   std::string Slurp(const fs::path& p) const {
@@ -38,6 +39,8 @@ class FileCredentials : public ::testing::Test {
     return false;
   }
   TempDir dir_;
+  Context context_;
+  Context::Scope use_{context_};
 };
 
 TEST_F(FileCredentials, ValuesSurviveARestartInAnOwnerOnlyFile) {

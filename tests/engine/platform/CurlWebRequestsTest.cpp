@@ -37,6 +37,9 @@ class CurlWeb : public ::testing::Test {
     server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
+    server_.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("User-Agent"), "text/plain");
+    });
     server_.Get("/pause", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(300ms);
       res.set_header("Set-Cookie", "seen=1; Path=/");
@@ -126,6 +129,16 @@ TEST_F(CurlWeb, PostSendsAnOrdinaryFormInFieldOrder) {
   httplib::Params parsed;
   httplib::detail::parse_query_text(got->body.substr(got->body.find('\n') + 1), parsed);
   for (auto& [name, value] : fields) EXPECT_EQ(parsed.find(name)->second, value) << name;
+}
+
+TEST_F(CurlWeb, TheUserAgentGoesWithEveryRequestAndNoneWhenUnset) {
+  CurlWebOptions named;
+  named.userAgent = "Yorla/9.8.7";
+  CurlWebRequests web(CookieFile(), named);
+  EXPECT_EQ(Fetch(web, "/agent").body, "Yorla/9.8.7");
+  EXPECT_EQ(Fetch(web, "/agent").body, "Yorla/9.8.7");
+  CurlWebRequests plain(dir_.path() / "plain-cookies.txt");
+  EXPECT_EQ(Fetch(plain, "/agent").body, "");
 }
 
 TEST_F(CurlWeb, AClosedPortIsANetworkErrorNotAStatus) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/SqlitePreferenceStore.h"
@@ -119,7 +120,6 @@ class SqlitePrefs : public ::testing::Test {
       if (l.text.rfind(start, 0) == 0) return true;
     return false;
   }
-  void TearDown() override { WallClock::Reset(); }
   fs::path File() const { return dir_.path() / "prefs.db"; }
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -147,6 +147,9 @@ class SqlitePrefs : public ::testing::Test {
     return out;
   }
   TempDir dir_;
+  // A context of its own per test: the wall clock a test sets goes with it.
+  Context context_;
+  Context::Scope use_{context_};
 };
 
 TEST_F(SqlitePrefs, ValuesSurviveARestart) {

@@ -58,11 +58,30 @@ TEST_F(UrlOpening, AnythingButAWebAddressIsRefused) {
   EXPECT_FALSE(fs::exists(Output()));
 }
 
-TEST_F(UrlOpening, AMissingOpenerIsLoggedNotFatal) {
-  CaptureSink log;
-  XdgUrlOpener((dir_.path() / "no-such-program").string()).Open("https://example.com");
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[1].level, LogLevel::Warning);
+TEST_F(UrlOpening, AMissingOpenerHandsTheAddressToTheFallbackAndAFailedOneIsLoggedNotFatal) {
+  for (const bool fallbackOpens : {true, false}) {
+    SCOPED_TRACE(fallbackOpens);
+    std::vector<std::string> handed;
+    auto fallback = [&](const std::string& url, std::string& why) {
+      handed.push_back(url);
+      why = "no browser either";
+      return fallbackOpens;
+    };
+    CaptureSink log;
+    XdgUrlOpener((dir_.path() / "no-such-program").string(), fallback).Open("https://example.com/terms");
+    EXPECT_EQ(handed, std::vector<std::string>{"https://example.com/terms"});
+    ASSERT_EQ(log.lines.size(), fallbackOpens ? 1u : 2u);
+    if (!fallbackOpens) {
+      EXPECT_EQ(log.lines[1].level, LogLevel::Warning);
+      EXPECT_TRUE(log.lines[1].text.ends_with("; no browser either")) << log.lines[1].text;
+    }
+  }
+  // A refused address never reaches the fallback either.
+  bool reached = false;
+  XdgUrlOpener((dir_.path() / "no-such-program").string(), [&](auto&, auto&) {
+    return reached = true;
+  }).Open("file:///etc/passwd");
+  EXPECT_FALSE(reached);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST_F(RenderTest, CaptureWritesTheCurrentFrameAsA720By1280Png) {
   ScratchDir dir;
   MakeCamera({}, 6.4f, {0, 0, 1, 1});
   MakeSprite("test/red", {0, 0, 0});
-  // Nothing has been drawn yet: the capture draws the current state itself, into a folder it makes.
-  std::string file = (dir.path() / "shots/first.png").string();
+  // Nothing has been drawn yet: the capture draws the current state itself.
+  std::string file = (dir.path() / "first.png").string();
   ASSERT_TRUE(renderer_.Capture(file));
   SDL_Surface* png = IMG_Load(file.c_str());
   ASSERT_NE(png, nullptr);
@@ -32,9 +32,14 @@ TEST_F(RenderTest, CaptureWritesTheCurrentFrameAsA720By1280Png) {
   SDL_FreeSurface(png);
 }
 
-TEST_F(RenderTest, CaptureToAnUnwritablePlaceFailsWithALogLine) {
-  EXPECT_FALSE(renderer_.Capture("/proc/yorla/shot.png"));
-  EXPECT_EQ(render_test::CountStarting(log_, "Screenshot /proc/yorla/shot.png could not be written"), 1);
+TEST_F(RenderTest, CaptureToAnUnwritableOrMissingFolderFailsWithALogLineAndMakesNoFolder) {
+  ScratchDir dir;
+  const std::string missing = (dir.path() / "no/such/shot.png").string();
+  for (const std::string& file : {std::string("/proc/yorla/shot.png"), missing}) {
+    EXPECT_FALSE(renderer_.Capture(file));
+    EXPECT_EQ(render_test::CountStarting(log_, "Screenshot " + file + " could not be written"), 1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
 }
 
 TEST_F(RenderTest, OffscreenDrawsOnlyWhenAskedUnlessEveryFrame) {

@@ -324,3 +324,40 @@ TEST_F(AnimatorTest, DisablingTheAnimatorRestoresItsTargets) {
   animator_->SetEnabled(false);
   EXPECT_NEAR(body_->localPosition().y, 0.f, 1e-5f);
 }
+
+// ---- looks while nothing draws ------------------------------------------------------------------------------------
+
+// Particles, trails and animations change only the picture: while no renderer draws the frames (a headless race, a
+// trainer's trial) they stand still, and once one draws again they go on from there.
+TEST_F(RenderTest, LooksStandStillWhileNothingDrawsTheFrames) {
+  Node* n = scene_->CreateRoot("Ball");
+  auto* trail = n->AddComponent<TrailRenderer>();
+  trail->minVertexDistance = 0.01f;
+  auto* ps = n->AddComponent<ParticleSystem>();
+  ps->startLifetime = 10.f;
+  ps->Play();
+  auto* animator = n->AddComponent<Animator>();
+  ProceduralAnimation spin;
+  spin.kind = AnimationKind::Spin;
+  spin.frequency = 1.f;
+  spin.target = n->CreateChild("Look");
+  animator->animations.push_back(spin);
+  auto step = [&] {
+    n->SetLocalPosition(n->localPosition() + Vec3{0, 0.1f, 0});
+    engine_->RunFrames(1);
+  };
+  for (bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+    if (drawn)
+      renderer_.Attach(*engine_);
+    else
+      renderer_.Detach();
+    EXPECT_EQ(engine_->HasHooks(Engine::Phase::Render), drawn);
+    const int particles = ps->particleCount(), points = trail->positionCount();
+    const float turn = n->GetChild(0)->localRotation();
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_EQ(ps->particleCount() > particles, drawn);
+    EXPECT_EQ(trail->positionCount() > points, drawn);
+    EXPECT_EQ(n->GetChild(0)->localRotation() != turn, drawn);
+  }
+}

@@ -150,10 +150,11 @@ class RenderTest : public EngineTest {
     EngineTest::SetUp();
     engine::Sprite::SetArtDirectory(TestArtDir().string());
     scene_ = engine_->scenes().CreateScene("Render");
+    renderer_.Attach(*engine_);  // draws only when asked, but its frames are drawn: effects and looks run
   }
   void TearDown() override {
+    renderer_.Detach();
     EngineTest::TearDown();
-    engine::Sprite::SetArtDirectory("");
   }
 
   engine::Camera* MakeCamera(engine::Vec3 position = {}, float orthographicSize = 6.4f, engine::Color bg = kBlack,

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontFiles.h"
+#include "engine/render/WorldText.h"
 
 using namespace engine;
 using render_test::FindLit;
@@ -170,4 +172,38 @@ TEST_F(TextTest, UnchangedTextsAreNotRenderedAgain) {
   renderer_.RenderFrame();
   EXPECT_EQ(renderer_.textRenders(), first + 2);
   Renderer::RemoveOverlay(id);
+}
+
+TEST(FontFiles, FontconfigFindsTheGamesFacesAndAnUnknownFamilyTakesTheFallback) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::path(FindFontFile("NanumGothic", false, "/fallback.ttf")).filename(), "NanumGothic.ttf");
+  EXPECT_EQ(fs::path(FindFontFile("NanumGothic", true, "/fallback.ttf")).filename(), "NanumGothicBold.ttf");
+  EXPECT_EQ(FindFontFile("NoSuchFamilyAnywhere", false, "/fallback.ttf"), "/fallback.ttf");
+}
+
+TEST_F(TextTest, AWorldTextsOutlineRingsItsLettersWithoutRenderingTheTextAgain) {
+  MakeCamera();
+  auto* label = scene_->CreateRoot("Label")->AddComponent<WorldText>();
+  label->text = "HI";
+  label->fontSize = 0.8f;
+  label->color = {1, 0, 0, 1};
+  renderer_.RenderFrame();
+  const LitArea plain = FindLit(renderer_);
+  ASSERT_GT(plain.count, 0);
+  const int midY = (plain.minY + plain.maxY) / 2;
+  int letterX = plain.minX;
+  while (letterX < plain.maxX && renderer_.PixelAt(letterX, midY).r < 0.9f) ++letterX;
+
+  label->outlineColor = {0, 1, 0, 1};
+  label->outlineWidth = 0.05f;  // 5 canvas units at 100 per unit
+  renderer_.RenderFrame();
+  const LitArea outlined = FindLit(renderer_);
+  EXPECT_NEAR(outlined.minX, plain.minX - 5, 1);
+  EXPECT_NEAR(outlined.maxX, plain.maxX + 5, 1);
+  EXPECT_NEAR(outlined.minY, plain.minY - 5, 1);
+  EXPECT_NEAR(outlined.maxY, plain.maxY + 5, 1);
+  EXPECT_PIXEL(renderer_, plain.minX - 3, midY, Color(0, 1, 0, 1));
+  // The letters themselves stay on top, in their own colour.
+  EXPECT_PIXEL(renderer_, letterX + 1, midY, Color(1, 0, 0, 1));
+  EXPECT_EQ(renderer_.textRenders(), 1);
 }

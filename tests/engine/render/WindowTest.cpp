@@ -1,6 +1,9 @@
+#include <SDL2/SDL_ttf.h>
+
 #include "RenderFixture.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Font.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
@@ -17,11 +20,16 @@ class WindowTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     Platform::Reset();
-    Input::Reset();
     // No window pops up, display or not.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    window_ = Window::Open();
+    Reopen({});
     if (!window_) GTEST_SKIP() << "SDL's offscreen video driver is not available here";
+  }
+  void Reopen(const WindowOptions& options) {
+    app_.reset();
+    window_.reset();
+    window_ = Window::Open(options);
+    if (!window_) return;
     MakeApp();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -33,11 +41,17 @@ class WindowTest : public RenderTest {
     now_ += 1.0 / 60;
     app_->RunFrame();
   }
+  void KeyEvent(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id();
+    e.key.keysym.sym = sym;
+    app_->HandleEvent(e);
+  }
   void TearDown() override {
     app_.reset();
     window_.reset();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
-    Input::Reset();
     RenderTest::TearDown();
   }
   Uint32 id() const { return SDL_GetWindowID(window_->sdl()); }
@@ -49,6 +63,14 @@ class WindowTest : public RenderTest {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = x;
     e.button.y = y;
+    Push(e);
+  }
+  void MouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id();
+    e.motion.x = x;
+    e.motion.y = y;
     Push(e);
   }
   void Finger(Uint32 type, float x, float y, SDL_FingerID finger = 1) {
@@ -111,6 +133,85 @@ TEST_F(WindowTest, OpensPortraitAndCapturesTheCanvas) {
   SDL_FreeSurface(png);
 }
 
+TEST_F(WindowTest, AtAScaleOfTwoItIsTwiceAsLargeAndTextIsDrawnAtItsPixels) {
+  WindowOptions options;
+  options.scale = 2;
+  Reopen(options);
+  ASSERT_TRUE(window_);
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_->sdl(), &w, &h);
+  EXPECT_EQ(w, 900);
+  EXPECT_EQ(h, 1600);
+  EXPECT_EQ(window_->scale(), 2.f);
+  SDL_GetWindowMinimumSize(window_->sdl(), &w, &h);
+  EXPECT_EQ(w, 576);
+  EXPECT_EQ(h, 1024);
+  SDL_GetRendererOutputSize(window_->renderer().sdl(), &w, &h);
+  ASSERT_EQ(w, 900) << "the drawable has every pixel";
+
+  // The canvas is 1.25 drawable pixels a unit here: text of size 40 must be the face opened at 50 pixels, copied
+  // pixel for pixel, not the 40-pixel rendering blown up.
+  TextStyle style;
+  style.size = 40;
+  style.color = kWhite;
+  const int overlay = Renderer::AddOverlay(0, [&](Painter& p) { p.DrawText("Yorla", {0, 0, 720, 100}, style); });
+  Frame();
+  Renderer::RemoveOverlay(overlay);
+  SDL_Surface* want = TTF_RenderUTF8_Blended(Font::Normal()->At(50), "Yorla", SDL_Color{255, 255, 255, 255});
+  ASSERT_NE(want, nullptr);
+  SDL_Surface* got = SDL_CreateRGBSurfaceWithFormat(0, 900, 1600, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_EQ(SDL_RenderReadPixels(window_->renderer().sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, got->pixels, got->pitch),
+            0)
+      << SDL_GetError();
+  SDL_Surface* ref = SDL_ConvertSurfaceFormat(want, SDL_PIXELFORMAT_ARGB8888, 0);
+  int worst = 0, lit = 0;
+  for (int y = 0; y < ref->h; ++y)
+    for (int x = 0; x < ref->w; ++x) {
+      const Uint32 r = reinterpret_cast<Uint32*>(static_cast<Uint8*>(ref->pixels) + y * ref->pitch)[x];
+      const Uint32 g = reinterpret_cast<Uint32*>(static_cast<Uint8*>(got->pixels) + y * got->pitch)[x];
+      const int expected = static_cast<int>(r >> 24);  // white at this alpha over black
+      const int seen = static_cast<int>(g & 0xff);
+      worst = std::max(worst, std::abs(expected - seen));
+      lit += expected > 128;
+    }
+  EXPECT_GT(lit, 300);
+  EXPECT_LE(worst, 3) << "the text on screen is not the face at the drawable's size";
+  SDL_FreeSurface(ref);
+  SDL_FreeSurface(got);
+  SDL_FreeSurface(want);
+}
+
+TEST_F(WindowTest, ItNeverShrinksBelowAUsablePortraitAndF11SwitchesFullScreen) {
+  Resize(120, 200);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdl(), &w, &h);
+  EXPECT_EQ(w, 288);
+  EXPECT_EQ(h, 512);
+  for (const bool full : {true, false}) {
+    KeyEvent(SDL_KEYDOWN, SDLK_F11);
+    KeyEvent(SDL_KEYUP, SDLK_F11);
+    EXPECT_EQ(window_->fullscreen(), full);
+  }
+}
+
+TEST_F(WindowTest, SpaceHoldsATouchWhereThePointerIs) {
+  MouseMove(45, 80);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0) << "a pointer that only moves touches nothing";
+  KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_TRUE(Input::touchBegan());
+  EXPECT_NEAR(Input::touchPosition().x, 72, 1);
+  EXPECT_NEAR(Input::touchPosition().y, 128, 1);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  KeyEvent(SDL_KEYUP, SDLK_SPACE);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_TRUE(Input::touchEnded());
+}
+
 TEST_F(WindowTest, MouseTouchesInCanvasUnits) {
   Mouse(SDL_MOUSEBUTTONDOWN, 225, 400);  // the middle of the 450 x 800 window
   Frame();
@@ -118,12 +219,7 @@ TEST_F(WindowTest, MouseTouchesInCanvasUnits) {
   EXPECT_TRUE(Input::touchBegan());
   EXPECT_NEAR(Input::touchPosition().x, 360, 1);
   EXPECT_NEAR(Input::touchPosition().y, 640, 1);
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.windowID = id();
-  move.motion.x = 45;
-  move.motion.y = 80;
-  Push(move);
+  MouseMove(45, 80);
   Mouse(SDL_MOUSEBUTTONUP, 45, 80);
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);

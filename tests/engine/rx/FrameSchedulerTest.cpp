@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/rx/FrameScheduler.h"
 #include "engine/rx/FrameStreams.h"
@@ -14,10 +15,9 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
+/// A context of its own per test, so the scheduler starts empty at time 0.
 class FrameSchedulerTest : public ::testing::Test {
  protected:
-  void SetUp() override { scheduler().Reset(); }
-  void TearDown() override { scheduler().Reset(); }
   static FrameScheduler& scheduler() { return FrameScheduler::Instance(); }
   /// Ticks until `done` holds (at most `limit` ticks); returns the number of the tick at which it held, or -1.
   template <class Done>
@@ -31,6 +31,9 @@ class FrameSchedulerTest : public ::testing::Test {
   void Run(int frames, float dt = kFrame) {
     for (int i = 0; i < frames; ++i) scheduler().Tick(dt);
   }
+
+  Context context_;
+  Context::Scope use_{context_};
 };
 
 TEST_F(FrameSchedulerTest, TimerFiresOnTheFirstTickThatReachesItsDelay) {
@@ -185,7 +188,7 @@ TEST_F(FrameSchedulerTest, ResetDropsEverything) {
 
 TEST_F(FrameSchedulerTest, ThrowingTaskIsLoggedAndDroppedWhileOthersRun) {
   CaptureSink capture;
-  Log::SetStderr(false);
+  StderrMute quiet;
   int others = 0, thrower = 0;
   scheduler().EveryFrame([&] {
     ++thrower;
@@ -193,7 +196,6 @@ TEST_F(FrameSchedulerTest, ThrowingTaskIsLoggedAndDroppedWhileOthersRun) {
   });
   scheduler().EveryFrame([&] { ++others; });
   Run(3);
-  Log::SetStderr(true);
   EXPECT_EQ(thrower, 1);
   EXPECT_EQ(others, 3);
   EXPECT_TRUE(capture.Contains("Scheduled task failed: boom"));

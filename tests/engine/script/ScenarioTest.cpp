@@ -74,6 +74,12 @@ struct TouchProbe : Component {
     if (Input::touchEnded()) Log::Info("Rank data saved!");
   }
 };
+struct Ticker : Component {
+  int frames = 0;
+  void Update() override {
+    if (++frames % 12 == 0) Log::Info("Tick");
+  }
+};
 }  // namespace
 
 TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
@@ -92,7 +98,18 @@ TEST_F(ScenarioRun, StepsPassAndReportOneLineEach) {
   EXPECT_EQ(probe->lastPos, Vec2(100, 200));
   EXPECT_EQ(probe->framesDown, 1 + 30);
   EXPECT_EQ(WallClock::Now(), WallClock::TimePoint{} + std::chrono::seconds(900));
-  WallClock::Reset();
+}
+
+TEST_F(ScenarioRun, WaitingForALogLineTakesOnlyALineLoggedAfterTheStepStarts) {
+  Scene* s = engine_->scenes().CreateScene("Main");
+  s->CreateRoot("Probe")->AddComponent<TouchProbe>();  // "Rank data saved!" at each release
+  s->CreateRoot("Ticker")->AddComponent<Ticker>();     // "Tick" every 0.2 s
+  // The first race's line is no answer to a wait for the second race's: only lines logged while waiting count.
+  EXPECT_FALSE(Run(R"([{"tapAt": [1, 1]}, {"waitFor": {"log": "Rank data saved!"}, "timeout": 0.5}])"));
+  EXPECT_NE(lines.back().find("no log line \"Rank data saved!\" since the step began"), std::string::npos)
+      << lines.back();
+  EXPECT_TRUE(Run(R"([{"wait": 0.5}, {"waitFor": {"log": "Tick"}, "timeout": 0.5}])")) << lines.back();
+  EXPECT_TRUE(Run(R"([{"tapAt": [1, 1]}, {"expectLog": "Rank data saved!"}])")) << "expectLog takes any line so far";
 }
 
 TEST_F(ScenarioRun, FailureSaysWhichStepAndWhy) {
@@ -142,7 +159,6 @@ class ScenarioTexts : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Input::Reset();
     scene_ = engine_->scenes().CreateScene("Menu");
     scene_->CreateRoot("EventSystem")->AddComponent<UiInput>();
     menu_ = MakeCanvas("Canvas", 0);
@@ -152,10 +168,6 @@ class ScenarioTexts : public EngineTest {
     Node* title = MakeRect(menu_, "Title", {100, 700, 300, 100});
     title->AddComponent<Text>()->text = "Yorla";
     title->GetComponent<Text>()->raycastTarget = false;
-  }
-  void TearDown() override {
-    Input::Reset();
-    EngineTest::TearDown();
   }
   Node* MakeCanvas(const std::string& name, int order) {
     Node* n = scene_->CreateRoot(name);
@@ -202,6 +214,14 @@ class ScenarioTexts : public EngineTest {
 TEST_F(ScenarioTexts, TapTextPressesTheButtonWhoseLabelShowsIt) {
   EXPECT_TRUE(Run(R"([{"tapText": "Shop"}, {"tapText": "Play"}])")) << lines_.back();
   EXPECT_EQ(clicked_, (std::vector<std::string>{"Shop", "Play"}));
+}
+
+TEST_F(ScenarioTexts, ASpacePressTapsWhereThePointerIs) {
+  Input::MovePointer({250, 150});  // over Play
+  EXPECT_TRUE(Run(R"([{"key": "Space"}, {"wait": 0.1}])")) << lines_.back();
+  Input::MovePointer({250, 350});  // over Shop
+  EXPECT_TRUE(Run(R"([{"key": "Space"}, {"wait": 0.1}])")) << lines_.back();
+  EXPECT_EQ(clicked_, (std::vector<std::string>{"Play", "Shop"}));
 }
 
 TEST_F(ScenarioTexts, TapTextTakesTheTopmostAndFailsOnWhatATapCannotReach) {

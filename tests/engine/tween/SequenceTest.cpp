@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/object/Object.h"
 #include "engine/tween/Tweens.h"
@@ -14,11 +15,10 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 
 /// Records when each tween of a sequence first moves and when it completes, in frames. A part that follows another
-/// starts in the frame in which the one before ends: the rest of that frame is already its time.
+/// starts in the frame in which the one before ends: the rest of that frame is already its time. A context of its own
+/// per test, so the tween manager starts empty.
 class SequenceTest : public ::testing::Test {
  protected:
-  void SetUp() override { manager().Reset(); }
-  void TearDown() override { manager().Reset(); }
   static TweenManager& manager() { return TweenManager::Instance(); }
 
   void Frames(int n) {
@@ -45,6 +45,8 @@ class SequenceTest : public ::testing::Test {
 
   int frame_ = 0;
   std::vector<std::string> log_;
+  Context context_;
+  Context::Scope use_{context_};
 };
 
 TEST_F(SequenceTest, AppendRunsAfterAndJoinRunsAlongside) {
@@ -186,13 +188,12 @@ TEST_F(SequenceTest, SequencesNest) {
 
 TEST_F(SequenceTest, ATweenCannotJoinTwoSequences) {
   CaptureSink capture;
-  Log::SetStderr(false);
+  StderrMute quiet;
   float a = 0;
   Tween t = Logged("a", a, 1, 0.5f);
   Sequence first = MakeSequence(), second = MakeSequence();
   first.Append(t);
   second.Append(t);
-  Log::SetStderr(true);
   EXPECT_FLOAT_EQ(second.Duration(), 0);
   EXPECT_TRUE(capture.Contains("Sequence: a tween that already belongs to a sequence was ignored"));
 }

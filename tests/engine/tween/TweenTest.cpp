@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/Context.h"
 #include "engine/log/Log.h"
 #include "engine/object/Object.h"
 #include "engine/tween/Tweens.h"
@@ -29,14 +30,16 @@ struct Target : Object {
   }
 };
 
+/// A context of its own per test, so the tween manager starts empty.
 class TweenTest : public ::testing::Test {
  protected:
-  void SetUp() override { manager().Reset(); }
-  void TearDown() override { manager().Reset(); }
   static TweenManager& manager() { return TweenManager::Instance(); }
   static void Frames(int n, float dt = kFrame) {
     for (int i = 0; i < n; ++i) manager().Tick(dt, dt);
   }
+
+  Context context_;
+  Context::Scope use_{context_};
 };
 
 TEST_F(TweenTest, MovesFromTheCurrentValueToTheEndAndCompletesOnce) {
@@ -243,12 +246,11 @@ TEST_F(TweenTest, TweenMadeInACompletionCallbackStartsInTheNextTick) {
 
 TEST_F(TweenTest, ACallbackThatThrowsEndsOnlyItsTween) {
   CaptureSink capture;
-  Log::SetStderr(false);
+  StderrMute quiet;
   Target a, b;
   Tween failing = a.Move(1, 1).OnUpdate([] { throw std::runtime_error("bad update"); });
   Tween fine = b.Move(1, 1);
   Frames(60);
-  Log::SetStderr(true);
   EXPECT_FALSE(failing.IsActive());
   EXPECT_TRUE(fine.IsComplete());
   EXPECT_EQ(capture.Count("Tween callback failed: bad update"), 1);

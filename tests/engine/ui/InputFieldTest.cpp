@@ -115,6 +115,22 @@ TEST_F(InputFieldTest, ReturnOrATouchElsewhereEndsTheEdit) {
   EXPECT_EQ(ends_.size(), 2u);
 }
 
+TEST_F(InputFieldTest, SpaceTypesASpaceWhileFocusedAndIsTheFingerAgainAfter) {
+  TapField();
+  Input::MovePointer({300, 640});  // over the other image, which a touch would end the edit on
+  Input::PressKey(Key::Space);
+  Input::ReleaseKey(Key::Space);
+  Type("a b");
+  EXPECT_TRUE(field_->isFocused());
+  EXPECT_EQ(field_->text(), "a b");
+  Key(Key::Return);
+  Input::PressKey(Key::Space);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  Input::ReleaseKey(Key::Space);
+  Frame();
+}
+
 TEST_F(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
   field_->characterLimit = 4;
   TapField();

@@ -135,15 +135,22 @@ TEST_F(AdUnitBackEnd, AFailedLoadIsRequestedAgainThreeSecondsLater) {
   EXPECT_TRUE(AdStage::Instance().bannerShown());
 }
 
-TEST_F(AdUnitBackEnd, AVideoClosedBeforeItsEndAnswersNothing) {
+TEST_F(AdUnitBackEnd, AVideoSkippedOrNotShownAnswersFalseOnceSoTheRequesterCanAskAgain) {
   Build();
   Seconds(0.6);
   Send(CoreMessage::WATCH_AD_HEART_HOME);
   Seconds(1.1);
   AdStage::Instance().Skip();
+  EXPECT_EQ(answers_, (std::vector<bool>{false}));
   Seconds(4);
-  EXPECT_TRUE(answers_.empty());
+  EXPECT_EQ(answers_, (std::vector<bool>{false}));
   EXPECT_TRUE(rewarded_->rewradedAd->IsLoaded());  // the next one loaded after the close
+
+  // Another full-screen ad is open: this one cannot show and says so.
+  AdStage::Instance().ShowFullScreen(AdStage::Kind::Interstitial, "other", {});
+  Send(CoreMessage::WATCH_AD_HEART_HOME);
+  EXPECT_EQ(answers_, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(log_.Contains("Cannot show AD! (another ad is open)"));
 }
 
 TEST_F(AdUnitBackEnd, TheReturnToTheLobbyShowsTheInterstitialWhileGameTimeStands) {

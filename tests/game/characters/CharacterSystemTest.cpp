@@ -52,11 +52,9 @@ class Characters : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     fakes_ = Platform::Reset();
+    Platform::SetPrefs(&prefs_);
+    fakes_.prefs = &prefs_;
     Launch();
-  }
-  void TearDown() override {
-    Platform::Reset();
-    EngineTest::TearDown();
   }
 
   void Launch() {
@@ -91,9 +89,12 @@ class Characters : public EngineTest {
   }
 
   void Restart() {
+    // The store is the device's: the test owns it, and installs it again in the next run's engine.
+    PreferenceStore* store = &Platform::Prefs();
     engine_.reset();
-    AssetDatabase::Instance().Clear();
     engine_ = std::make_unique<Engine>();
+    Platform::Reset();
+    Platform::SetPrefs(store);
     drawn_.clear();
     unlocked_.clear();
     Launch();
@@ -120,6 +121,7 @@ class Characters : public EngineTest {
     return ids;
   }
 
+  MemoryPreferenceStore prefs_;
   PlatformFakes fakes_{};
   CoreMessageSender* sender_ = nullptr;
   CharacterSystemData* data_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -8,19 +9,30 @@
 #include "engine/object/Node.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
+#include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/time/WallClock.h"
 #include "engine/ui/Image.h"
 #include "game/characters/CharacterSystemData.h"
 #include "game/characters/CharacterUnlockData.h"
+#include "game/core/AdResultMessageArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
+#include "game/core/FiniteStateMachine.h"
+#include "game/core/KoreaTime.h"
 #include "game/core/SelectCharacterArg.h"
+#include "game/core/State.h"
+#include "game/hearts/HeartPopupAdHandler.h"
 #include "game/home/HomeCharacterPortrait.h"
+#include "game/home/HomeMenues.h"
 #include "game/popups/Popup.h"
 #include "game/review/RequestReviewPopup.h"
+#include "game/rules/TimeText.h"
 #include "game/server/YorlaAPIModel.h"
-#include "support/EngineFixture.h"
+#include "game/shop/ItemEntry.h"
+#include "game/shop/ShopMain.h"
+#include "game/support/ScriptedNetworkManager.h"
+#include "game/support/ShippedScenes.h"
 
 using namespace std::chrono;
 
@@ -29,38 +41,47 @@ namespace {
 constexpr double kDay = 24 * 3600;
 
 /// The shipped core scene with the home screen loaded on top of it, as the game machine's lobby does after a race.
-class LobbyScene : public EngineTest {
+class LobbyScene : public ShippedScenes {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Platform::Reset();
+    ShippedScenes::SetUp();
+    engine::Platform::SetPrefs(&prefs_);
     engine::WallClock::Set(sys_days{2026y / 5 / 4} + hours{9});
     SeedPrefs();
-    engine_->scenes().LoadScene("Core");
-    auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    LoadCore();
+    SignIn();
+  }
+  void TearDown() override {
+    engine::WallClock::Reset();
+    ShippedScenes::TearDown();
+  }
+
+  /// Ends this launch and starts the next on the same device: the engine, the scenes and the assets are made anew,
+  /// the preference store is kept.
+  void Relaunch() {
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Platform::Reset();
+    engine::Platform::SetPrefs(&prefs_);
+    engine::PhysicsWorld::Install(*engine_);
+    LoadCore();
+    SignIn();
+  }
+  void SignIn() {
     auto user = std::make_shared<YorlaAPI::User>();
     user->username = "Player";
     user->user_state = std::make_shared<YorlaAPI::UserState>();
     user->user_state->heart = 5;
     user->user_state->done_tutorial = true;
     user->user_tier = std::make_shared<YorlaAPI::UserTier>();
-    model->SetUser(user);
+    Model()->SetUser(user);
     characters_ = engine::AssetDatabase::Instance().Load<CharacterSystemData>("characters/character_system");
     ASSERT_NE(characters_, nullptr);
     Frames(2);
   }
-  void TearDown() override {
-    engine::Platform::Reset();
-    engine::WallClock::Reset();
-    EngineTest::TearDown();
-  }
 
   /// What the device stored before this launch.
   virtual void SeedPrefs() {}
-  void Frames(int n) { engine_->RunFrames(n); }
-  void Send(CoreMessage m, std::shared_ptr<CoreMessageArgument> arg = nullptr) {
-    CoreMessageBroadcaster::GetInstance()->BroadcastMessage(m, std::move(arg));
-  }
   /// Loads the home screen (its start sends HOME_LOADED) and gives its announcements time to come up.
   void OpenHome() {
     engine_->scenes().LoadScene("Lobby");
@@ -98,7 +119,41 @@ class LobbyScene : public EngineTest {
     Frames(1);
   }
 
+  YorlaAPI::YorlaAPIModel* Model() const {
+    return engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  }
+  /// The account now holds `hearts` (and a free period until `freeUntil`, a time text, when given).
+  void Hold(int hearts, const std::string& freeUntil = "", int adsToday = 0) {
+    auto state = std::make_shared<YorlaAPI::UserState>(*Model()->userState->Value());
+    state->heart = hearts;
+    state->heart_free_until = freeUntil;
+    state->today_heart_ad_count = adsToday;
+    Model()->SetUserState(state);
+  }
+  bool Shown(const std::string& popupPath) {
+    engine::Node* n = engine_->scenes().FindNode("Lobby/Canvas/" + popupPath);
+    Popup* p = n ? n->GetComponent<Popup>() : nullptr;
+    EXPECT_NE(p, nullptr) << popupPath;
+    return p && p->showingState.Value();
+  }
+  /// Every answer to a rewarded ad, in order.
+  std::vector<bool> AdAnswers() {
+    if (!listening_) {
+      listening_ = true;
+      CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(this, [this](CoreMessage m, const auto& arg) {
+        if (m != CoreMessage::WATCHING_AD_DONE) return;
+        auto result = std::dynamic_pointer_cast<AdResultMessageArg>(arg);
+        answers_.push_back(result && result->isSuccess);
+      });
+    }
+    return answers_;
+  }
+
   CharacterSystemData* characters_ = nullptr;
+  bool listening_ = false;
+  std::vector<bool> answers_;
+  /// The device's store: it outlives every launch's engine.
+  engine::MemoryPreferenceStore prefs_;
 };
 
 TEST_F(LobbyScene, AReviewRequestShowsAtHomeAfterItsMomentAndNotAgainWithinTheCoolDown) {
@@ -205,6 +260,174 @@ TEST_F(LobbyScene, TheHomePageShowsTheSelectedCharacterAndFollowsTheCharacterPag
   CloseHome();
   OpenHome();
   EXPECT_EQ(PortraitSprite(), PortraitOf(5));
+}
+
+TEST_F(LobbyScene, OutOfHeartsTheAdFillsTheHearts) {
+  Hold(0);
+  OpenHome();
+  Frames(60);  // the videos load
+  TapText("PLAY");
+  Frames(30);
+  ASSERT_TRUE(Shown("Popups/EmptyHearts"));
+  TapText("Watch an ad");
+  Watch(true);
+  Frames(30);
+  EXPECT_EQ(Model()->heart->Value(), 5);
+  EXPECT_TRUE(log_.Contains("Refill Heart!"));
+}
+
+TEST_F(LobbyScene, ASkippedHeartAdRefillsNothingAndLeavesNothingWaitingForALaterAd) {
+  AdAnswers();
+  Hold(0);
+  OpenHome();
+  Frames(60);
+  TapText("PLAY");
+  Frames(30);
+  TapText("Watch an ad");
+  Watch(false);
+  EXPECT_EQ(AdAnswers(), (std::vector<bool>{false}));
+  EXPECT_EQ(Model()->heart->Value(), 0);
+
+  // The character page's ad, watched to the end, pays the character page only.
+  Frames(60);
+  Send(CoreMessage::WATCH_AD_CHARACTER);
+  Watch(true);
+  Frames(30);
+  EXPECT_EQ(AdAnswers(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(Model()->heart->Value(), 0) << "the heart popup's skipped ad paid out on another screen's video";
+}
+
+TEST_F(LobbyScene, AReviewMomentThatArrivesAfterTheHomeScreenLoadedIsAskedThereAndThen) {
+  // The tier update's answer, with the first BRONZE, comes after the home screen has loaded.
+  OpenHome();
+  Send(CoreMessage::REACH_BRONZE);
+  Frames(60);
+  EXPECT_TRUE(ReviewShown()) << "the request waited for the next race's home screen";
+}
+
+TEST_F(LobbyScene, AReviewRequestNotYetShownIsKeptAcrossARelaunch) {
+  Send(CoreMessage::REACH_BRONZE);  // during a race; the game closes before the home screen
+  Relaunch();
+  OpenHome();
+  EXPECT_TRUE(ReviewShown());
+  ReviewPopup()->node().GetComponent<RequestReviewPopup>()->NotNow();
+  Frames(60);
+  CloseHome();
+  Relaunch();
+  engine::WallClock::Advance(4 * kDay);
+  OpenHome();
+  EXPECT_FALSE(ReviewShown()) << "a request is made once";
+}
+
+TEST_F(LobbyScene, ARunningFreePeriodRacesWithoutAHeart) {
+  std::vector<CoreMessage> sent;
+  CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Add(&sent,
+                                                               [&](CoreMessage m, const auto&) { sent.push_back(m); });
+  Hold(0, YorlaAPI::FormatTimeText(KoreaTime::Now() + std::chrono::minutes(20)));
+  OpenHome();
+  TapText("PLAY");
+  Frames(30);
+  EXPECT_FALSE(Shown("Popups/EmptyHearts")) << "\"Out of hearts\" for a player who paid for free races";
+  ASSERT_TRUE(Shown("Popups/ItemPopup"));
+  TapText("START");
+  Frames(30);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CoreMessage::START_GAME_LOADING), 1);
+  EXPECT_EQ(Model()->heart->Value(), 0);
+  EXPECT_FALSE(log_.Contains("Not enough heart!"));
+  CoreMessageBroadcaster::GetInstance()->OnMessageReceived.Remove(&sent);
+}
+
+TEST_F(LobbyScene, AnOpenPopupTakesTheWholeScreensInputTheShopsBuyPopupToo) {
+  engine::SceneManager::Instance().FindNode("Core/Managers/ShopManager")->SetActive(true);  // as after the sign-in
+  OpenHome();
+  auto* pages = engine_->scenes().FindNode("Lobby/Canvas/Pages")->GetComponent<HomeMenues>();
+  TapText("SHOP");
+  Frames(30);
+  ASSERT_EQ(pages->menuIndex.Value(), 2);
+  auto* tile = engine_->scenes().FindObjectOfType<ItemEntry>();
+  ASSERT_NE(tile, nullptr) << "the shop shows no catalogue";
+  TapAt(*engine::ScenarioNodeCenter(tile->node()));
+  Frames(30);
+  ASSERT_TRUE(Showing("Buy this item?"));
+
+  TapAt(*engine::ScenarioNodeCenter(*engine_->scenes().FindNode("Lobby/Canvas/DockBar/Home")));  // under the dim
+  Frames(30);
+  EXPECT_EQ(pages->menuIndex.Value(), 2) << "the dock worked under the open popup";
+  EXPECT_FALSE(Showing("Buy this item?")) << "a tap beside a popup closes it";
+
+  // Escape closes what is on top: the popup first, then the side page.
+  TapAt(*engine::ScenarioNodeCenter(tile->node()));
+  Frames(30);
+  ASSERT_TRUE(Showing("Buy this item?"));
+  Back();
+  Frames(30);
+  EXPECT_FALSE(Showing("Buy this item?"));
+  EXPECT_EQ(pages->menuIndex.Value(), 2);
+  Seconds(1);
+  Back();
+  Frames(30);
+  EXPECT_EQ(pages->menuIndex.Value(), 1);
+}
+
+TEST_F(LobbyScene, AtTheDailyAdLimitTheHeartPopupSaysSoInsteadOfPlayingAnAd) {
+  Hold(0, "", 5);
+  OpenHome();
+  Frames(60);
+  TapText("PLAY");
+  Frames(30);
+  TapText("Watch an ad");
+  Frames(30);
+  EXPECT_FALSE(engine::ads::AdStage::Instance().fullScreenOpen()) << "an ad that can pay nothing played";
+  EXPECT_TRUE(Showing(HeartPopupAdHandler::kNoAdsLeftToday));
+  EXPECT_EQ(Model()->heart->Value(), 0);
+}
+
+TEST_F(LobbyScene, AnAdPaidPurchaseTheServerRefusesAfterTheVideoSaysWhy) {
+  engine::SceneManager::Instance().FindNode("Core/Managers/ShopManager")->SetActive(true);
+  OpenHome();
+  TapText("SHOP");
+  Frames(60);
+  // From here the server refuses: the entry's daily ad limit is reached (the device cannot know it before).
+  auto* refusing = engine_->scenes().GetScene("Core")->CreateRoot("Refusing")->AddComponent<ScriptedNetworkManager>();
+  CoreSystem::GetInstance()->pseudoNetworkManager = refusing;
+  ItemEntry* byAd = nullptr;
+  for (ItemEntry* tile : engine_->scenes().FindObjectsOfType<ItemEntry>())
+    if (!byAd && tile->myItem && tile->myItem->paid_by == "ad") byAd = tile;
+  ASSERT_NE(byAd, nullptr);
+  TapAt(*engine::ScenarioNodeCenter(byAd->node()));
+  Frames(30);
+  TapText("BUY");
+  Watch(true);
+  Frames(30);
+  EXPECT_TRUE(Showing(ShopMain::kAdLimitReached)) << "the video played to its end and the player was told nothing";
+}
+
+TEST_F(LobbyScene, EscapeWhileTheEndOfRaceInterstitialShowsIsTheAdsNotTheGames) {
+  auto* game = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
+  game->Initialize();  // the home screen
+  Frames(60);          // the interstitial loads
+  Send(CoreMessage::START_GAME_LOADING);
+  Frames(30);
+  ASSERT_EQ(game->currentState()->stateName, "InGame");
+  // The race as far as its start (the loading screen done); the results are for other tests.
+  for (int frame = 0; frame < 60 * 20 && !log_.Contains("Start!!"); ++frame) Frames(1);
+  ASSERT_TRUE(log_.Contains("Start!!"));
+  Send(CoreMessage::RETURN_TO_LOBBY);  // Next on the game-over popup
+  Frames(2);
+  ASSERT_EQ(game->currentState()->stateName, "Lobby");
+  auto& stage = engine::ads::AdStage::Instance();
+  ASSERT_TRUE(stage.fullScreenOpen());
+
+  Back();
+  EXPECT_FALSE(engine_->quitRequested()) << "Escape under the ad quit the game";
+  EXPECT_TRUE(stage.fullScreenOpen()) << "the ad cannot be closed yet";
+  Seconds(2);
+  Back();  // the close button shows now: the back button closes the ad, as a phone's does
+  EXPECT_FALSE(stage.fullScreenOpen());
+  EXPECT_FALSE(engine_->quitRequested());
+  Seconds(1.5);
+  Back();  // on the home screen with nothing open the back button quits, as ever
+  EXPECT_TRUE(log_.Contains("Quit Game"));
 }
 
 }  // namespace

@@ -167,6 +167,20 @@ TEST_F(LeaderboardManagerTest, FailedFetchKeepsTheBoardTheModelHad) {
   EXPECT_EQ(model_.leaderboard->Value(), kept);
 }
 
+TEST_F(LeaderboardManagerTest, TheLegendFollowsTheModelMadeAnewAfterTheManagerStarted) {
+  int rank = 150;
+  net_->leaderboard = [&] { return Board(3, rank); };
+  StartManager();
+  model_.InitializeAPIData();  // the start-up's model download, after the managers started
+  rank = 99;
+  manager_->FetchLeaderboard();
+  rank = 150;
+  manager_->FetchLeaderboard();
+  rank = 99;
+  manager_->FetchLeaderboard();
+  EXPECT_EQ(queue_->count(), 1u) << "the legend watched the leaderboard the model had before the start-up";
+}
+
 TEST_F(LeaderboardManagerTest, StartedBeforeTheSignInFetchesWhenTheAccountArrives) {
   net_->leaderboard = [] { return Board(3, 500); };
   model_.InitializeAPIData();  // the start-up's fresh model: no account yet

@@ -179,6 +179,16 @@ TEST_F(Announcements, LeavingTheScreenWhileOneShowsKeepsItsRecordForNextTime) {
   EXPECT_EQ(queue_->count(), 1u);
 }
 
+TEST_F(Announcements, AKindWithoutItsPopupIsDroppedWithAnErrorAndTheNextStillShows) {
+  handler_->legendPopup = nullptr;
+  queue_->Enqueue(std::make_shared<LegendEventPopup>());
+  queue_->Enqueue(std::make_shared<TutorialDoneEventPopup>());
+  Seconds(0.6);
+  EXPECT_TRUE(Shows(tutorial_));
+  EXPECT_EQ(queue_->count(), 1u);
+  EXPECT_TRUE(log_.Contains("Handler (EventPopupHandler): legendPopup is not set; the announcement is dropped"));
+}
+
 TEST_F(Announcements, ADestroyedHandlerShowsNothing) {
   Frames(1);
   queue_->Enqueue(std::make_shared<LegendEventPopup>());

@@ -41,7 +41,6 @@ class SettingPopupTest : public HomeTest {
     Node* id = popup->node().CreateChild("Id");
     id->AddComponent<RectTransform>();
     setting_->playerID = id->AddComponent<Text>();
-    setting_->policyUrl = "https://yorla.example/terms";
     Frames(1);
     setting_->Initialize();
   }
@@ -123,7 +122,7 @@ TEST_F(SettingPopupTest, TermsControlOpensTheTermsPage) {
   Open();
   setting_->OpenPolicyLink();
   ASSERT_EQ(fakes_.urls->opened.size(), 1u);
-  EXPECT_EQ(fakes_.urls->opened[0], "https://yorla.example/terms");
+  EXPECT_EQ(fakes_.urls->opened[0], "http://127.0.0.1:8080/v1/terms/");
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include "engine/loop/Engine.h"
 #include "engine/loop/FixedStepLoop.h"
 #include "engine/math/Random.h"
-#include "engine/object/Asset.h"
-#include "engine/object/Loader.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
@@ -43,8 +41,6 @@ std::vector<Press> Trace() {
 
 /// The race at WOOD on seed 7, run by `drive` until it has run `steps` steps; the ranking and every racer's height.
 std::string RaceWith(const std::function<void(engine::Engine&, const std::vector<Press>&)>& drive) {
-  engine::AssetDatabase::Instance().Clear();
-  engine::Loader::ClearPrefabs();
   engine::Input::Reset();
   engine::Random::Seed(7);
   engine::Engine eng;
@@ -97,7 +93,5 @@ TEST(FrameRate, OneInputTraceGivesTheSameRaceHeadlessAndInTheWindowLoopAt30And60
     });
     EXPECT_EQ(windowed, headless) << hz << " Hz";
   }
-  engine::AssetDatabase::Instance().Clear();
-  engine::Loader::ClearPrefabs();
   engine::Log::SetStderr(true);
 }

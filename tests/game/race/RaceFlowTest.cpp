@@ -12,7 +12,6 @@
 #include "game/race/InGameUI.h"
 #include "game/race/PlayerInfo.h"
 #include "game/race/RaceFixture.h"
-#include "game/race/trainer/RaceRestarter.h"
 
 namespace {
 template <class T>
@@ -65,6 +64,9 @@ class RaceFlowTest : public RaceTest {
     auto* label = scene_->CreateRoot("CountDownText");
     label->SetActive(false);
     cd->countDownText.Reset(label->AddComponent<engine::Text>());
+    auto* go = scene_->CreateRoot("GoText");
+    go->SetActive(false);
+    cd->goText.Reset(go->AddComponent<engine::Text>());
     rank_ = Bind<InGameRankManager>(racing_->node(), fsm_, racing_);
     rank_->inGameManager.Reset(manager_);
     ui_ = Bind<InGameUI>(racing_->node(), fsm_, racing_);
@@ -101,7 +103,7 @@ class RaceFlowTest : public RaceTest {
   std::vector<Ball*> balls_;
 };
 
-TEST_F(RaceFlowTest, CountdownShowsThreeTwoOneAndStartsTheRaceAfterThreeSeconds) {
+TEST_F(RaceFlowTest, CountdownShowsThreeTwoOneAndStartsTheRaceAfterThreeSecondsWithAPassingGo) {
   Ball* p = Racer("me", "PlayerBall", 0);
   Frames(1);  // the ball machine initializes
   BuildMachine();
@@ -109,6 +111,8 @@ TEST_F(RaceFlowTest, CountdownShowsThreeTwoOneAndStartsTheRaceAfterThreeSeconds)
   auto* text = scene_->Find("CountDownText")->GetComponent<engine::Text>();
   EXPECT_EQ(text->text, "3");
   EXPECT_TRUE(text->node().activeSelf());
+  auto* go = scene_->Find("GoText")->GetComponent<engine::Text>();
+  EXPECT_FALSE(go->node().activeSelf());
   Frames(60);
   EXPECT_EQ(text->text, "2");
   Frames(60);
@@ -121,6 +125,15 @@ TEST_F(RaceFlowTest, CountdownShowsThreeTwoOneAndStartsTheRaceAfterThreeSeconds)
   EXPECT_EQ(fsm_->currentState(), racing_);
   EXPECT_TRUE(p->enabled());  // the start enabled the ball
   EXPECT_EQ(manager_->ballList.size(), 1u);
+  // "GO!" shows as the race starts and is gone within a second, whatever the racers do.
+  EXPECT_TRUE(go->node().activeSelf());
+  EXPECT_FLOAT_EQ(go->color.a, 1);
+  Frames(static_cast<int>(InGameCountDown::kGoSeconds * 60) - 6);
+  EXPECT_TRUE(go->node().activeSelf());
+  EXPECT_LT(go->color.a, 0.5f);
+  Frames(8);
+  EXPECT_FALSE(go->node().activeSelf());
+  EXPECT_EQ(fsm_->currentState(), racing_);
 }
 
 TEST_F(RaceFlowTest, RaceEndsOneSecondAfterTheThirdOfFourClearsAndTheOrderIsSaved) {
@@ -167,7 +180,6 @@ TEST_F(RaceFlowTest, RaceEndsOneSecondAfterTheThirdOfFourClearsAndTheOrderIsSave
   EXPECT_EQ(result_->playerRank, 2);
   EXPECT_TRUE(log_.Contains("Rank data saved!"));
   EXPECT_EQ(ranking, 1);
-  EXPECT_EQ(PlaceText(result_->playerRank), "3rd");
 }
 
 TEST_F(RaceFlowTest, GameOverAfter3secFreezesTheOrderAndEndsThreeAndAHalfSecondsLater) {

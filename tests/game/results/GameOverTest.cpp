@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdSdks.h"
+#include "engine/ads/AdStage.h"
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Sprite.h"
@@ -12,7 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/AdResultMessageArg.h"
+#include "game/ads/AdUnitAdManager.h"
+#include "game/ads/RewardedAdBehaviour.h"
 #include "game/core/ContinueArg.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
@@ -23,11 +26,13 @@
 #include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/trainer/BalanceTrainer.h"
 #include "game/results/GameOverPopup.h"
 #include "game/results/ResultEntry.h"
 #include "game/results/ResultViewer.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/support/ScriptedNetworkManager.h"
+#include "game/support/ShippedScenes.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
 
@@ -230,27 +235,41 @@ TEST_F(ResultsTest, ContinueSendsTheRawTargetThePlaceAndTheAdFlagOnce) {
 }
 
 TEST_F(ResultsTest, OneWatchedAdRewardsOnceAndASkippedOneLeavesTheButton) {
+  // The core's ad-unit back end with its rewarded ad for the game-over popup, answering through the stand-in SDK.
+  Node* ads = CoreSystem::GetInstance()->node().scene()->CreateRoot("Ads");
+  ads->SetActive(false);
+  ads->AddComponent<AdUnitAdManager>()->messageCanHandle = {CoreMessage::RETURN_TO_LOBBY};
+  ads->AddComponent<RewardedAdBehaviour>()->messageCanHandle = {
+      CoreMessage::WATCH_AD_SCORE_X2, CoreMessage::WATCH_AD_TIER_PLUS2, CoreMessage::WATCH_AD_TIER_MAINTAIN};
+  ads->AddComponent<CoreMessageSender>();
+  ads->SetActive(true);
+  auto& stage = ads::AdStage::Instance();
+  auto play = [&](bool toTheEnd) {
+    ASSERT_TRUE(stage.fullScreenOpen());
+    for (int frame = 0; frame < 600 && !(toTheEnd ? stage.canClose() : stage.canSkip()); ++frame) engine_->RunFrames(1);
+    toTheEnd ? stage.Close() : stage.Skip();
+  };
   Stand(12, 0);
   GameOverPopup* g = GameOver(6);
-  auto* sender = screen_->CreateRoot("Ads")->AddComponent<CoreMessageSender>();
-  auto answer = [&](bool ok) {
-    auto arg = std::make_shared<AdResultMessageArg>();
-    arg->isSuccess = ok;
-    sender->SendCoreMessage(CoreMessage::WATCHING_AD_DONE, arg);
-  };
+  engine_->RunFrames(60);  // the video loads
+
   g->WatchAD();
   EXPECT_EQ(messages_.back(), CoreMessage::WATCH_AD_TIER_PLUS2);
-  answer(false);
+  play(false);
   EXPECT_FALSE(g->hasWonReward);
   EXPECT_TRUE(g->watchADButton->interactable);
+
+  engine_->RunFrames(60);
   g->WatchAD();
-  answer(true);
-  answer(true);  // a later answer belongs to someone else
+  ASSERT_TRUE(stage.fullScreenOpen()) << "the button went dead after a skipped video";
+  play(true);
   EXPECT_TRUE(g->hasWonReward);
   EXPECT_FALSE(g->watchADButton->interactable);
   EXPECT_EQ(g->continueText->text, "Continue");
   EXPECT_EQ(std::count(messages_.begin(), messages_.end(), CoreMessage::WATCHING_TIER_AD_DONE), 1);
   EXPECT_TRUE(log_.Contains("Tier :: STONE, Rating :: 3"));
+  g->WatchAD();
+  EXPECT_FALSE(stage.fullScreenOpen()) << "one reward only";
   g->Continue();
   EXPECT_EQ(server_->updates, (std::vector<std::string>{"12/0 6 1"}));
   EXPECT_EQ(continued_, (std::vector<bool>{true}));
@@ -282,6 +301,7 @@ class ResultViewerTest : public ResultsTest {
     v->aPIModel = model_;
     v->resultPopup = MakePopup(root, "Popup");
     v->playerRank = root->CreateChild("Place")->AddComponent<Text>();
+    v->incrementCaption = root->CreateChild("Change")->AddComponent<Text>();
     for (int i = 0; i < 10; ++i) {
       Node* row = root->CreateChild("Row" + std::to_string(i));
       row->AddComponent<RectTransform>()->SetSizeDelta({600, 100});
@@ -326,6 +346,15 @@ TEST_F(ResultViewerTest, AnEmptyRecordOnThePlayersRowShowsTheSignedInPlayer) {
   EXPECT_EQ(v->resultEntries[3]->incrementText->text, "+40");  // PRO fourth
 }
 
+TEST_F(ResultViewerTest, TheChangeColumnSaysStepsOnTheLadderAndPointsOnTheRankedTiers) {
+  model_->SetUser(Racer("Me", 45, 100));
+  struct Case {
+    int playerRank;
+    const char* caption;
+  } cases[] = {{1, "Steps"}, {2, "Points"}, {3, "Points"}};  // Bo on WOOD, Cy on PRO, the signed-in player on PRO
+  for (const Case& c : cases) EXPECT_EQ(Viewer(c.playerRank)->incrementCaption->text, c.caption) << c.playerRank;
+}
+
 TEST_F(ResultViewerTest, EachRowShowsTheLookOfTheBallThatRacedForItsRecord) {
   auto bo = Racer("Bo", 0, 0);
   Node* ball = screen_->CreateRoot("AIBall1");
@@ -356,6 +385,52 @@ TEST_F(ResultViewerTest, TapsCountFromTwoSecondsAndOnlyOneGameOverIsSent) {
   Tap();
   engine_->RunFrames(30);
   EXPECT_EQ(Count(CoreMessage::GAME_OVER), 1);
+}
+
+/// The shipped core and race scenes, the race over: its game-over popup comes up as the results list sends GAME_OVER.
+class GameOverScreen : public ShippedScenes {
+ protected:
+  void SetUp() override {
+    ShippedScenes::SetUp();
+    LoadCore();
+  }
+  /// The race scene of a player of `tier` who finished `place` (0-based), at its game-over popup.
+  void FinishAt(Tier tier, int place) {
+    StandAtTier(tier);
+    engine_->scenes().LoadScene("InGame");
+    Frames(60);
+    AssetDatabase::Instance().Load<GameResultData>("race/game_result")->playerRank = place;
+    Send(CoreMessage::GAME_OVER);
+    Frames(1);
+  }
+  Node* Find(const std::string& path) { return engine_->scenes().FindNode("InGame/AfterRace/GameOver/" + path); }
+};
+
+TEST_F(GameOverScreen, EveryTierGetsItsStandingAndNextLEGENDIncluded) {
+  for (Tier tier : {Tier::WOOD, Tier::PRO, Tier::ULTIMATE_CHAMPION, Tier::LEGEND}) {
+    SCOPED_TRACE(std::string(ToString(tier)));
+    FinishAt(tier, 0);
+    Seconds(4);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    Node* next = Find("Panel/Continue");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->activeInHierarchy()) << "Next never appears";
+    engine_->scenes().UnloadSceneAsync("InGame");
+    engine_->RunFrames(2);
+  }
+}
+
+TEST_F(GameOverScreen, ASkippedVideoLeavesWatchAnAdWorkingAndAWatchedOneRewards) {
+  FinishAt(Tier::STONE, 6);
+  Frames(60);
+  auto* popup = Find("")->GetComponent<GameOverPopup>();
+  TapText("Watch an ad");
+  Watch(false);
+  EXPECT_FALSE(popup->hasWonReward);
+  Frames(60);
+  TapText("Watch an ad");
+  Watch(true);
+  EXPECT_TRUE(popup->hasWonReward);
 }
 
 }  // namespace

@@ -76,13 +76,16 @@ class ReviewRequests : public HomeTest {
     Launch();
   }
   void Send(CoreMessage m) { hub_->BroadcastMessage(m, nullptr); }
-  /// HOME_LOADED; true when it queued a review request.
+  /// A home screen (HOME_LOADED) that the player leaves for a race; true when it queued a review request.
   bool HomeAsks() {
     const std::size_t before = queue_->count();
     Send(CoreMessage::HOME_LOADED);
-    if (queue_->count() == before) return false;
-    EXPECT_NE(dynamic_cast<ReviewRequestEventPopup*>(queue_->Dequeue().get()), nullptr);
-    return true;
+    const bool asked = queue_->count() != before;
+    if (asked) {
+      EXPECT_NE(dynamic_cast<ReviewRequestEventPopup*>(queue_->Dequeue().get()), nullptr);
+    }
+    Send(CoreMessage::START_GAME_LOADING);
+    return asked;
   }
   int Pref(const char* key) const { return engine::Platform::Prefs().GetInt(key, -1); }
 
@@ -107,8 +110,11 @@ TEST_F(ReviewRequests, TheFirstBronzeAsksAtTheNextHomeScreenOfAFreshInstall) {
 
 TEST_F(ReviewRequests, BronzeSchedulesOnlyTheFirstTimeEverAcrossLaunches) {
   Send(CoreMessage::REACH_BRONZE);
-  Restart(10 * kDay);  // the schedule itself is dropped with the app
+  Restart(10 * kDay);  // the schedule outlives the app
+  EXPECT_TRUE(HomeAsks());
+  Send(CoreMessage::REACH_BRONZE);
   EXPECT_FALSE(HomeAsks());
+  Restart(10 * kDay);
   Send(CoreMessage::REACH_BRONZE);
   EXPECT_FALSE(HomeAsks());
   Send(CoreMessage::REACH_RANK);

@@ -12,7 +12,7 @@ class ApiHost : public testing::Test {
 };
 
 TEST_F(ApiHost, DefaultThenSetWithoutTrailingSlash) {
-  EXPECT_EQ(ApiConstants::ApiHost(), "http://127.0.0.1:8000");
+  EXPECT_EQ(ApiConstants::ApiHost(), "http://127.0.0.1:8080");
   ApiConstants::SetApiHost("http://game.example:9000/");
   EXPECT_EQ(ApiConstants::ApiHost(), "http://game.example:9000");
   ApiConstants::SetApiHost("https://api.example//");

@@ -7,16 +7,19 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/popups/Popup.h"
 #include "game/shop/ItemEntry.h"
 #include "game/shop/ItemGroupChart.h"
 #include "game/shop/ShopFixture.h"
 #include "game/shop/ShopMain.h"
+#include "game/shop/ShopPopup.h"
 
 using namespace YorlaAPI;
 
 namespace {
 
-/// The game's shop page prefab on the test canvas, laid out from catalogues the test hands to the model.
+/// The game's shop page prefab and its confirmation popup on the test canvas, wired as the screens wire them, laid out
+/// from catalogues the test hands to the model.
 class ShopLayout : public ShopTest {
  protected:
   void Open(engine::SystemLanguage language) {
@@ -24,6 +27,9 @@ class ShopLayout : public ShopTest {
     page_ = engine::Instantiate(engine::Loader::GetPrefab("shop/shop_page"), {}, 0, canvas_);
     shop_ = page_->Find("Viewport/Content")->GetComponent<ShopMain>();
     shop_->aPIModel = model_;
+    engine::Node* popup = engine::Instantiate(engine::Loader::GetPrefab("shop/shop_popup"), {}, 0, canvas_);
+    popup->GetComponent<ShopPopup>()->shop = shop_;
+    shop_->shopPopup = popup->GetComponent<Popup>();
     Frames(1);
   }
   /// Groups of the given sizes, named g0, g1, ...; entries have no detail and a quantity of 5.

@@ -86,7 +86,7 @@ class ConsentTest : public StartupTest {
     managers_ = core_->node().CreateChild("Managers");
     managers_->SetActive(false);
     activate_ = screen_->CreateRoot("Activate")->AddComponent<ActivateCoreSystems>();
-    activate_->coreSystemsObjects = {managers_};
+    activate_->coreSystemsObjects = {"Core/CoreSystem/Managers"};
     loader_->initialLoadingPipeline = {setup_, agree_, activate_, Step("signIn")};
   }
 
@@ -144,19 +144,19 @@ TEST_F(ConsentTest, KoreanDeviceSeesTheKoreanPictures) {
 
 TEST_F(ConsentTest, TermsLinkOpensTheTermsPageOfTheConfiguredSite) {
   agree_->OpenPolicyLink();
-  agree_->termsHost = "https://yorla.example/";
+  config_.termsHost = "https://yorla.example/";
   agree_->OpenPolicyLink();
   EXPECT_EQ(fakes_.urls->opened,
-            (std::vector<std::string>{"http://127.0.0.1:8000/v1/terms/", "https://yorla.example/v1/terms/"}));
+            (std::vector<std::string>{"http://127.0.0.1:8080/v1/terms/", "https://yorla.example/v1/terms/"}));
 }
 
 TEST(LoadingBarSize, CoversTheScreenWithTheArtTwiceAsTallAsWide) {
   struct Case {
-    float w, h, parentScale, x, y;
+    float w, h, canvasScale, x, y;
   };
   for (const Case& c : {Case{1080, 2400, 1, 1205, 2410}, Case{1080, 1920, 1, 1090, 2180}, Case{720, 1440, 1, 730, 1460},
                         Case{1080, 2400, 0.5f, 2410, 4820}}) {
-    const engine::Vec2 s = InitialLoadingBar::CoverSize(c.w, c.h, c.parentScale);
+    const engine::Vec2 s = InitialLoadingBar::CoverSize(c.w, c.h, c.canvasScale);
     EXPECT_FLOAT_EQ(s.x, c.x) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(s.y, c.y) << c.w << "x" << c.h;
   }

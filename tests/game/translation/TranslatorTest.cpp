@@ -173,7 +173,6 @@ TEST_F(Translation, WithoutAServiceTheContentIsKept) {
 
 /// The data check over a small data folder: a scene and a prefab with translators, and two dictionaries.
 TEST_F(Translation, TheDataCheckNamesEveryKeyMissingFromADictionary) {
-  AssetDatabase::Instance().Clear();
   setenv("YORLA_DATA", YORLA_TEST_DATA_DIR "/translation", 1);
   std::vector<std::string> errors = CheckData();
   unsetenv("YORLA_DATA");

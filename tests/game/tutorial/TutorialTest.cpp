@@ -227,6 +227,7 @@ class TutorialRoute : public EngineTest {
     Platform::Reset();
     PhysicsWorld::Install(*engine_);
     engine_->scenes().LoadScene("Core");
+    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
     auto* model = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
     auto user = std::make_shared<YorlaAPI::User>();
     user->user_state = std::make_shared<YorlaAPI::UserState>();

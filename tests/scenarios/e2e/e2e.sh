@@ -8,6 +8,8 @@ yorla="$1" server="$2" dir="$3" work="$4"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+# Made before the server starts: the background job opens it in its own time, and the wait below reads it at once.
+: > "$work/server.out"
 "$server" --port 0 --db "$work/server.db" --access-log "$work/access.log" > "$work/server.out" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -21,7 +23,7 @@ done
 host="http://127.0.0.1:$port"
 fail() { echo "e2e: $*"; exit 1; }
 play() {
-  "$yorla" --headless --seed 1 --api-host "$host" --prefs "$work/prefs" --script "$2" > "$work/$1.out" 2>&1 ||
+  "$yorla" --headless --seed 2 --api-host "$host" --prefs "$work/prefs" --script "$2" > "$work/$1.out" 2>&1 ||
     { cat "$work/$1.out"; fail "the scenario $1 failed"; }
   # A fault the game only logs (a popup not wired, a task that threw) still fails the run.
   if grep '\[error\]' "$work/$1.out"; then fail "the scenario $1 logged an error"; fi

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,17 +16,24 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreMessageSender.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/State.h"
 #include "game/race/AIBallConnector.h"
+#include "game/race/Ball.h"
 #include "game/race/BallController.h"
 #include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/RaceProgressBar.h"
+#include "game/race/RivalMark.h"
 #include "game/race/setup/GameLoader.h"
 #include "game/race/setup/LoadingSlot.h"
 #include "game/server/YorlaAPIModel.h"
@@ -181,6 +189,7 @@ class RaceLoad : public EngineTest {
     Random::Seed(21);
     PhysicsWorld::Install(*engine_);
     engine_->scenes().LoadScene("Core");
+    CoreSystem::GetInstance()->ActivateManagers();  // as the start-up would
     model_ = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
     user_ = std::make_shared<YorlaAPI::User>();
     user_->username = "Mina";
@@ -284,6 +293,41 @@ TEST_F(RaceLoad, EveryOpponentIsConnectedInTurnThenTheScreenWaitsAndSlidesAway) 
   EXPECT_FLOAT_EQ(loader->canvasObject->localPosition().y, 3000);
 }
 
+TEST_F(RaceLoad, EveryRivalWearsAColourOfItsOwnOnItsRingItsNameTagAndTheMap) {
+  // WOOD: every opponent wears the same character, so only the marks tell them apart.
+  user_->user_tier = std::make_shared<UserTier>(Raw(0, 0));
+  model_->SetUser(user_);
+  LoadRace();
+  engine_->Step(kManualFrame);
+  auto* bar = engine_->scenes().FindObjectOfType<RaceProgressBar>();
+  ASSERT_NE(bar, nullptr);
+  auto markerColour = [&](const Node& ball) {
+    for (size_t i = 0; i < bar->racers.size(); ++i)
+      if (&bar->racers[i]->node() == &ball) return bar->markers.at(i)->GetComponent<Image>()->color;
+    ADD_FAILURE() << ball.name << " has no marker on the map";
+    return Color{};
+  };
+  std::vector<Color> colours;
+  for (const auto& c : Loader()->connectors()) {
+    auto* mark = c->GetComponent<RivalMark>();
+    ASSERT_NE(mark, nullptr) << c->node().name;
+    ASSERT_TRUE(mark->ring && mark->nameTag) << c->node().name;
+    EXPECT_EQ(mark->ring->color, mark->color) << c->node().name;
+    EXPECT_EQ(mark->nameTag->color, mark->color) << c->node().name;
+    EXPECT_EQ(mark->nameTag->text, c->playerInfo->user->username);
+    EXPECT_EQ(markerColour(c->node()), mark->color) << c->node().name;
+    colours.push_back(mark->color);
+  }
+  ASSERT_EQ(colours.size(), 9u);
+  colours.push_back(markerColour(*engine_->scenes().FindWithTag("PlayerBall")));
+  auto apart = [](Color a, Color b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+  };
+  for (size_t i = 0; i < colours.size(); ++i)
+    for (size_t j = i + 1; j < colours.size(); ++j)
+      EXPECT_GT(apart(colours[i], colours[j]), 0.25f) << "racers " << i << " and " << j << " look alike";
+}
+
 TEST_F(RaceLoad, TheRaceStartsOnlyWhenTheLoadIsDoneAndItsResultsCarryEveryRacersRecord) {
   engine_->scenes().LoadScene("Loading");
   for (int frame = 0; frame < 60 && !RaceMachine(); ++frame) engine_->Step(kManualFrame);
@@ -367,7 +411,7 @@ TEST_F(RaceLoad, TheGameMachineRunsEachRaceBehindTheLoadingScreenAndReturnsHome)
       for (SpriteRenderer* r : c->node().GetComponentsInChildren<SpriteRenderer>(true))
         highestOfOpponents = std::max(highestOfOpponents, r->sortingOrder);
     EXPECT_GT(lowestOfPlayer, highestOfOpponents) << "race " << race;
-    // The finish panel's button.
+    // Next on the game-over popup.
     engine_->scenes()
         .FindNode("InGame/InGameManager")
         ->GetComponent<CoreMessageSender>()
