@@ -45,13 +45,10 @@ void AIBooster::Update() {
     Ball* ball = aiBalls[i].get();
     Progress& p = progress_[i];
     if (!ball || p.since < 0 || ball->clear()) continue;
-    // Progress is a course checkpoint passed; those inside a chunk do not count.
-    const float y = ball->node().position().y;
-    float reached = -1e30f;
-    for (auto& cp : checkPoints)
-      if (cp && cp->position().y <= y + 1) reached = std::max(reached, cp->position().y);
-    if (reached > p.reached) {
-      p.reached = reached;
+    // Progress is a checkpoint passed, any of the course or of a chunk: a slow ball still passes them, a stuck one
+    // dies between the same two or waits there.
+    if (ball->checkPointY > p.best) {
+      p.best = ball->checkPointY;
       p.since = now;
     } else if (now - p.since > rescueAfter && !ball->isDead) {
       p.since = now;

@@ -11,10 +11,10 @@ class Ball;
 ///
 /// A lead is worth something: while the player leads the whole field, nobody is pulled or respawns above the best
 /// opponent, so the band keeps the chase close behind the player but never closes the gap the player opened. Nobody
-/// is ever pulled past the player. An opponent stuck in one place (no new checkpoint of the course for `rescueAfter`
-/// seconds of racing) is moved up to the next one, the same place a pull may take it: never closer than
-/// `landBehindMin` below the player, nor above the best opponent while the player leads; one already ahead of the
-/// player is moved freely, so no race waits on a ball stuck ahead.
+/// is ever pulled past the player. An opponent stuck in one place (no checkpoint passed for `rescueAfter` seconds of
+/// racing: it dies at the same obstacle or waits in front of it) is moved up to the next checkpoint of the course, the
+/// same place a pull may take it: never closer than `landBehindMin` below the player, nor above the best opponent
+/// while the player leads; one already ahead of the player is moved freely, so no race waits on a ball stuck ahead.
 class AIBooster : public engine::Component {
  public:
   void Reflect(engine::Reflector& r) override;
@@ -41,7 +41,7 @@ class AIBooster : public engine::Component {
   float respawnBehind = 12;
   /// World units before the end line where an unranked player's checkpoints pull nobody.
   float lastStretch = 80;
-  /// Seconds of racing without passing a new checkpoint of `checkPoints` after which an opponent is moved on.
+  /// Seconds of racing without passing a checkpoint (its `checkPointY` rising) after which an opponent is moved on.
   float rescueAfter = 15;
 
   bool isUnranked = true;
@@ -55,8 +55,8 @@ class AIBooster : public engine::Component {
   /// Follows the start of every opponent of `aiBalls` not followed yet.
   void WatchNewBalls();
   struct Progress {
-    float reached = -1e30f;  // the highest course checkpoint passed
-    double since = -1;       // when the ball last reached a new checkpoint; below 0 before it started racing
+    float best = -1e30f;  // the highest checkpoint the ball has respawned at
+    double since = -1;    // when it last reached a higher one; below 0 before it started racing
   };
   std::vector<Progress> progress_;
 };

@@ -121,7 +121,10 @@ TEST_F(AIBoosterTest, AStuckOpponentMovesToTheNextCheckpointButNeverToJustBelowT
   EXPECT_FLOAT_EQ(far->node().position().y, 40);
   for (Ball* b : {far, near, ahead, moving}) b->StartRace();
   for (int f = 0; f < 150; ++f) {
-    if (f == 60) moving->node().SetPosition({4.5f, 51, 0});
+    if (f == 60) {  // through a chunk's checkpoint
+      moving->node().SetPosition({4.5f, 45, 0});
+      moving->checkPointY = 45;
+    }
     Frames(1);
   }
   // Where they were put, and have crept since.
@@ -129,5 +132,5 @@ TEST_F(AIBoosterTest, AStuckOpponentMovesToTheNextCheckpointButNeverToJustBelowT
   EXPECT_FLOAT_EQ(far->checkPointY, 50);
   EXPECT_NEAR(near->node().position().y, 75, 1) << "left where it is";
   EXPECT_NEAR(ahead->node().position().y, 300, 0.2f);
-  EXPECT_NEAR(moving->node().position().y, 51, 1);
+  EXPECT_NEAR(moving->node().position().y, 45, 1);
 }
