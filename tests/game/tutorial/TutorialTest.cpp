@@ -6,11 +6,13 @@
 
 #include "engine/math/Random.h"
 #include "engine/object/Asset.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
@@ -27,6 +29,7 @@
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/support/ScriptedNetworkManager.h"
+#include "game/tutorial/TutorialDonePopup.h"
 #include "game/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
 
@@ -186,14 +189,20 @@ TEST_F(TutorialCourse, TheEndLineClaimsTheRewardOnceAndLeavesThreeSecondsLater) 
     Seconds(1.1);
     log_.Clear();
     messages_.clear();
+    auto* model = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    model->pearl->SetValue(10);
     Teleport(Y("EndLine"));
     ASSERT_EQ(Current(), "Done");
     EXPECT_EQ(server_->claims, 1);
+    // A claim that succeeds has refreshed the account before it answers.
+    if (c.success) model->pearl->SetValue(40);
     server_->Answer(c.success);
     EXPECT_EQ(log_.Contains("Tutorial done!"), c.announced);
     EXPECT_EQ(queue_->count(), c.announced ? 1u : 0u);
     if (c.announced) {
-      EXPECT_NE(std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek()), nullptr);
+      auto done = std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek());
+      ASSERT_NE(done, nullptr);
+      EXPECT_EQ(done->pearls, 30) << "what the reward brought";
     }
     Seconds(2.8);
     EXPECT_FALSE(Find("Canvas/FadeOut")->activeSelf());
@@ -203,6 +212,17 @@ TEST_F(TutorialCourse, TheEndLineClaimsTheRewardOnceAndLeavesThreeSecondsLater) 
     EXPECT_EQ(messages_, std::vector<CoreMessage>{CoreMessage::TUTORIAL_DONE});
     EXPECT_EQ(server_->claims, 1);
   }
+}
+
+TEST_F(TutorialCourse, TheCompletePopupShowsThePearlsEarnedAndNoRowWhenNothingCame) {
+  Node* popup = Instantiate(Loader::GetPrefab("tutorial/tutorial_done_popup"), {0, 0, 0});
+  auto* content = popup->GetComponent<TutorialDonePopup>();
+  ASSERT_NE(content, nullptr);
+  content->ReflectEvent(TutorialDoneEventPopup(30));
+  EXPECT_TRUE(popup->Find("Reward")->activeSelf());
+  EXPECT_EQ(popup->Find("Reward/Amount")->GetComponent<Text>()->text, "+30");
+  content->ReflectEvent(TutorialDoneEventPopup(0));
+  EXPECT_FALSE(popup->Find("Reward")->activeSelf());
 }
 
 TEST_F(TutorialCourse, AnAnswerAfterTheTutorialIsGoneStillQueuesTheAnnouncement) {
