@@ -177,8 +177,15 @@ void YorlaAPINetworkManager::ClaimTutorialReward(Callback<Unit> callback) {
   SendPostRequest<Unit>("ClaimTutorialReward", CombineURL(v1, "claim-tutorial-reward"), Form::object(),
                         [this, callback](bool success, std::shared_ptr<Unit>) {
                           if (!success) return;
-                          if (proxy_) proxy_->FetchUserData(nullptr);
-                          if (callback) callback(true, Nothing<Unit>());
+                          // Answered once the account is fetched again, so that whoever hears the answer finds
+                          // the reward in the model; the claim stands whatever the fetch does.
+                          auto answer = [callback](bool, std::shared_ptr<User>) {
+                            if (callback) callback(true, Nothing<Unit>());
+                          };
+                          if (proxy_)
+                            proxy_->FetchUserData(answer);
+                          else
+                            answer(true, nullptr);
                         });
 }
 

@@ -55,6 +55,9 @@ class LegendEventPopup : public EventPopup {
 class TutorialDoneEventPopup : public EventPopup {
  public:
   static constexpr const char* kind = "tutorial done";
+  explicit TutorialDoneEventPopup(int earned = 0) : pearls(earned) {}
+  /// What the reward brought: the account's pearls after the claim less those before it.
+  int pearls = 0;
 };
 
 /// The game asks for a store review.

@@ -47,7 +47,7 @@ Popup& EventPopupHandler::PopupFor(const EventPopup& r) {
   if (dynamic_cast<const ItemPurchasedEventPopup*>(&r))
     return Filled(itemPurchasedPopup.get(), r, "itemPurchasedPopup", *this);
   if (dynamic_cast<const LegendEventPopup*>(&r)) return Required(legendPopup.get(), "legendPopup", *this);
-  if (dynamic_cast<const TutorialDoneEventPopup*>(&r)) return Required(tutorialPoup.get(), "tutorialPoup", *this);
+  if (dynamic_cast<const TutorialDoneEventPopup*>(&r)) return Filled(tutorialPoup.get(), r, "tutorialPoup", *this);
   if (dynamic_cast<const ReviewRequestEventPopup*>(&r))
     return Required(reviewRequestPopup.get(), "reviewRequestPopup", *this);
   throw std::out_of_range(ToString() + ": an announcement of an unknown kind");

@@ -20,7 +20,7 @@ class EventPopupHandler : public engine::Component {
   engine::Ref<EventPopupContent> tierupPopup;
   engine::Ref<EventPopupContent> itemPurchasedPopup;
   /// The popups whose contents are fixed in the scene. Scene settings.
-  engine::Ref<Popup> tutorialPoup;
+  engine::Ref<EventPopupContent> tutorialPoup;
   engine::Ref<Popup> legendPopup;
   engine::Ref<Popup> reviewRequestPopup;
 

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialDone.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/log/Log.h"
@@ -12,8 +13,13 @@
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/server/AbstractNetworkManager.h"
+#include "game/server/YorlaAPIModel.h"
 
-YORLA_TYPE(TutorialDone, StateBehaviour, fadeObject);
+YORLA_TYPE(TutorialDone, StateBehaviour, fadeObject, apiModel);
+
+namespace {
+int Pearls(const YorlaAPI::YorlaAPIModel* model) { return model && model->pearl ? model->pearl->Value() : 0; }
+}  // namespace
 
 [[maybe_unused]] const bool kWiring =
     Wiring::Declare<TutorialDone>([](const TutorialDone&, Wiring& w) { w.Queues(TutorialDoneEventPopup::kind); });
@@ -25,13 +31,16 @@ void TutorialDone::OnStateEnter() {
   if (!claimed_ && network) {
     claimed_ = true;
     // The queue lives in the core scene, so an answer that comes after the tutorial scene is gone still lands.
-    network->ClaimTutorialReward([](bool success, std::shared_ptr<YorlaAPI::Unit>) {
+    // The model is an asset: it outlives the tutorial scene, so the answer may read it whenever it comes.
+    YorlaAPI::YorlaAPIModel* model = apiModel;
+    const int before = Pearls(model);
+    network->ClaimTutorialReward([model, before](bool success, std::shared_ptr<YorlaAPI::Unit>) {
       if (!success) return;
       engine::Log::Info("Tutorial done!");
       CoreSystem* c = CoreSystem::GetInstance();
       if (c && c->eventPopupQueue) {
         EventPopupQueue* queue = c->eventPopupQueue.get();
-        queue->Enqueue(std::make_shared<TutorialDoneEventPopup>());
+        queue->Enqueue(std::make_shared<TutorialDoneEventPopup>(std::max(0, Pearls(model) - before)));
       }
     });
   } else if (!network) {

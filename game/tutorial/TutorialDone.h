@@ -3,8 +3,14 @@
 #include "engine/rx/Disposable.h"
 #include "game/core/StateBehaviour.h"
 
+namespace YorlaAPI {
+class YorlaAPIModel;
+}
+
 /// The tutorial's last state: claims the tutorial reward once and, 3 s after the state is entered whatever the
-/// server says, shows the fade-out and sends TUTORIAL_DONE, on which the game machine goes home.
+/// server says, shows the fade-out and sends TUTORIAL_DONE, on which the game machine goes home. The announcement
+/// it queues carries the pearls the claim brought, read from `apiModel` before the claim and after its answer (the
+/// network manager refreshes the account before it answers).
 class TutorialDone : public StateBehaviour {
  public:
   /// Seconds between entering the state and leaving the tutorial.
@@ -12,6 +18,8 @@ class TutorialDone : public StateBehaviour {
 
   /// The fade-out overlay. Scene setting.
   engine::Ref<engine::Node> fadeObject;
+  /// The account's model. Scene setting; without it the announcement shows no amount.
+  YorlaAPI::YorlaAPIModel* apiModel = nullptr;
 
   void OnStateEnter() override;
   void Reflect(engine::Reflector& r) override;

@@ -376,7 +376,7 @@ TEST_F(HttpManager, TestUserSignsInWithItsTokenAnswersWhateverTheOutcomeThenFetc
   }
 }
 
-TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailure) {
+TEST_F(HttpManager, TutorialClaimAnswersOnceTheAccountIsFetchedAgainAndStaysSilentOnFailure) {
   auto* m = StartManager();
   server_.Script("POST", "/v1/claim-tutorial-reward", {{500, "{}"}, {200, "{}"}});
   server_.Answer("GET", "/v1/me", {200, R"({"id":3,"username":"kim","user_state":{"done_tutorial":true}})"});
@@ -391,7 +391,8 @@ TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailu
   m->ClaimTutorialReward(second.Take());
   ASSERT_TRUE(Pump([&] { return second.calls == 1; }));
   EXPECT_TRUE(second.success);
-  ASSERT_TRUE(Pump([&] { return model_->doneTutorial->Value(); }));
+  // The answer comes with the account already fetched again.
+  EXPECT_TRUE(model_->doneTutorial->Value());
   EXPECT_EQ(server_.Lines().back(), "GET /v1/me");
 }
 

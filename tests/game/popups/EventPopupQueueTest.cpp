@@ -25,6 +25,8 @@ class Filling : public EventPopupContent {
       text = std::string(::ToString(t->tier)) + " " + t->reward;
     else if (auto* i = dynamic_cast<const ItemPurchasedEventPopup*>(&record))
       text = "bought " + i->itemPurchased->detail;
+    else if (auto* d = dynamic_cast<const TutorialDoneEventPopup*>(&record))
+      text = "earned " + std::to_string(d->pearls);
     GetComponent<Popup>()->SetMessage(text);
     ++fills;
   }
@@ -44,7 +46,7 @@ class Announcements : public HomeTest {
     handler_->tierupPopup = tierup_;
     handler_->itemPurchasedPopup = item_;
     handler_->legendPopup = legend_ = MakePopup(canvas_, "Legend");
-    handler_->tutorialPoup = tutorial_ = MakePopup(canvas_, "Tutorial");
+    handler_->tutorialPoup = tutorial_ = Filled("Tutorial");
     handler_->reviewRequestPopup = review_ = MakePopup(canvas_, "Review");
   }
   Filling* Filled(const std::string& name) {
@@ -63,7 +65,8 @@ class Announcements : public HomeTest {
   Node* handlerNode_ = nullptr;
   EventPopupHandler* handler_ = nullptr;
   Filling *levelup_ = nullptr, *tierup_ = nullptr, *item_ = nullptr;
-  Popup *legend_ = nullptr, *tutorial_ = nullptr, *review_ = nullptr;
+  Filling* tutorial_ = nullptr;
+  Popup *legend_ = nullptr, *review_ = nullptr;
 };
 
 TEST(EventPopupQueueRecords, FirstInFirstOut) {
@@ -114,7 +117,7 @@ TEST_F(Announcements, EachKindGoesToItsOwnPopup) {
       {std::make_shared<TierUpEventPopup>(Tier::BRONZE, 1, "HEART x5"), tierup_->GetComponent<Popup>()},
       {Purchase("x 5"), item_->GetComponent<Popup>()},
       {std::make_shared<LegendEventPopup>(), legend_},
-      {std::make_shared<TutorialDoneEventPopup>(), tutorial_},
+      {std::make_shared<TutorialDoneEventPopup>(30), tutorial_->GetComponent<Popup>()},
       {std::make_shared<ReviewRequestEventPopup>(), review_},
   };
   Frames(1);
@@ -126,7 +129,7 @@ TEST_F(Announcements, EachKindGoesToItsOwnPopup) {
     c.popup->Close();
     Seconds(0.3);
   }
-  EXPECT_EQ(levelup_->fills + tierup_->fills + item_->fills, 3);
+  EXPECT_EQ(levelup_->fills + tierup_->fills + item_->fills + tutorial_->fills, 4);
 }
 
 TEST_F(Announcements, APurchaseDuringATierUpWaitsForItsClose) {

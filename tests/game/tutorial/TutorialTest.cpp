@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Random.h"
 #include "engine/object/Asset.h"
+#include "engine/object/Loader.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/characters/CharacterSpriteSet.h"
 #include "game/core/CoreMessageBroadcaster.h"
 #include "game/core/CoreSystem.h"
@@ -18,11 +21,15 @@
 #include "game/popups/EventPopup.h"
 #include "game/popups/EventPopupQueue.h"
 #include "game/race/Ball.h"
+#include "game/race/BallController.h"
+#include "game/race/BallControllerBrain.h"
 #include "game/race/BallFeverHandler.h"
 #include "game/race/FeverCapsule.h"
+#include "game/race/Obstacle.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/YorlaAPIModel.h"
 #include "game/support/ScriptedNetworkManager.h"
+#include "game/tutorial/TutorialDonePopup.h"
 #include "game/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
 
@@ -182,14 +189,20 @@ TEST_F(TutorialCourse, TheEndLineClaimsTheRewardOnceAndLeavesThreeSecondsLater) 
     Seconds(1.1);
     log_.Clear();
     messages_.clear();
+    auto* model = AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+    model->pearl->SetValue(10);
     Teleport(Y("EndLine"));
     ASSERT_EQ(Current(), "Done");
     EXPECT_EQ(server_->claims, 1);
+    // A claim that succeeds has refreshed the account before it answers.
+    if (c.success) model->pearl->SetValue(40);
     server_->Answer(c.success);
     EXPECT_EQ(log_.Contains("Tutorial done!"), c.announced);
     EXPECT_EQ(queue_->count(), c.announced ? 1u : 0u);
     if (c.announced) {
-      EXPECT_NE(std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek()), nullptr);
+      auto done = std::dynamic_pointer_cast<TutorialDoneEventPopup>(queue_->Peek());
+      ASSERT_NE(done, nullptr);
+      EXPECT_EQ(done->pearls, 30) << "what the reward brought";
     }
     Seconds(2.8);
     EXPECT_FALSE(Find("Canvas/FadeOut")->activeSelf());
@@ -199,6 +212,17 @@ TEST_F(TutorialCourse, TheEndLineClaimsTheRewardOnceAndLeavesThreeSecondsLater) 
     EXPECT_EQ(messages_, std::vector<CoreMessage>{CoreMessage::TUTORIAL_DONE});
     EXPECT_EQ(server_->claims, 1);
   }
+}
+
+TEST_F(TutorialCourse, TheCompletePopupShowsThePearlsEarnedAndNoRowWhenNothingCame) {
+  Node* popup = Instantiate(Loader::GetPrefab("tutorial/tutorial_done_popup"), {0, 0, 0});
+  auto* content = popup->GetComponent<TutorialDonePopup>();
+  ASSERT_NE(content, nullptr);
+  content->ReflectEvent(TutorialDoneEventPopup(30));
+  EXPECT_TRUE(popup->Find("Reward")->activeSelf());
+  EXPECT_EQ(popup->Find("Reward/Amount")->GetComponent<Text>()->text, "+30");
+  content->ReflectEvent(TutorialDoneEventPopup(0));
+  EXPECT_FALSE(popup->Find("Reward")->activeSelf());
 }
 
 TEST_F(TutorialCourse, AnAnswerAfterTheTutorialIsGoneStillQueuesTheAnnouncement) {
@@ -262,6 +286,84 @@ TEST_F(TutorialRoute, StartTutorialOpensTheCourseAndItsEndReturnsToTheLobby) {
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states[1], "Lobby");
   EXPECT_EQ(engine_->scenes().GetScene("Tutorial"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+/// The shipped tutorial played from the start by one of the trainer's players.
+class TutorialPlay : public TutorialCourse {
+ protected:
+  struct Run {
+    bool finished = false;
+    std::vector<float> deaths;  // where the ball died
+  };
+  /// The finger rests until `startAt` s after the load, then `brain` (an asset of race/brains) plays; at most 120 s.
+  Run Play(const char* brain, double startAt, unsigned seed) {
+    Random::Seed(seed);
+    Run run;
+    Seconds(startAt);
+    ball_->GetComponent<BallController>()->ConnectBrain(
+        AssetDatabase::Instance().Load<BallControllerBrain>(std::string("race/brains/") + brain));
+    bool dead = false;
+    for (int frame = 0; frame < 120 * 60 && Current() != "Done"; ++frame) {
+      engine_->RunFrames(1);
+      if (ball_->isDead && !dead) run.deaths.push_back(ball_->node().position().y);
+      dead = ball_->isDead;
+    }
+    run.finished = Current() == "Done";
+    return run;
+  }
+};
+
+TEST_F(TutorialPlay, HoldingFromAnyMomentSurvivesTheHoldSectionAndEveryPlayerFinishesWithinTwoMinutes) {
+  const float holdSectionEnd = Find("Course")->children()[1]->position().y;
+  struct Case {
+    const char* brain;
+    double at;
+    unsigned seed;
+  };
+  std::vector<Case> cases;
+  // The finger goes down at any moment of the first five seconds and stays.
+  for (int i = 1; i <= 20; ++i) cases.push_back({"just_input", 0.25 * i, 1});
+  // The human model and the blind rhythm player, each starting when it likes.
+  for (unsigned s = 1; s <= 20; ++s) {
+    cases.push_back({"human", 0.3 + 0.37 * s, s});
+    cases.push_back({"rhythm", 0.3 + 0.37 * s, s});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.brain) + " from " + std::to_string(c.at) + " s, seed " + std::to_string(c.seed));
+    TearDown();
+    SetUp();
+    const Run run = Play(c.brain, c.at, c.seed);
+    EXPECT_TRUE(run.finished) << run.deaths.size() << " deaths";
+    if (std::string(c.brain) == "just_input") {
+      for (float y : run.deaths) EXPECT_GE(y, holdSectionEnd) << "died in the hold section";
+    }
+  }
+}
+
+TEST_F(TutorialPlay, EverySignIsPassedInTimeToReadItBeforeWhatItTeachesAndAgainAfterADeathThere) {
+  // A second and a half to read it at the ball's top speed.
+  const float readDistance = 1.5f * ball_->YspeedMax;
+  std::vector<float> ahead;  // what a player meets: obstacles and capsules
+  for (auto* o : SceneManager::Instance().FindObjectsOfType<Obstacle>(true)) ahead.push_back(o->node().position().y);
+  for (auto* c : SceneManager::Instance().FindObjectsOfType<FeverCapsule>(true))
+    ahead.push_back(c->node().position().y);
+  const auto& sections = Find("Course")->children();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    SCOPED_TRACE(sections[i]->name);
+    const Node* hint = sections[i]->Find("Hint");
+    ASSERT_NE(hint, nullptr);
+    const float y = hint->position().y;
+    float next = 1e9f;
+    for (float a : ahead)
+      if (a > y) next = std::min(next, a);
+    EXPECT_GE(next - y, readDistance) << "the sign at " << y << " is met by what lies at " << next;
+    // A death on the way returns the ball below the sign.
+    EXPECT_LT(Y("CheckPoints/CheckPoint" + std::to_string(i)), y);
+  }
 }
 
 }  // namespace
