@@ -52,7 +52,7 @@ void HumanPlayerBrain::OnStart() {
   if (ball)
     if (auto* body = ball->GetComponent<engine::CircleCollider2D>()) {
       const engine::Vec3 s = ball->node().lossyScale();
-      radius_ = body->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+      radius_ = body->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
     }
   hits_.reserve(32);
   seen_.reserve(32);
@@ -168,21 +168,21 @@ bool HumanPlayerBrain::Touches(const Seen& s, engine::Vec2 ballAt, float radius,
   const engine::Vec2 p = Rotate(ballAt - centre, -rotation);
   const engine::Vec2 sc{std::fabs(scale.x), std::fabs(scale.y)};
   if (const auto* box = dynamic_cast<const engine::BoxCollider2D*>(s.collider)) {
-    const engine::Vec2 half{box->size.x * sc.x / 2, box->size.y * sc.y / 2};
-    const engine::Vec2 o{box->offset.x * scale.x, box->offset.y * scale.y};
+    const engine::Vec2 half{box->size().x * sc.x / 2, box->size().y * sc.y / 2};
+    const engine::Vec2 o{box->offset().x * scale.x, box->offset().y * scale.y};
     const engine::Vec2 d{std::max(0.f, std::fabs(p.x - o.x) - half.x), std::max(0.f, std::fabs(p.y - o.y) - half.y)};
     return d.Length() < radius;
   }
   if (const auto* circle = dynamic_cast<const engine::CircleCollider2D*>(s.collider)) {
-    const engine::Vec2 o{circle->offset.x * scale.x, circle->offset.y * scale.y};
-    return (p - o).Length() < radius + circle->radius * std::max(sc.x, sc.y);
+    const engine::Vec2 o{circle->offset().x * scale.x, circle->offset().y * scale.y};
+    return (p - o).Length() < radius + circle->radius() * std::max(sc.x, sc.y);
   }
   if (const auto* poly = dynamic_cast<const engine::PolygonCollider2D*>(s.collider)) {
     engine::Vec2 pts[8];
-    const int count = std::min(8, static_cast<int>(poly->points.size()));
+    const int count = std::min(8, static_cast<int>(poly->points().size()));
     for (int i = 0; i < count; ++i)
-      pts[i] = {(poly->points[static_cast<size_t>(i)].x + poly->offset.x) * scale.x,
-                (poly->points[static_cast<size_t>(i)].y + poly->offset.y) * scale.y};
+      pts[i] = {(poly->points()[static_cast<size_t>(i)].x + poly->offset().x) * scale.x,
+                (poly->points()[static_cast<size_t>(i)].y + poly->offset().y) * scale.y};
     return count >= 3 && DistanceToPolygon(p, pts, count) < radius;
   }
   return false;

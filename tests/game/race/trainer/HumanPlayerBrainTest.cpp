@@ -78,10 +78,10 @@ TEST_F(HumanPlayerBrainTest, TheFingerFollowsADecisionOneReactionTimeLaterAndSto
   // A wall across the whole swing: it stops short of it and waits.
   auto* wall = scene_->CreateRoot("Wall");
   wall->tag = "Obstacle";
-  wall->layer = ObstacleMovement::kObstacleLayer;
+  wall->SetLayer(ObstacleMovement::kObstacleLayer);
   wall->SetLocalPosition({0, ball_->node().position().y + 8, 0});
   wall->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite::White();
-  wall->AddComponent<engine::BoxCollider2D>()->size = {12, 1};
+  wall->AddComponent<engine::BoxCollider2D>()->SetSize({12, 1});
   wall->AddComponent<ObstacleMovement>();
   Frames(90);  // the climb and the stop, before the ball's creep reaches the wall
   EXPECT_EQ(deaths_, 0);
