@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -24,10 +26,23 @@ std::string ErrorText(sqlite3* db, int rc) {
   return text.empty() ? sqlite3_errstr(rc) : text;
 }
 
-// Lock contention or lack of memory says nothing about the file: never move a healthy store aside for it.
-bool IsTransient(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+// Only what SQLite finds inside the file (garbage, a foreign schema) makes it damaged. A file it cannot reach (no
+// permission, a link on the way, I/O trouble, lock contention, no memory) may be perfectly good: it stays where it is.
+bool SaysNothingOfTheFile(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int col) {
@@ -36,20 +51,29 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
   return p ? std::string(p, static_cast<size_t>(n)) : std::string();
 }
 
-// SQLite, handed a file with a bad or short header, may discard the -wal beside it; judge the header first.
-std::optional<std::string> HeaderProblem(const fs::path& file) {
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) return "cannot read the file: " + ec.message();
-  if (size == 0) {
+// SQLite, handed a file with a bad or short header, may discard the -wal beside it; judge the header first. A file
+// that cannot be read is no verdict: `unreadable` says why then, and nothing is returned.
+std::optional<std::string> HeaderProblem(const fs::path& file, std::string* unreadable) {
+  const PrivateFile f = OpenPrivateFile(file, O_RDONLY, false);
+  if (f.state() == PrivateFile::State::Missing) return std::nullopt;
+  struct stat st {};
+  if (!f.open() || ::fstat(f.fd(), &st) != 0) {
+    *unreadable = f.open() ? std::string("cannot inspect it: ") + std::strerror(errno) : f.problem();
+    return std::nullopt;
+  }
+  if (st.st_size == 0) {
+    std::error_code ec;
     const auto walSize = fs::file_size(file.string() + "-wal", ec);
     if (!ec && walSize > 0) return std::string("empty database beside a journal");
     return std::nullopt;  // a new, empty database
   }
   char header[16] = {};
-  std::ifstream in(file, std::ios::binary);
-  in.read(header, sizeof header);
-  if (!in || size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
+  const ssize_t n = ::pread(f.fd(), header, sizeof header, 0);
+  if (n < 0) {
+    *unreadable = std::string("cannot read it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (n != sizeof header || st.st_size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
     return std::string("not an SQLite database");
   return std::nullopt;
 }
@@ -100,16 +124,21 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
                "); preferences will last only this run");
     return;
   }
+  // SQLite's NOFOLLOW refuses a link anywhere in the name. Links in the folders on the way (a home on a linked
+  // path) are the user's own arrangement: the store is opened under the folder's resolved name, so that only its
+  // own file names are held to "no link".
+  std::error_code ec;
+  if (const fs::path real = fs::canonical(dir, ec); !ec) file_ = real / "prefs.db";
   SecureFiles(file_);
   OpenResult result = Open(&why);
   if (result == OpenResult::Damaged) {
     const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
     if (aside.empty()) {
-      Log::Error("Preference store file " + file_.string() + " is unreadable (" + why +
+      Log::Error("Preference store file " + file_.string() + " is damaged (" + why +
                  ") and could not be moved aside; preferences will last only this run");
       return;
     }
-    Log::Warning("Preference store file " + file_.string() + " is unreadable (" + why + "); moved it to " +
+    Log::Warning("Preference store file " + file_.string() + " is damaged (" + why + "); moved it to " +
                  aside.string() + " and started a fresh store");
     result = Open(&why);
   }
@@ -127,9 +156,14 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   std::error_code ec;
   const bool existed = fs::exists(file_, ec);
   if (existed) {
-    if (auto problem = HeaderProblem(file_)) {
+    std::string unreadable;
+    if (auto problem = HeaderProblem(file_, &unreadable)) {
       *why = *problem;
       return OpenResult::Damaged;
+    }
+    if (!unreadable.empty()) {
+      *why = unreadable;
+      return OpenResult::Unavailable;
     }
   }
   int rc =
@@ -138,7 +172,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
     *why = ErrorText(db_, code);
     Close();
     cache_.clear();
-    return (!existed || IsTransient(code)) ? OpenResult::Unavailable : OpenResult::Damaged;
+    return (!existed || SaysNothingOfTheFile(code)) ? OpenResult::Unavailable : OpenResult::Damaged;
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_, 2000);
