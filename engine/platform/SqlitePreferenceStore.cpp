@@ -205,6 +205,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   if ((rc = sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "UPDATE prefs SET key = ?2 WHERE key = ?1", -1, &rename_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "ROLLBACK", -1, &rollback_, nullptr)) != SQLITE_OK)
@@ -235,6 +236,7 @@ int SqlitePreferenceStore::LoadRows() {
       // The row stays in the file untouched; the key reads as absent until the game sets it again.
       Log::Warning("Preference '" + key + "' in " + file_.string() + " has an unreadable value (type '" + type +
                    "'); it reads as absent");
+      unreadable_.insert(std::move(key));
       continue;
     }
     cache_.insert_or_assign(std::move(key), std::move(value));
@@ -244,7 +246,7 @@ int SqlitePreferenceStore::LoadRows() {
 }
 
 void SqlitePreferenceStore::Close() {
-  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
+  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &rename_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -285,7 +287,16 @@ sqlite3_stmt* SqlitePreferenceStore::BindDelete(std::string_view key) {
   return delete_;
 }
 
+sqlite3_stmt* SqlitePreferenceStore::BindRename(std::string_view from, std::string_view to) {
+  sqlite3_bind_text(rename_, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(rename_, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+  return rename_;
+}
+
+bool SqlitePreferenceStore::HoldsUnreadable(std::string_view key) const { return unreadable_.contains(key); }
+
 void SqlitePreferenceStore::CacheSet(std::string_view key, PreferenceValue value) {
+  if (auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
   auto it = cache_.find(key);
   if (it != cache_.end())
     it->second = std::move(value);
@@ -294,8 +305,21 @@ void SqlitePreferenceStore::CacheSet(std::string_view key, PreferenceValue value
 }
 
 void SqlitePreferenceStore::CacheErase(std::string_view key) {
+  if (auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
   auto it = cache_.find(key);
   if (it != cache_.end()) cache_.erase(it);
+}
+
+void SqlitePreferenceStore::CacheRename(std::string_view from, std::string_view to) {
+  if (auto u = unreadable_.find(from); u != unreadable_.end()) {
+    unreadable_.erase(u);
+    unreadable_.emplace(to);
+  }
+  if (auto it = cache_.find(from); it != cache_.end()) {
+    PreferenceValue moved = std::move(it->second);
+    cache_.erase(it);
+    CacheSet(to, std::move(moved));
+  }
 }
 
 void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
@@ -323,7 +347,10 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
   int rc = Step(begin_);
   if (rc == SQLITE_DONE) {
     for (const PreferenceChange& c : changes) {
-      rc = Step(c.value ? BindUpsert(c.key, *c.value) : BindDelete(c.key));
+      // A rename onto a key that holds a row meets the primary key, and the whole batch is refused.
+      rc = Step(c.renameTo ? BindRename(c.key, *c.renameTo)
+                : c.value  ? BindUpsert(c.key, *c.value)
+                           : BindDelete(c.key));
       if (rc != SQLITE_DONE) break;
     }
     if (rc == SQLITE_DONE) rc = Step(commit_);
@@ -335,7 +362,9 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
     return false;
   }
   for (const PreferenceChange& c : changes) {
-    if (c.value)
+    if (c.renameTo)
+      CacheRename(c.key, *c.renameTo);
+    else if (c.value)
       CacheSet(c.key, *c.value);
     else
       CacheErase(c.key);
@@ -346,6 +375,7 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
 void SqlitePreferenceStore::EraseAll() {
   if (db_) Run(deleteAll_, "the removal of every key");
   cache_.clear();
+  unreadable_.clear();
 }
 
 }  // namespace engine

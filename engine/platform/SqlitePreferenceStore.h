@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 
 #include "engine/platform/PreferenceStore.h"
 
@@ -38,6 +39,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   const std::filesystem::path& File() const { return file_; }
   /// False when changes last only for this run (no usable file).
   bool Persistent() const { return db_ != nullptr; }
+  bool HoldsUnreadable(std::string_view key) const override;
 
  protected:
   const PreferenceValue* Find(std::string_view key) const override;
@@ -59,15 +61,20 @@ class SqlitePreferenceStore final : public PreferenceStore {
   static int Step(sqlite3_stmt* stmt);
   sqlite3_stmt* BindUpsert(std::string_view key, const PreferenceValue& value);
   sqlite3_stmt* BindDelete(std::string_view key);
+  sqlite3_stmt* BindRename(std::string_view from, std::string_view to);
   void CacheSet(std::string_view key, PreferenceValue value);
   void CacheErase(std::string_view key);
+  void CacheRename(std::string_view from, std::string_view to);
 
   std::filesystem::path file_;
   PreferenceMap cache_;
+  // Keys whose rows are in the file but read as absent.
+  std::unordered_set<std::string, PreferenceKeyHash, std::equal_to<>> unreadable_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* rename_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

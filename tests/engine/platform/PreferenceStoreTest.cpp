@@ -113,6 +113,26 @@ TYPED_TEST(PreferenceContract, ABatchAppliesItsChangesInOrderOrRefusesThemAll) {
   EXPECT_FALSE(store->HasKey("big"));
 }
 
+TYPED_TEST(PreferenceContract, ARenameMovesWhatAKeyHoldsAndNeverWritesOverAnother) {
+  auto store = this->Make();
+  store->SetString("log", "entries");
+  store->SetInt("taken", 1);
+  PreferenceBatch batch;
+  batch.RenameKey("log", "log_aside").SetString("log", "fresh").RenameKey("absent", "nowhere");
+  std::string why;
+  ASSERT_TRUE(store->Apply(batch, &why)) << why;
+  EXPECT_EQ(store->GetString("log_aside"), "entries");
+  EXPECT_EQ(store->GetString("log"), "fresh");
+  EXPECT_FALSE(store->HasKey("nowhere")) << "renaming nothing makes nothing";
+
+  PreferenceBatch onto;
+  onto.SetString("log", "changed").RenameKey("log_aside", "taken");
+  EXPECT_FALSE(store->Apply(onto, &why));
+  EXPECT_EQ(store->GetString("log"), "fresh") << "nothing of a refused batch is applied";
+  EXPECT_EQ(store->GetString("log_aside"), "entries");
+  EXPECT_EQ(store->GetInt("taken"), 1);
+}
+
 class SqlitePrefs : public ::testing::Test {
  protected:
   static bool AnyLineStartsWith(const CaptureSink& log, const std::string& start) {

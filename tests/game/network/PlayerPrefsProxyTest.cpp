@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
@@ -8,11 +9,13 @@
 
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/MemoryPreferenceStore.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
 #include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -531,6 +534,59 @@ TEST_F(Proxy, EveryUnreadableLogIsKeptUnderAKeyOfItsOwn) {
   EXPECT_EQ(Prefs().GetString("log_unreadable_3"), texts[2]);
   EXPECT_EQ(StoredLog().size(), 1u) << "each write started a fresh log after the unreadable one";
   EXPECT_TRUE(log_.Contains("Request log: the unreadable text is kept under \"log_unreadable_3\""));
+}
+
+// A stored text too large for the store to read reads as none: the log (or the refusal list) written next must not
+// write over it. It moves aside whole, past what is already kept there, with one line.
+TEST_F(Proxy, AStoredLogTooLargeToReadIsKeptAsideWholeBeforeANewOneIsWritten) {
+  const fs::path dir = dir_.path() / "store";
+  { engine::SqlitePreferenceStore store(dir); }
+  const auto sql = [&](const std::string& statement) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, statement.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  };
+  // Texts of "0"s, a little over the store's limit; "log_unreadable" and a large "log_unreadable_2" are taken.
+  const std::string large = "hex(zeroblob(" + std::to_string(engine::PreferenceStore::kMaxValueBytes / 2 + 1) + "))";
+  sql("INSERT INTO prefs VALUES ('log', 'string', " + large +
+      "), ('log_unreadable', 'string', 'older'), "
+      "('log_unreadable_2', 'string', " +
+      large + "), ('log_refused', 'string', " + large + ")");
+  const auto sizeOf = [&](const char* key) {
+    return sql(std::string("SELECT length(value) || ':' || substr(value, 1, 3) FROM prefs WHERE key = '") + key + "'");
+  };
+  const std::string kept = std::to_string(engine::PreferenceStore::kMaxValueBytes + 2) + ":000";
+  engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
+  const ProxyLog use{RequestType::POST, "v1/use-item", Items(true, false).dump()};
+  log_.lines.clear();
+  ASSERT_TRUE(proxy_->WriteLog(use));
+  EXPECT_EQ(StoredLog(), std::vector<ProxyLog>{use});
+  EXPECT_EQ(sizeOf("log_unreadable_3"), kept) << "the large log, whole";
+  EXPECT_EQ(sizeOf("log_unreadable_2"), kept) << "what was kept before stays";
+  EXPECT_EQ(Prefs().GetString("log_unreadable"), "older");
+  int lines = 0;
+  for (const auto& l : log_.lines) lines += l.text.rfind("Request log: ", 0) == 0;
+  EXPECT_EQ(lines, 1) << ::testing::PrintToString(log_.Texts());
+  EXPECT_TRUE(log_.Contains("Request log: the unreadable text is kept under \"log_unreadable_3\""));
+
+  // The refusal list too: the server's refusal of the entry starts a fresh one after it.
+  server_.Answer("POST", "/v1/use-item", {409, R"({"error":"no_item"})"});
+  Flush();
+  EXPECT_EQ(sizeOf("log_refused_2"), kept);
+  const auto refused = nlohmann::json::parse(Prefs().GetString("log_refused"));
+  ASSERT_EQ(refused["list"].size(), 1u);
+  EXPECT_EQ(refused["list"][0]["status"], 409);
+  engine::Platform::Reset();
+  engine::SqlitePreferenceStore reopened(dir);
+  EXPECT_EQ(reopened.GetString("log"), "");
+  EXPECT_TRUE(reopened.HoldsUnreadable("log_unreadable_3"));
 }
 
 // A store that cannot write: the request is refused, nothing is spent or logged, and one line says so.
