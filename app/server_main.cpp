@@ -13,6 +13,7 @@
 
 #include "gameserver/GameServer.h"
 #include "gameserver/OpenDatabase.h"
+#include "gameserver/ServerCommands.h"
 #include "gameserver/ServerLog.h"
 #include "gameserver/SystemdNotify.h"
 
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
     std::printf("yorla-server %s\n", YORLA_VERSION);
     return 0;
   }
+  // `yorla-server backup ...` and `yorla-server admin ...` are the operator's commands, not a server.
+  if (const int status = gameserver::RunServerCommand(args); status >= 0) return status;
   return Serve(args);
 }

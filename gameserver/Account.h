@@ -25,6 +25,13 @@ struct Account {
   std::string lastUseAt;
   /// A race was started since the last tier update.
   bool racePending = false;
+  /// No race may be dated before this: what the account has already lived through on the server's clock (its
+  /// creation, a reported result, a heart that came due).
+  std::string notBefore;
+  /// The last free period granted, kept after it ends: a race started inside it and uploaded later is still free.
+  std::string freeFrom, freeUntil;
+  /// A banned account cannot sign in, and its sessions are closed.
+  bool banned = false;
 };
 
 /// A rule's "no": the HTTP status, a short machine-readable code and a sentence for people.

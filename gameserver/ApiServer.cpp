@@ -43,14 +43,14 @@ std::vector<std::string> ApiServer::AddRoutes() {
     methodsOf_[path] = method;
   };
   GameService& s = service_;
-  add("GET", "/ping", false, [](std::int64_t, const Form&) {
+  add("GET", "/ping", false, [](const Caller&, const Form&) {
     ApiReply pong;
     pong.body = R"({"message":"pong"})";
     return pong;
   });
   // Readiness, unlike /ping (liveness), needs the store: a balancer sends no players to a server that cannot keep
   // their changes.
-  add("GET", "/ready", false, [this](std::int64_t, const Form&) {
+  add("GET", "/ready", false, [this](const Caller&, const Form&) {
     try {
       probeStore_();
     } catch (const std::exception& e) {
@@ -61,20 +61,20 @@ std::vector<std::string> ApiServer::AddRoutes() {
     ready.body = R"({"message":"ready"})";
     return ready;
   });
-  add("GET", "/v1/me", true, [&s](std::int64_t a, const Form&) { return s.Me(a); });
-  add("POST", "/v1/use-heart", true, [&s](std::int64_t a, const Form& f) { return s.UseHeart(a, f); });
-  add("GET", "/v1/acquire-heart", true, [&s](std::int64_t a, const Form&) { return s.AcquireHeart(a); });
-  add("GET", "/v1/heart-free-expired", true, [&s](std::int64_t a, const Form&) { return s.HeartFreeExpired(a); });
-  add("POST", "/v1/change-user-name", true, [&s](std::int64_t a, const Form& f) { return s.ChangeName(a, f); });
-  add("POST", "/v1/tier-update", true, [&s](std::int64_t a, const Form& f) { return s.TierUpdate(a, f); });
-  add("GET", "/v1/top-100", true, [&s](std::int64_t a, const Form&) { return s.TopHundred(a); });
-  add("POST", "/v1/claim-tier-reward", true, [&s](std::int64_t a, const Form& f) { return s.ClaimTierReward(a, f); });
-  add("POST", "/v1/refill-hearts-by-ad", true, [&s](std::int64_t a, const Form&) { return s.RefillHeartsByAd(a); });
-  add("GET", "/v1/shop-items", true, [&s](std::int64_t, const Form&) { return s.ShopItems(); });
-  add("POST", "/v1/purchase-item", true, [&s](std::int64_t a, const Form& f) { return s.PurchaseItem(a, f); });
-  add("POST", "/v1/use-item", true, [&s](std::int64_t a, const Form& f) { return s.UseItem(a, f); });
+  add("GET", "/v1/me", true, [&s](const Caller& a, const Form&) { return s.Me(a); });
+  add("POST", "/v1/use-heart", true, [&s](const Caller& a, const Form& f) { return s.UseHeart(a, f); });
+  add("GET", "/v1/acquire-heart", true, [&s](const Caller& a, const Form&) { return s.AcquireHeart(a); });
+  add("GET", "/v1/heart-free-expired", true, [&s](const Caller& a, const Form&) { return s.HeartFreeExpired(a); });
+  add("POST", "/v1/change-user-name", true, [&s](const Caller& a, const Form& f) { return s.ChangeName(a, f); });
+  add("POST", "/v1/tier-update", true, [&s](const Caller& a, const Form& f) { return s.TierUpdate(a, f); });
+  add("GET", "/v1/top-100", true, [&s](const Caller& a, const Form&) { return s.TopHundred(a); });
+  add("POST", "/v1/claim-tier-reward", true, [&s](const Caller& a, const Form& f) { return s.ClaimTierReward(a, f); });
+  add("POST", "/v1/refill-hearts-by-ad", true, [&s](const Caller& a, const Form&) { return s.RefillHeartsByAd(a); });
+  add("GET", "/v1/shop-items", true, [&s](const Caller& a, const Form&) { return s.ShopItems(a); });
+  add("POST", "/v1/purchase-item", true, [&s](const Caller& a, const Form& f) { return s.PurchaseItem(a, f); });
+  add("POST", "/v1/use-item", true, [&s](const Caller& a, const Form& f) { return s.UseItem(a, f); });
   add("POST", "/v1/claim-tutorial-reward", true,
-      [&s](std::int64_t a, const Form&) { return s.ClaimTutorialReward(a); });
+      [&s](const Caller& a, const Form&) { return s.ClaimTutorialReward(a); });
   // The sign-in reads its query and the cookie itself (Answer); listed so that methods and metrics know it.
   methodsOf_[loginPath] = "GET";
   methodsOf_[std::string(loginPath).substr(0, std::string(loginPath).size() - 1)] = "GET";
@@ -155,15 +155,22 @@ ApiReply ApiServer::Answer(const HttpRequest& req, Trace& trace, HttpResponse& r
     form = Form::Parse(req.query, &why);
   }
   if (!form) return ErrorReply(400, "bad_form", why);
-  std::int64_t account = 0;
+  Caller who(0);
   if (route.needsSession) {
     const std::string cookie = CookieValue(req.Header("Cookie"), sessionCookieName);
-    const auto id = cookie.empty() ? std::nullopt : service_.Session(cookie);
-    if (!id) return ErrorReply(401, "no_session", "sign in first");
-    account = trace.account = *id;
-    if (!perAccount_.Allow(std::to_string(account))) return Limited("account", perAccount_, res);
+    if (cookie.empty()) return ErrorReply(401, "no_session", "sign in first");
+    // The session is looked up inside the operation's transaction, and the account's rate limit is asked there.
+    who = Caller::OfSession(cookie, [this](std::int64_t account) -> RuleResult {
+      if (perAccount_.Allow(std::to_string(account))) return std::nullopt;
+      return Refusal{429, "rate_limited", "too many requests from this account"};
+    });
   }
-  return route.handle(account, *form);
+  ApiReply reply = route.handle(who, *form);
+  if (reply.status == 429 && reply.error == "rate_limited") {
+    metrics_.RateLimited("account");
+    res.headers.emplace_back("Retry-After", std::to_string(perAccount_.RetryAfter()));
+  }
+  return reply;
 }
 
 }  // namespace gameserver

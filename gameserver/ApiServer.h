@@ -39,7 +39,7 @@ class ApiServer {
  private:
   struct Route {
     bool needsSession;
-    std::function<ApiReply(std::int64_t account, const Form& form)> handle;
+    std::function<ApiReply(const Caller& who, const Form& form)> handle;
   };
   /// What one request gathers on its way to the access log.
   struct Trace {

@@ -31,10 +31,16 @@ class ConnectionPool {
     std::unique_ptr<Connection> c_;
   };
 
-  Lease Take() {
+  /// `fresh`: a newly opened connection rather than a pooled one (a pooled one was found broken, so the others,
+  /// as old, may be too); an idle one makes room for it when the pool is full.
+  Lease Take(bool fresh = false) {
     std::unique_lock lock(mutex_);
     available_.wait(lock, [&] { return !free_.empty() || open_count_ < limit_; });
-    if (!free_.empty()) {
+    if (fresh && open_count_ >= limit_) {
+      free_.pop_back();
+      --open_count_;
+    }
+    if (!fresh && !free_.empty()) {
       auto c = std::move(free_.back());
       free_.pop_back();
       return Lease(*this, std::move(c));

@@ -21,6 +21,9 @@ GameServer::GameServer(const ServerOptions& options, const ServerClock& clock) :
   log_ = std::make_unique<AccessLog>(options.accessLog);
   ServiceOptions service;
   service.sessionLifetime = std::chrono::hours(24 * options.sessionDays);
+  service.sessionsPerAccount = options.sessionsPerAccount;
+  service.raceClock = {std::chrono::seconds(options.clockSkewSeconds), std::chrono::hours(options.offlineWindowHours),
+                       std::chrono::seconds(options.shortestRaceSeconds)};
   service_ = std::make_unique<GameService>(*db_, clock_, std::move(catalogue), service);
 
   std::string why;

@@ -1,6 +1,8 @@
 #include "gameserver/GameService.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "gameserver/HeartRules.h"
@@ -14,12 +16,15 @@ using YorlaAPI::ToJson;
 
 namespace {
 
-/// A refusal found before the store was touched, or by a rule inside the transaction (which then rolls back).
+/// A refusal found by a rule inside the transaction (which then rolls back), or before it.
 struct Refused {
   Refusal refusal;
+  ApiReply Reply(std::int64_t account) const {
+    ApiReply reply = ErrorReply(refusal.status, refusal.code, refusal.message);
+    reply.account = account;
+    return reply;
+  }
 };
-
-ApiReply FromRefusal(const Refusal& r) { return ErrorReply(r.status, r.code, r.message); }
 
 ApiReply Ok(std::int64_t account, std::string body) {
   ApiReply reply;
@@ -30,7 +35,10 @@ ApiReply Ok(std::int64_t account, std::string body) {
 
 ApiReply BadForm(const std::string& why) { return ErrorReply(400, "bad_form", why); }
 
-std::string UnknownAccount() { return "the session's account no longer exists"; }
+std::string Json(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+/// Expired sessions are deleted this many at a time, so the prune never holds the store for long.
+constexpr int pruneBatch = 1000;
 
 }  // namespace
 
@@ -38,9 +46,17 @@ ApiReply ErrorReply(int status, const std::string& code, const std::string& mess
   ApiReply reply;
   reply.status = status;
   reply.error = code;
-  reply.body = nlohmann::json{{"error", code}, {"message", message}}.dump(-1, ' ', false,
-                                                                          nlohmann::json::error_handler_t::replace);
+  reply.body = Json({{"error", code}, {"message", message}});
   return reply;
+}
+
+Caller Caller::OfSession(std::string cookie, std::function<RuleResult(std::int64_t)> admit) {
+  Caller who(0);
+  who.bySession = true;
+  // A value of another length names no session: it is not even looked up.
+  if (cookie.size() == 32) who.sessionDigest = SessionStore::Digest(cookie);
+  who.admit = std::move(admit);
+  return who;
 }
 
 GameService::GameService(Database& db, const ServerClock& clock, Catalogue catalogue, ServiceOptions options)
@@ -49,8 +65,14 @@ GameService::GameService(Database& db, const ServerClock& clock, Catalogue catal
       catalogue_(std::move(catalogue)),
       options_(options),
       leaderboard_(db.CountShards()),
+      topList_(leaderboard_),
       accounts_(leaderboard_),
-      sessions_(options.sessionLifetime) {}
+      sessions_(options.sessionLifetime, options.sessionsPerAccount) {
+  if (options_.housekeeping.count() > 0)
+    housekeeper_ = std::make_unique<Periodic>(options_.housekeeping, [this] { Housekeeping(); });
+}
+
+GameService::~GameService() = default;
 
 std::optional<std::int64_t> GameService::Session(const std::string& cookieValue) const {
   std::optional<std::int64_t> account;
@@ -58,25 +80,77 @@ std::optional<std::int64_t> GameService::Session(const std::string& cookieValue)
   return account;
 }
 
+std::int64_t GameService::PruneSessions() const {
+  std::int64_t total = 0;
+  for (std::int64_t n = pruneBatch; n == pruneBatch;) {
+    db_.Write([&](SqlConnection& c) { n = sessions_.Prune(c, clock_.Now(), pruneBatch); });
+    total += n;
+  }
+  return total;
+}
+
+void GameService::Housekeeping() const {
+  try {
+    const std::int64_t sessions = PruneSessions();
+    std::int64_t standings = 0;
+    db_.Write([&](SqlConnection& c) { standings = leaderboard_.DropEmpty(c); });
+    if (sessions > 0 || standings > 0)
+      std::fprintf(stderr, "yorla-server: housekeeping: %lld expired sessions and %lld empty standings deleted\n",
+                   static_cast<long long>(sessions), static_cast<long long>(standings));
+  } catch (const std::exception& e) {
+    // The next run tries again; nothing was half done (each batch is one transaction).
+    std::fprintf(stderr, "yorla-server: housekeeping failed: %s\n", e.what());
+  }
+}
+
 std::string GameService::StateJson(const Account& a) const { return ToJson(ToUserState(a, clock_.Now())); }
 
-ApiReply GameService::Change(std::int64_t account, const Rule& rule,
+Account GameService::Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id,
+                             const std::vector<const char*>& extra, std::vector<std::int64_t>* extraValues) const {
+  std::optional<Account> a;
+  if (!who.bySession) {
+    a = accounts_.Load(c, who.account, forUpdate, extra, extraValues);
+    if (!a) throw Refused{{401, "no_account", "the session's account no longer exists"}};
+  } else {
+    if (!who.sessionDigest.empty())
+      a = accounts_.LoadBySession(c, who.sessionDigest, clock_.Now(), forUpdate, extra, extraValues);
+    if (!a) throw Refused{{401, "no_session", "sign in first"}};
+  }
+  *id = a->id;
+  if (who.admit)
+    if (auto refusal = who.admit(a->id)) throw Refused{*refusal};
+  if (a->banned) throw Refused{{403, "banned", "this account is banned"}};
+  return *a;
+}
+
+ApiReply GameService::Change(const Caller& who, const Rule& rule,
                              const std::function<std::string(const Account&)>& answer) const {
+  std::int64_t id = who.account;
+  try {
+    std::optional<Account> result;
+    db_.Write([&](SqlConnection& c) {
+      const Account before = Resolve(c, who, true, &id);
+      Account after = before;
+      if (auto refusal = rule(after, c)) throw Refused{*refusal};
+      accounts_.Save(c, before, after);
+      result = std::move(after);
+    });
+    // The answer is made after the transaction: the store is held no longer than the rule needs it.
+    return Ok(id, answer ? answer(*result) : StateJson(*result));
+  } catch (const Refused& r) {
+    return r.Reply(id);
+  }
+}
+
+ApiReply GameService::Look(const Caller& who,
+                           const std::function<std::string(SqlConnection&, const Account&)>& answer) const {
+  std::int64_t id = who.account;
   try {
     std::string body;
-    db_.Write([&](SqlConnection& c) {
-      auto before = accounts_.Load(c, account, true);
-      if (!before) throw Refused{{401, "no_account", UnknownAccount()}};
-      Account after = *before;
-      if (auto refusal = rule(after, c)) throw Refused{*refusal};
-      accounts_.Save(c, *before, after);
-      body = answer ? answer(after) : StateJson(after);
-    });
-    return Ok(account, std::move(body));
+    db_.Read([&](SqlConnection& c) { body = answer(c, Resolve(c, who, false, &id)); });
+    return Ok(id, std::move(body));
   } catch (const Refused& r) {
-    ApiReply reply = FromRefusal(r.refusal);
-    reply.account = account;
-    return reply;
+    return r.Reply(id);
   }
 }
 
@@ -99,20 +173,32 @@ ApiReply GameService::Login(const std::string& idToken, const std::string& defau
                             const std::string& oldCookie) const {
   if (idToken.empty()) return ErrorReply(400, "no_id_token", "id_token is missing");
   const std::string tokenHash = Sha256Hex(idToken);
+  const std::string cookie = SessionStore::NewCookie(), digest = SessionStore::Digest(cookie);
+  const std::string oldDigest = oldCookie.empty() ? "" : SessionStore::Digest(oldCookie);
   const auto now = clock_.Now();
   // Two first sign-ins of one token (or two new players picking one name) at the same moment: the loser of the
   // race meets the unique index and simply runs again.
   for (int attempt = 1;; ++attempt) {
     try {
-      ApiReply reply;
+      std::optional<Account> account;
       db_.Write([&](SqlConnection& c) {
-        std::optional<Account> account;
-        if (auto id = accounts_.FindByToken(c, tokenHash)) account = accounts_.Load(c, *id, false);
-        if (!account) account = accounts_.Create(c, tokenHash, NewAccountName(c, defaultName), options_.start, now);
-        if (!oldCookie.empty()) sessions_.Close(c, oldCookie);
-        reply = Ok(account->id, ToJson(ToUser(*account, now)));
-        reply.sessionCookie = sessions_.Open(c, account->id, now);
+        account = accounts_.FindByToken(c, tokenHash);
+        if (account && account->banned) return;
+        if (!account)
+          account = accounts_.Create(c, tokenHash, NewAccountName(c, defaultName), options_.start, now,
+                                     now - options_.raceClock.skew);
+        else
+          c.RelaxDurability();  // only sessions change: one lost to a crash of the store is a sign-in again
+        if (!oldDigest.empty()) sessions_.Close(c, oldDigest);
+        sessions_.Open(c, account->id, digest, now);
       });
+      if (account->banned) {
+        ApiReply reply = ErrorReply(403, "banned", "this account is banned");
+        reply.account = account->id;
+        return reply;
+      }
+      ApiReply reply = Ok(account->id, ToJson(ToUser(*account, now)));
+      reply.sessionCookie = cookie;
       return reply;
     } catch (const SqlError& e) {
       if (e.kind != SqlError::Kind::Unique || attempt == 3) throw;
@@ -120,53 +206,60 @@ ApiReply GameService::Login(const std::string& idToken, const std::string& defau
   }
 }
 
-ApiReply GameService::Me(std::int64_t account) const {
-  std::optional<Account> a;
-  db_.Read([&](SqlConnection& c) { a = accounts_.Load(c, account, false); });
-  if (!a) return ErrorReply(401, "no_account", UnknownAccount());
-  return Ok(account, ToJson(ToUser(*a, clock_.Now())));
+ApiReply GameService::Me(const Caller& who) const {
+  return Look(who, [&](SqlConnection&, const Account& a) { return ToJson(ToUser(a, clock_.Now())); });
 }
 
-ApiReply GameService::UseHeart(std::int64_t account, const Form& form) const {
+ApiReply GameService::UseHeart(const Caller& who, const Form& form) const {
   const auto text = form.Text("use_at");
   if (!text) return BadForm("form field \"use_at\" is missing");
   const auto useAt = YorlaAPI::ParseTimeText(*text);
   if (!useAt) return BadForm("use_at must be a time text yyyy-MM-ddTHH:mm:ss");
-  return Change(account, [&](Account& a, SqlConnection&) { return HeartRules::Use(a, *useAt, clock_.Now()); });
+  return Change(
+      who, [&](Account& a, SqlConnection&) { return HeartRules::Use(a, *useAt, clock_.Now(), options_.raceClock); });
 }
 
-ApiReply GameService::AcquireHeart(std::int64_t account) const {
-  return Change(account, [&](Account& a, SqlConnection&) { return HeartRules::Acquire(a, clock_.Now()); });
+ApiReply GameService::AcquireHeart(const Caller& who) const {
+  return Change(who, [&](Account& a, SqlConnection&) { return HeartRules::Acquire(a, clock_.Now()); });
 }
 
-ApiReply GameService::HeartFreeExpired(std::int64_t account) const {
-  return Change(account, [&](Account& a, SqlConnection&) { return HeartRules::FreePeriodOver(a, clock_.Now()); });
+ApiReply GameService::HeartFreeExpired(const Caller& who) const {
+  return Change(who, [&](Account& a, SqlConnection&) { return HeartRules::FreePeriodOver(a, clock_.Now()); });
 }
 
-ApiReply GameService::RefillHeartsByAd(std::int64_t account) const {
-  return Change(account, [&](Account& a, SqlConnection&) { return HeartRules::RefillByAd(a, clock_.Now()); });
+ApiReply GameService::RefillHeartsByAd(const Caller& who) const {
+  return Change(who, [&](Account& a, SqlConnection&) { return HeartRules::RefillByAd(a, clock_.Now()); });
 }
 
-ApiReply GameService::ChangeName(std::int64_t account, const Form& form) const {
+ApiReply GameService::ChangeName(const Caller& who, const Form& form) const {
   const auto name = form.Text("name_to_change");
   if (!name) return BadForm("form field \"name_to_change\" is missing");
   const std::string wanted(*name);
   // The game tells three outcomes apart: changed, "cannot be changed" (success, changed false) and
-  // "duplicated" (a failure status).
+  // "duplicated" (a failure status, with the name still in force).
   const auto answer = [](const std::string& username, bool changed) {
     YorlaAPI::ChangeUsername r;
     r.username = username;
     r.changed = changed;
     return ToJson(r);
   };
+  const auto taken = [&](const std::string& current) {
+    return Json({{"error", "name_taken"},
+                 {"message", "the name \"" + wanted + "\" is taken"},
+                 {"username", current},
+                 {"changed", false}});
+  };
   bool changed = false;
   std::string current;
+  std::int64_t id = who.account;
+  ApiReply reply;
   try {
-    ApiReply reply = Change(
-        account,
+    reply = Change(
+        who,
         [&](Account& a, SqlConnection& c) -> RuleResult {
           changed = false;
           current = a.username;
+          id = a.id;
           if (NameRules::Problem(wanted) || wanted == a.username) return std::nullopt;
           if (accounts_.NameTaken(c, NameRules::Key(wanted), a.id))
             return Refusal{409, "name_taken", "the name \"" + wanted + "\" is taken"};
@@ -175,25 +268,18 @@ ApiReply GameService::ChangeName(std::int64_t account, const Form& form) const {
           return std::nullopt;
         },
         [&](const Account& a) { return answer(a.username, changed); });
-    if (reply.status == 200 && !changed) {
-      if (const auto problem = NameRules::Problem(wanted)) reply.error = "bad_name";
-    }
-    if (reply.error == "name_taken") {
-      nlohmann::json body = nlohmann::json::parse(reply.body);
-      body["username"] = current;
-      body["changed"] = false;
-      reply.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-    return reply;
   } catch (const SqlError& e) {
+    // Another account took the name between the check and the write: the same answer as a name seen taken.
     if (e.kind != SqlError::Kind::Unique) throw;
-    ApiReply reply = ErrorReply(409, "name_taken", "the name \"" + wanted + "\" is taken");
-    reply.account = account;
-    return reply;
+    reply = ErrorReply(409, "name_taken", "");
+    reply.account = id;
   }
+  if (reply.error == "name_taken") reply.body = taken(current);
+  if (reply.status == 200 && !changed && NameRules::Problem(wanted)) reply.error = "bad_name";
+  return reply;
 }
 
-ApiReply GameService::TierUpdate(std::int64_t account, const Form& form) const {
+ApiReply GameService::TierUpdate(const Caller& who, const Form& form) const {
   std::string why;
   const auto tier = form.Int("target_tier", &why);
   const auto rating = tier ? form.Int("target_rating", &why) : std::nullopt;
@@ -208,68 +294,64 @@ ApiReply GameService::TierUpdate(std::int64_t account, const Form& form) const {
   target.rating = *rating;
   StandingRules::Update update;
   ApiReply reply = Change(
-      account,
-      [&](Account& a, SqlConnection&) { return StandingRules::ApplyRace(a, *ranking, *watched == 1, target, &update); },
+      who,
+      [&](Account& a, SqlConnection&) {
+        return StandingRules::ApplyRace(a, *ranking, *watched == 1, target, clock_.Now(), options_.raceClock, &update);
+      },
       [](const Account& a) { return ToJson(a.standing); });
   if (reply.status == 200 && update.targetMismatch) reply.error = "target_mismatch";
   return reply;
 }
 
-ApiReply GameService::TopHundred(std::int64_t account) const {
-  YorlaAPI::Leaderboard board;
-  bool found = false;
-  const auto now = clock_.Now();
-  db_.Read([&](SqlConnection& c) {
-    board = {};
-    const auto me = accounts_.Load(c, account, false);
-    found = me.has_value();
-    if (!found) return;
-    for (const auto& row : leaderboard_.Top(c, 100)) {
-      auto r = std::make_shared<YorlaAPI::LeaderboardRecord>();
-      r->user = std::make_shared<YorlaAPI::User>();
-      r->user->id = row.id;
-      r->user->username = row.username;
-      r->user->user_tier = std::make_shared<YorlaAPI::UserTier>(YorlaAPI::UserTier{row.tier, row.rating});
-      r->tier = row.tier;
-      r->rating = row.rating;
-      r->rank = row.rank;
-      board.top_100.push_back(std::move(r));
-    }
-    auto mine = std::make_shared<YorlaAPI::LeaderboardRecord>();
-    mine->user = std::make_shared<YorlaAPI::User>(ToUser(*me, now));
-    mine->tier = me->standing.tier;
-    mine->rating = me->standing.rating;
-    mine->rank = leaderboard_.RankOf(c, StandingScore(me->standing));
-    board.current_user = std::move(mine);
-  });
-  if (!found) return ErrorReply(401, "no_account", UnknownAccount());
-  return Ok(account, ToJson(board));
+ApiReply GameService::TopHundred(const Caller& who) const {
+  std::int64_t id = who.account;
+  try {
+    std::string body;
+    db_.Read([&](SqlConnection& c) {
+      // One statement reads the player, how many are ahead, and the list's version.
+      std::vector<std::int64_t> extra;
+      const Account me =
+          Resolve(c, who, false, &id, {LeaderboardStore::AheadOfColumn(), LeaderboardStore::VersionColumn()}, &extra);
+      YorlaAPI::LeaderboardRecord mine;
+      mine.user = std::make_shared<YorlaAPI::User>(ToUser(me, clock_.Now()));
+      mine.tier = me.standing.tier;
+      mine.rating = me.standing.rating;
+      mine.rank = static_cast<std::int32_t>(std::min<std::int64_t>(extra[0] + 1, INT32_MAX));
+      // The list is the same for everyone between its versions: made once, then copied as text.
+      body = "{\"current_user\":" + ToJson(mine) + ",\"top_100\":" + *topList_.Get(c, extra[1]) + "}";
+    });
+    return Ok(id, std::move(body));
+  } catch (const Refused& r) {
+    return r.Reply(id);
+  }
 }
 
-ApiReply GameService::ClaimTierReward(std::int64_t account, const Form& form) const {
+ApiReply GameService::ClaimTierReward(const Caller& who, const Form& form) const {
   const auto name = form.Text("reward_type");
   if (!name) return BadForm("form field \"reward_type\" is missing");
   const auto tier = StandingRules::RewardTier(*name);
   if (!tier) return ErrorReply(400, "bad_tier", "reward_type names no tier");
   const std::string reward(ToLowerName(*tier));
-  return Change(account, [&](Account& a, SqlConnection& c) -> RuleResult {
+  return Change(who, [&](Account& a, SqlConnection& c) -> RuleResult {
     if (auto refusal = StandingRules::CheckReward(a, *tier)) return refusal;
     if (c.QueryOne("SELECT reward FROM claimed_rewards WHERE account_id = ? AND reward = ?", {a.id, reward}))
       return Refusal{409, "reward_claimed", "the reward of " + reward + " was claimed before"};
-    c.Exec("INSERT INTO claimed_rewards (account_id, reward) VALUES (?, ?)", {a.id, reward});
+    c.Send("INSERT INTO claimed_rewards (account_id, reward) VALUES (?, ?)", {a.id, reward});
     StandingRules::GiveReward(a, *tier, clock_.Now());
     return std::nullopt;
   });
 }
 
-ApiReply GameService::ShopItems() const { return Ok(0, catalogue_.json()); }
+ApiReply GameService::ShopItems(const Caller& who) const {
+  return Look(who, [&](SqlConnection&, const Account&) { return catalogue_.json(); });
+}
 
-ApiReply GameService::PurchaseItem(std::int64_t account, const Form& form) const {
+ApiReply GameService::PurchaseItem(const Caller& who, const Form& form) const {
   std::string why;
   const auto id = form.Int("id", &why);
   if (!id) return BadForm(why);
   if (*id == Catalogue::randomCharacterId) {
-    return Change(account, [&](Account& a, SqlConnection&) -> RuleResult {
+    return Change(who, [&](Account& a, SqlConnection&) -> RuleResult {
       if (a.state.pearl < Catalogue::randomCharacterPrice)
         return Refusal{409, "not_enough_pearl", "a random character costs 5 pearls"};
       a.state.pearl -= Catalogue::randomCharacterPrice;
@@ -279,7 +361,7 @@ ApiReply GameService::PurchaseItem(std::int64_t account, const Form& form) const
   const CatalogueEntry* entry = catalogue_.Find(*id);
   if (!entry) return ErrorReply(404, "no_such_item", "the shop has no entry " + std::to_string(*id));
   const auto now = clock_.Now();
-  return Change(account, [&](Account& a, SqlConnection& c) -> RuleResult {
+  return Change(who, [&](Account& a, SqlConnection& c) -> RuleResult {
     if (entry->item.paid_by == "ad") {
       const std::string today = DayOf(now);
       const auto row = c.QueryOne("SELECT day, count FROM ad_purchases WHERE account_id = ? AND item_id = ?",
@@ -289,7 +371,7 @@ ApiReply GameService::PurchaseItem(std::int64_t account, const Form& form) const
         return Refusal{409, "ad_limit",
                        "entry " + std::to_string(*id) + " can be taken for an ad " + std::to_string(entry->dailyLimit) +
                            " times a day"};
-      c.Exec(
+      c.Send(
           "INSERT INTO ad_purchases (account_id, item_id, day, count) VALUES (?, ?, ?, ?) "
           "ON CONFLICT (account_id, item_id) DO UPDATE SET day = excluded.day, count = excluded.count",
           {a.id, std::int64_t{*id}, today, taken + 1});
@@ -298,13 +380,13 @@ ApiReply GameService::PurchaseItem(std::int64_t account, const Form& form) const
   });
 }
 
-ApiReply GameService::UseItem(std::int64_t account, const Form& form) const {
+ApiReply GameService::UseItem(const Caller& who, const Form& form) const {
   std::string why;
   // Absent means not wanted, as on the device.
   const auto shield = form.Has("shield") ? form.Bool("shield", &why) : std::optional<bool>(false);
   const auto booster = form.Has("booster") ? form.Bool("booster", &why) : std::optional<bool>(false);
   if (!shield || !booster) return BadForm(why);
-  return Change(account, [&](Account& a, SqlConnection&) -> RuleResult {
+  return Change(who, [&](Account& a, SqlConnection&) -> RuleResult {
     if ((*shield && a.state.shield <= 0) || (*booster && a.state.booster <= 0))
       return Refusal{409, "no_item", "the item is not held"};
     if (*shield) a.state.shield -= 1;
@@ -313,8 +395,8 @@ ApiReply GameService::UseItem(std::int64_t account, const Form& form) const {
   });
 }
 
-ApiReply GameService::ClaimTutorialReward(std::int64_t account) const {
-  return Change(account, [&](Account& a, SqlConnection&) -> RuleResult {
+ApiReply GameService::ClaimTutorialReward(const Caller& who) const {
+  return Change(who, [&](Account& a, SqlConnection&) -> RuleResult {
     if (a.state.done_tutorial) return Refusal{409, "tutorial_reward_claimed", "the tutorial reward was claimed before"};
     a.state.done_tutorial = true;
     const auto add = Catalogue::AddHeld;

@@ -2,13 +2,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "gameserver/AccountStore.h"
 #include "gameserver/Catalogue.h"
 #include "gameserver/Form.h"
+#include "gameserver/HeartRules.h"
 #include "gameserver/LeaderboardStore.h"
+#include "gameserver/Periodic.h"
 #include "gameserver/ServerClock.h"
 #include "gameserver/SessionStore.h"
 #include "gameserver/Sql.h"
@@ -29,9 +32,29 @@ struct ApiReply {
 /// `{"error": code, "message": message}`.
 ApiReply ErrorReply(int status, const std::string& code, const std::string& message);
 
+/// Whose request it is: a session cookie, looked up inside the operation's own transaction, or an account id
+/// (tests and tools, which have no session).
+struct Caller {
+  Caller(std::int64_t accountId) : account(accountId) {}  // NOLINT(google-explicit-constructor): ids read as callers
+  /// `admit`, when given, is asked with the session's account before the operation runs; a refusal (a rate
+  /// limit) is answered instead. It runs inside the store's transaction, maybe on another thread.
+  static Caller OfSession(std::string cookie, std::function<RuleResult(std::int64_t account)> admit = nullptr);
+
+  std::int64_t account = 0;
+  bool bySession = false;
+  /// SessionStore::Digest of the cookie (worked out before the transaction, which should hold the store briefly).
+  std::string sessionDigest;
+  std::function<RuleResult(std::int64_t)> admit;
+};
+
 struct ServiceOptions {
   StartingState start;
   std::chrono::seconds sessionLifetime{std::chrono::hours(24 * 30)};
+  /// Live sessions an account may hold (a device each); one more closes the oldest.
+  int sessionsPerAccount = 10;
+  /// How often expired sessions are deleted; 0: never on a timer (PruneSessions alone).
+  std::chrono::milliseconds housekeeping{std::chrono::minutes(10)};
+  RaceClock raceClock;
   /// Given once, when the tutorial is done.
   int tutorialPearls = 30;
   int tutorialShields = 1;
@@ -42,46 +65,60 @@ struct ServiceOptions {
 class GameService {
  public:
   GameService(Database& db, const ServerClock& clock, Catalogue catalogue, ServiceOptions options);
+  ~GameService();
 
   /// The account of a session cookie value.
   std::optional<std::int64_t> Session(const std::string& cookieValue) const;
 
   /// First sign-in of an id token creates the account (named after `defaultName`); every sign-in opens a session.
-  /// `oldCookie`, a session the client still holds, is closed.
+  /// `oldCookie`, a session the client still holds, is closed. A banned account is refused (403).
   ApiReply Login(const std::string& idToken, const std::string& defaultName, const std::string& oldCookie) const;
-  ApiReply Me(std::int64_t account) const;
-  ApiReply UseHeart(std::int64_t account, const Form& form) const;
-  ApiReply AcquireHeart(std::int64_t account) const;
-  ApiReply HeartFreeExpired(std::int64_t account) const;
-  ApiReply ChangeName(std::int64_t account, const Form& form) const;
-  ApiReply TierUpdate(std::int64_t account, const Form& form) const;
-  ApiReply TopHundred(std::int64_t account) const;
-  ApiReply ClaimTierReward(std::int64_t account, const Form& form) const;
-  ApiReply RefillHeartsByAd(std::int64_t account) const;
-  ApiReply ShopItems() const;
-  ApiReply PurchaseItem(std::int64_t account, const Form& form) const;
-  ApiReply UseItem(std::int64_t account, const Form& form) const;
-  ApiReply ClaimTutorialReward(std::int64_t account) const;
+  ApiReply Me(const Caller& who) const;
+  ApiReply UseHeart(const Caller& who, const Form& form) const;
+  ApiReply AcquireHeart(const Caller& who) const;
+  ApiReply HeartFreeExpired(const Caller& who) const;
+  ApiReply ChangeName(const Caller& who, const Form& form) const;
+  ApiReply TierUpdate(const Caller& who, const Form& form) const;
+  ApiReply TopHundred(const Caller& who) const;
+  ApiReply ClaimTierReward(const Caller& who, const Form& form) const;
+  ApiReply RefillHeartsByAd(const Caller& who) const;
+  ApiReply ShopItems(const Caller& who) const;
+  ApiReply PurchaseItem(const Caller& who, const Form& form) const;
+  ApiReply UseItem(const Caller& who, const Form& form) const;
+  ApiReply ClaimTutorialReward(const Caller& who) const;
+
+  /// Deletes the sessions expired by now (the timer of ServiceOptions::housekeeping runs it); returns how many.
+  std::int64_t PruneSessions() const;
 
   const Catalogue& catalogue() const { return catalogue_; }
   std::chrono::seconds sessionLifetime() const { return options_.sessionLifetime; }
 
  private:
   using Rule = std::function<RuleResult(Account&, SqlConnection&)>;
+  /// The caller's account in `c`'s transaction; throws the refusal that answers instead (no session, no
+  /// account, a refusal of the caller's admit, a ban).
+  /// `extra` and `extraValues` as AccountStore::Load's.
+  Account Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id,
+                  const std::vector<const char*>& extra = {}, std::vector<std::int64_t>* extraValues = nullptr) const;
   /// Loads the account locked, runs the rule, and saves it in the same transaction when the rule accepts; the
   /// answer is the account's state, or what `answer` makes of the account.
-  ApiReply Change(std::int64_t account, const Rule& rule,
+  ApiReply Change(const Caller& who, const Rule& rule,
                   const std::function<std::string(const Account&)>& answer = nullptr) const;
+  /// A read of the caller's account: the answer is what `answer` makes of it in the same snapshot.
+  ApiReply Look(const Caller& who, const std::function<std::string(SqlConnection&, const Account&)>& answer) const;
   std::string StateJson(const Account& a) const;
   std::string NewAccountName(SqlConnection& c, const std::string& displayName) const;
+  void Housekeeping() const;
 
   Database& db_;
   const ServerClock& clock_;
   Catalogue catalogue_;
   ServiceOptions options_;
   LeaderboardStore leaderboard_;
+  TopListCache topList_;
   AccountStore accounts_;
   SessionStore sessions_;
+  std::unique_ptr<Periodic> housekeeper_;
 };
 
 }  // namespace gameserver

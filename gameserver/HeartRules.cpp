@@ -7,16 +7,25 @@ using YorlaAPI::DateTime;
 using YorlaAPI::FormatTimeText;
 using YorlaAPI::ParseTimeText;
 
-RuleResult HeartRules::Use(Account& a, DateTime useAt, DateTime now) {
-  if (useAt > now + clockSkew)
-    return Refusal{409, "use_at_in_future", "use_at " + FormatTimeText(useAt) + " is later than now"};
-  if (const auto last = ParseTimeText(a.lastUseAt); last && useAt <= *last)
-    return Refusal{409, "use_at_not_after_previous",
-                   "use_at " + FormatTimeText(useAt) + " is not after the last race, " + a.lastUseAt};
-  // Unlike the device, which judges at the moment of use, an upload arrives later: an empty end means none.
-  const auto freeUntil = ParseTimeText(a.state.heart_free_until);
-  const bool free = freeUntil && !(*freeUntil < useAt);
-  if (!free) {
+namespace {
+std::string Seconds(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
+}  // namespace
+
+RuleResult HeartRules::Use(Account& a, DateTime useAt, DateTime now, const RaceClock& clock) {
+  const std::string at = "use_at " + FormatTimeText(useAt);
+  if (useAt > now + clock.skew) return Refusal{409, "use_at_in_future", at + " is later than now"};
+  if (useAt < now - clock.offlineWindow)
+    return Refusal{409, "use_at_too_old", at + " is older than the offline window of " + Seconds(clock.offlineWindow)};
+  if (const auto last = ParseTimeText(a.lastUseAt)) {
+    if (useAt <= *last)
+      return Refusal{409, "use_at_not_after_previous", at + " is not after the last race, " + a.lastUseAt};
+    if (useAt < *last + clock.shortestRace)
+      return Refusal{409, "race_too_soon",
+                     at + " is less than " + Seconds(clock.shortestRace) + " after the last race, " + a.lastUseAt};
+  }
+  if (const auto floor = ParseTimeText(a.notBefore); floor && useAt < *floor)
+    return Refusal{409, "use_at_too_early", at + " is before " + a.notBefore + ", which the account has lived through"};
+  if (!FreeAt(a, useAt, clock)) {
     if (a.state.heart <= 0) return Refusal{409, "no_heart", "no heart left"};
     if (a.state.heart == heartMax) a.state.heart_filled_at = FormatTimeText(useAt + refillTime);
     a.state.heart -= 1;
@@ -34,6 +43,7 @@ RuleResult HeartRules::Acquire(Account& a, DateTime now) {
     return Refusal{409, "heart_not_due", "the next heart is due at " + a.state.heart_filled_at};
   a.state.heart += 1;
   a.state.heart_filled_at = FormatTimeText(*due + refillTime);
+  LivedThrough(a, *due - dueSlack);
   return std::nullopt;
 }
 
@@ -60,9 +70,21 @@ RuleResult HeartRules::RefillByAd(Account& a, DateTime now) {
 }
 
 void HeartRules::AddFreePeriod(Account& a, std::chrono::seconds length, DateTime now) {
-  DateTime from = now;
-  if (const auto current = ParseTimeText(a.state.heart_free_until); current && *current > now) from = *current;
-  a.state.heart_free_until = FormatTimeText(from + length);
+  const auto current = ParseTimeText(a.state.heart_free_until);
+  const bool running = current && *current > now;
+  if (!running) a.freeFrom = FormatTimeText(now);
+  a.state.heart_free_until = FormatTimeText((running ? *current : now) + length);
+  a.freeUntil = a.state.heart_free_until;
+}
+
+bool HeartRules::FreeAt(const Account& a, DateTime useAt, const RaceClock& clock) {
+  const auto from = ParseTimeText(a.freeFrom);
+  const auto until = ParseTimeText(a.freeUntil);
+  return from && until && *from - clock.skew <= useAt && useAt <= *until;
+}
+
+void HeartRules::LivedThrough(Account& a, DateTime t) {
+  if (const auto floor = ParseTimeText(a.notBefore); !floor || *floor < t) a.notBefore = FormatTimeText(t);
 }
 
 void HeartRules::FillHearts(Account& a) { a.state.heart = std::max(a.state.heart, heartMax); }

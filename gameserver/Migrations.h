@@ -7,7 +7,8 @@
 namespace gameserver {
 
 /// One step of the schema. Its statements run on both back ends; "{id}" stands for the back end's auto-numbered
-/// 64-bit primary key.
+/// 64-bit primary key, "{clustered}" after a table's definition keeps its rows in its key's order where the back
+/// end offers that (SQLite), and "{shards}" is the store's Database::CountShards.
 struct Migration {
   int version;
   std::string description;

@@ -9,9 +9,10 @@ bool IsPostgresUrl(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<Database> OpenDatabase(const std::string& db, std::size_t connections, bool sqliteFullSync) {
+std::unique_ptr<Database> OpenDatabase(const std::string& db, std::size_t connections, bool sqliteFullSync,
+                                       bool owner) {
   if (IsPostgresUrl(db)) return std::make_unique<PostgresDatabase>(db, connections);
-  return std::make_unique<SqliteDatabase>(db, connections, sqliteFullSync);
+  return std::make_unique<SqliteDatabase>(db, connections, sqliteFullSync, owner);
 }
 
 std::string RedactUrl(const std::string& db) {

@@ -31,6 +31,10 @@ std::string ServerUsage() {
          "  --max-headers N            most headers in a request (default 64)\n"
          "  --max-header-bytes BYTES   largest request line and headers together (default 16384)\n"
          "  --session-days N           how long a sign-in lasts (default 30)\n"
+         "  --sessions-per-account N   live sign-ins an account keeps, the oldest closed first (default 10)\n"
+         "  --clock-skew SECONDS       how far a device clock may be off, either way (default 120)\n"
+         "  --offline-window HOURS     how old a race start may be when it is uploaded (default 168)\n"
+         "  --shortest-race SECONDS    least time between two race starts of one account (default 20)\n"
          "  --keep-alive SECONDS       how long a connection may stay silent (default 5)\n"
          "  --request-timeout SECONDS  how long a request may take to arrive whole (default 10)\n"
          "  --connections-per-address N  open connections from one address, 0 for no cap (default 64)\n"
@@ -90,6 +94,10 @@ class Settings {
         {"max-header-bytes",
          count(1024, 1 << 20, [this](double v) { o_.maxHeaderBytes = static_cast<std::size_t>(v); })},
         {"session-days", count(1, 3650, [this](double v) { o_.sessionDays = static_cast<int>(v); })},
+        {"sessions-per-account", count(1, 1000, [this](double v) { o_.sessionsPerAccount = static_cast<int>(v); })},
+        {"clock-skew", count(0, 86400, [this](double v) { o_.clockSkewSeconds = static_cast<int>(v); })},
+        {"offline-window", count(1, 24 * 365, [this](double v) { o_.offlineWindowHours = static_cast<int>(v); })},
+        {"shortest-race", count(0, 3600, [this](double v) { o_.shortestRaceSeconds = static_cast<int>(v); })},
         {"keep-alive", count(1, 600, [this](double v) { o_.keepAliveSeconds = static_cast<int>(v); })},
         {"request-timeout", count(1, 600, [this](double v) { o_.requestTimeoutSeconds = static_cast<int>(v); })},
         {"connections-per-address",

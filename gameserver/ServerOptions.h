@@ -28,6 +28,11 @@ struct ServerOptions {
   int maxHeaders = 64;
   std::size_t maxHeaderBytes = 16 * 1024;
   int sessionDays = 30;
+  int sessionsPerAccount = 10;
+  /// How far race dates are believed (HeartRules' RaceClock).
+  int clockSkewSeconds = 120;
+  int offlineWindowHours = 24 * 7;
+  int shortestRaceSeconds = 20;
   int keepAliveSeconds = 5;
   int requestTimeoutSeconds = 10;
   int connectionsPerAddress = 64;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,14 @@ class SqlRow {
 
 using SqlRows = std::vector<SqlRow>;
 
+/// A connection's prepared statements by their text, found from a string_view without copying it.
+struct SqlTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+template <class Prepared>
+using StatementCache = std::unordered_map<std::string, Prepared, SqlTextHash, std::equal_to<>>;
+
 /// A failed statement or transaction. `kind` lets callers tell a broken rule of the schema from a retryable clash.
 class SqlError : public std::runtime_error {
  public:
@@ -43,10 +52,17 @@ class SqlConnection {
   virtual ~SqlConnection() = default;
   /// Runs a statement; returns the number of rows it changed.
   virtual std::int64_t Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  /// Runs a statement whose result nobody reads. A back end may send it together with the next statement (or the
+  /// commit), where its error then surfaces; either way the statements run in order.
+  virtual void Send(std::string_view sql, const std::vector<SqlValue>& params = {}) { Exec(sql, params); }
   virtual SqlRows Query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
   std::optional<SqlRow> QueryOne(std::string_view sql, const std::vector<SqlValue>& params = {});
   /// " FOR UPDATE" where the back end locks rows that way; "" where a write transaction already excludes others.
   virtual std::string_view ForUpdate() const = 0;
+  /// This transaction's commit need not wait for the store's disk: a crash of the store itself may lose it (and
+  /// nothing before it). For what is safe to lose, such as a new session (its player signs in again). PostgreSQL
+  /// then commits it asynchronously; SQLite's grouped commits wait for no disk in the default sync mode anyway.
+  virtual void RelaxDurability() {}
 };
 
 /// A pool of connections to one store. Work runs inside one transaction: committed when the function returns,

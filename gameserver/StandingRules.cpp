@@ -4,18 +4,17 @@
 #include <cctype>
 #include <string>
 
-#include "gameserver/HeartRules.h"
-
 namespace gameserver {
 
 RuleResult StandingRules::ApplyRace(Account& a, int ranking, bool watchedAd, const YorlaAPI::UserTier& target,
-                                    Update* out) {
+                                    YorlaAPI::DateTime now, const RaceClock& clock, Update* out) {
   if (!a.racePending) return Refusal{409, "no_race", "no race was started since the last tier update"};
   const TierData result = TierData(a.standing).GetUpdatedTier(ranking, watchedAd);
   a.standing.tier = result.rawTier;
   a.standing.rating = result.rawRating;
   a.bestTier = std::max(a.bestTier, static_cast<std::int32_t>(result.tier));
   a.racePending = false;
+  HeartRules::LivedThrough(a, now - clock.skew);
   if (out) *out = Update{result, target.tier != result.rawTier || target.rating != result.rawRating};
   return std::nullopt;
 }

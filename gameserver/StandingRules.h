@@ -4,6 +4,7 @@
 
 #include "game/rules/TierData.h"
 #include "gameserver/Account.h"
+#include "gameserver/HeartRules.h"
 
 namespace gameserver {
 
@@ -19,8 +20,10 @@ class StandingRules {
   };
 
   /// Applies the tier rules to the stored standing for a race finished at 0-based `ranking` (0..9, checked by the
-  /// caller). Refused when no race was started since the last update.
-  static RuleResult ApplyRace(Account& a, int ranking, bool watchedAd, const YorlaAPI::UserTier& target, Update* out);
+  /// caller), reported `now`. Refused when no race was started since the last update. The device starts its next
+  /// race after it reported this one, so no later race can be dated before now (give or take the skew).
+  static RuleResult ApplyRace(Account& a, int ranking, bool watchedAd, const YorlaAPI::UserTier& target,
+                              YorlaAPI::DateTime now, const RaceClock& clock, Update* out);
 
   /// The tier named by a reward claim ("pro", "grand_master"; any case); nothing for a text that names no tier.
   static std::optional<Tier> RewardTier(std::string_view name);

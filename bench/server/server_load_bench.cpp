@@ -1,17 +1,24 @@
-// Load on loopback: many players, each on a kept-alive connection from an address of its own, playing a session
-// mix (account, race start, tier update, leaderboard, shop) as fast as answers come, for a bounded time and count.
-// Reports requests per second and p50/p99 latency on SQLite and on PostgreSQL (a cluster of its own, fsync on),
-// and the leaderboard's cost with a million accounts.
+// Load on loopback: many players, each on a kept-alive connection from an address of its own, playing the game's
+// mix (sign-in, race start, tier update, leaderboard) as fast as answers come, for a bounded time and count, on
+// SQLite and on PostgreSQL (a cluster of its own, fsync on). In turn with the mix, the same server answers a
+// constant (/ping) to as many clients: the ceiling of whatever HTTP layer the server has, which the mix is reported
+// against. The players join a ladder of other accounts, as on a live server, and the server's clock runs fast so
+// that their races are as far apart as real races. Last, the leaderboard's cost with 10k and 1M accounts after 1M
+// standing changes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "engine/platform/WebRequests.h"
+#include "gameserver/AccountStore.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
+#include "gameserver/LeaderboardStore.h"
 #include "gameserver/PostgresDatabase.h"
 #include "gameserver/Sql.h"
 #include "testkit/LoadClient.h"
@@ -22,12 +29,30 @@ namespace {
 using namespace gameserver;
 using Steady = std::chrono::steady_clock;
 
-constexpr auto loadTime = std::chrono::seconds(5);
+/// Each round: a phase of the constant answer, then one of the game's mix, each this long (or this many requests).
+constexpr auto phaseTime = std::chrono::milliseconds(1500);
+constexpr int rounds = 3;
 constexpr long maxRequests = 400000;
+/// The accounts already on the ladder when the players come.
+constexpr std::int64_t ladder = 100000;
+
+/// The server's clock at a second a microsecond: a player's next race, a few requests later, is minutes after the
+/// last on that clock, as real races are.
+class FastClock : public ServerClock {
+ public:
+  YorlaAPI::DateTime Now() const override {
+    const auto real = std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start_);
+    return begin_ + std::chrono::seconds(real.count());
+  }
+
+ private:
+  Steady::time_point start_ = Steady::now();
+  YorlaAPI::DateTime begin_ = SystemClock().Now();
+};
 
 /// The store of one benchmark: a SQLite file, or PostgreSQL started once for the whole program.
 std::string StoreUrl(const std::string& kind, const test_support::TempDir& dir, std::string* skip) {
-  if (kind == "sqlite") return (dir.path() / "bench.db").string();
+  if (kind != "postgres") return (dir.path() / "bench.db").string();
   static test_pg::PgCluster cluster;
   static std::string failure;
   static bool started = false;
@@ -52,6 +77,30 @@ bool ChooseStore(benchmark::State& state, const std::string& kind, const test_su
   return false;
 }
 
+/// `players` accounts spread like a ladder (most low, few at the top), with their counts per standing.
+void AddLadder(Database& db, std::int64_t players) {
+  db.Write([&](SqlConnection& c) {
+    const std::string standing = "(CASE WHEN n % 10 < 7 THEN n % 45 ELSE 45 END)";
+    const std::string rating = "(CASE WHEN n % 10 < 7 THEN 0 ELSE (n * 7919) % 4000 / 5 * 5 END)";
+    const std::string series =
+        db.Dialect() == "sqlite"
+            ? "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s"
+            : "SELECT generate_series(1, ?::bigint) AS n";
+    c.Exec(
+        "INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
+        "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
+        "best_tier, last_use_at, race_pending, score) "
+        "SELECT 'h' || n, 'p' || n, 'p' || n, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 1, " +
+            standing + ", " + rating + ", 0, '', 0, " + standing + " * 4294967296 + " + rating + " FROM (" + series +
+            ") AS numbers",
+        {players});
+    LeaderboardStore(db.CountShards()).Recount(c);
+  });
+}
+
+/// On one server, rounds of two phases in turn: every client asks /ping (the HTTP layer answering a constant),
+/// then every client plays the game's mix. Taking them in turn, a round apart, keeps the ratio of the two true when
+/// the machine's speed drifts; each round's ratio is taken and the median reported.
 void ServerLoad(benchmark::State& state, const std::string& kind) {
   const int clients = static_cast<int>(state.range(0));
   test_support::TempDir dir("yorla-bench");
@@ -63,95 +112,156 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
   options.ratePerAddress = 0;
   options.ratePerAccount = 0;
   options.threads = clients + 8;
-  options.dbConnections = 16;
-  SystemClock clock;
+  // PostgreSQL commits wait for the log's flush, and commits in flight share one: a connection per client keeps
+  // them in flight (sized as a deployment for this many clients would be). SQLite writes through one connection.
+  options.dbConnections = kind == "postgres" ? clients : 16;
+  options.sessionDays = 3650;  // some minutes on the fast clock
+  FastClock clock;
   GameServer server(options, clock);
+  AddLadder(server.database(), ladder);
   const int port = server.Start();
 
-  for (auto _ : state) {
-    std::atomic<long> issued{0};
-    std::atomic<long> failures{0};
-    std::vector<std::vector<std::int64_t>> latencies(static_cast<std::size_t>(clients));
+  // Each client's connection, signed-in path and places, kept across the rounds.
+  struct Player {
+    std::unique_ptr<loadclient::Connection> conn;
+    std::string signIn;
+    std::mt19937 places;
+  };
+  std::vector<Player> players(static_cast<std::size_t>(clients));
+  for (int i = 0; i < clients; ++i) {
+    Player& p = players[static_cast<std::size_t>(i)];
+    p.conn = std::make_unique<loadclient::Connection>(
+        port, "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250));
+    p.signIn = "/afauth/register-by-id-token/?id_token=bench-" + kind + "-" + std::to_string(i) + "-" +
+               std::to_string(clients) + "&default_name=B" + std::to_string(i);
+    p.places.seed(static_cast<unsigned>(i));
+    const auto login = p.conn->Get(p.signIn);
+    const auto id = std::strtoll(login.body.c_str() + login.body.find("\"id\":") + 5, nullptr, 10);
+    // A free period that never ends: every race start is accepted, so every tier update is one too.
+    server.database().Write([&](SqlConnection& c) {
+      c.Exec(
+          "UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00', free_from = '2000-01-01T00:00:00', "
+          "free_until = '9999-12-31T00:00:00' WHERE id = ?",
+          {std::int64_t{id}});
+    });
+  }
+
+  struct Phase {
+    double rate = 0;
+    std::vector<std::int64_t> latencies;
+    long failures = 0;
+  };
+  const auto run = [&](bool mix) {
+    std::atomic<long> issued{0}, failures{0};
+    std::vector<std::vector<std::int64_t>> latencies(players.size());
     std::vector<std::thread> threads;
     const auto start = Steady::now();
-    const auto end = start + loadTime;
-    for (int i = 0; i < clients; ++i) {
+    const auto end = start + phaseTime;
+    for (std::size_t i = 0; i < players.size(); ++i) {
       threads.emplace_back([&, i] {
-        loadclient::Connection conn(port, "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250));
-        auto& mine = latencies[static_cast<std::size_t>(i)];
+        Player& p = players[i];
+        auto& mine = latencies[i];
         const auto timed = [&](auto&& request) {
           const auto t0 = Steady::now();
           const loadclient::Response r = request();
           mine.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - t0).count());
-          if (r.status == 0 || r.status >= 500) ++failures;
-          return r;
+          if (r.status == 0 || r.status >= 400) ++failures;
         };
-        const std::string token = "bench-" + kind + "-" + std::to_string(i) + "-" + std::to_string(state.range(0));
-        const auto login = timed([&] {
-          return conn.Get("/afauth/register-by-id-token/?id_token=" + token + "&default_name=B" + std::to_string(i));
-        });
-        const auto id = std::strtoll(login.body.c_str() + login.body.find("\"id\":") + 5, nullptr, 10);
-        // A free period that never ends: every race start is accepted, so every tier update is one too.
-        server.database().Write([&](SqlConnection& c) {
-          c.Exec("UPDATE accounts SET heart_free_until = '9999-12-31T00:00:00' WHERE id = ?", {std::int64_t{id}});
-        });
-        YorlaAPI::DateTime useAt = clock.Now() - std::chrono::hours(24 * 30);
-        std::string standing = "target_tier=0&target_rating=0";
-        while (Steady::now() < end && issued.fetch_add(5) < maxRequests) {
-          timed([&] { return conn.Get("/v1/me"); });
-          useAt += std::chrono::seconds(1);
+        if (!mix) {
+          while (Steady::now() < end && issued.fetch_add(1) < maxRequests) timed([&] { return p.conn->Get("/ping"); });
+          return;
+        }
+        while (Steady::now() < end && issued.fetch_add(4) < maxRequests) {
+          timed([&] { return p.conn->Get(p.signIn); });
+          const std::string useAt = YorlaAPI::FormatTimeText(clock.Now());
+          timed([&] { return p.conn->Post("/v1/use-heart", "use_at=" + engine::PercentEncode(useAt)); });
+          // Places as in a field of equals: the standing wanders and stays in the body of the ladder.
+          const std::string place = std::to_string(p.places() % 10);
           timed([&] {
-            return conn.Post("/v1/use-heart", "use_at=" + engine::PercentEncode(YorlaAPI::FormatTimeText(useAt)));
+            return p.conn->Post("/v1/tier-update", "target_tier=0&target_rating=0&ranking=" + place + "&watched_ad=0");
           });
-          timed([&] {
-            return conn.Post("/v1/tier-update", standing + "&ranking=" + std::to_string(i % 10) + "&watched_ad=0");
-          });
-          timed([&] { return conn.Get("/v1/top-100"); });
-          timed([&] { return conn.Get("/v1/shop-items"); });
+          timed([&] { return p.conn->Get("/v1/top-100"); });
         }
       });
     }
     for (auto& t : threads) t.join();
-    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-    std::vector<std::int64_t> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    state.SetIterationTime(seconds);
-    state.counters["requests"] = static_cast<double>(all.size());
-    state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
-    state.counters["p50_ms"] = loadclient::QuantileMs(all, 0.50);
-    state.counters["p99_ms"] = loadclient::QuantileMs(all, 0.99);
-    state.counters["failures"] = static_cast<double>(failures.load());
+    Phase phase;
+    for (auto& l : latencies) phase.latencies.insert(phase.latencies.end(), l.begin(), l.end());
+    phase.rate =
+        static_cast<double>(phase.latencies.size()) / std::chrono::duration<double>(Steady::now() - start).count();
+    phase.failures = failures;
+    return phase;
+  };
+
+  for (auto _ : state) {
+    std::vector<double> ratios, ceilings, rates;
+    std::vector<std::int64_t> latencies;
+    long failures = 0;
+    for (int round = 0; round < rounds; ++round) {
+      const Phase constant = run(false), mix = run(true);
+      ceilings.push_back(constant.rate);
+      rates.push_back(mix.rate);
+      ratios.push_back(mix.rate / constant.rate);
+      latencies.insert(latencies.end(), mix.latencies.begin(), mix.latencies.end());
+      failures += mix.failures + constant.failures;
+    }
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    state.SetIterationTime(std::chrono::duration<double>(phaseTime).count() * 2 * rounds);
+    state.counters["req_per_s"] = median(rates);
+    state.counters["constant_req_per_s"] = median(ceilings);
+    state.counters["of_constant_pct"] = 100 * median(ratios);
+    state.counters["p50_ms"] = loadclient::QuantileMs(latencies, 0.50);
+    state.counters["p99_ms"] = loadclient::QuantileMs(latencies, 0.99);
+    state.counters["failures"] = static_cast<double>(failures);
   }
   server.Stop();
 }
 
-/// The leaderboard with a million accounts: the best hundred and the rank of a player far down.
-void TopHundredOfAMillion(benchmark::State& state, const std::string& kind) {
+/// The leaderboard of a ladder of `range(0)` accounts after a million standing changes (random players moving to
+/// random standings, each in the store as a tier update makes it): the best hundred and the own row of a player
+/// far down, as one request asks for them.
+void TopHundredAfterAMillionChanges(benchmark::State& state, const std::string& kind) {
+  const std::int64_t players = state.range(0);
   test_support::TempDir dir("yorla-bench");
   ServerOptions options;
   if (!ChooseStore(state, kind, dir, &options)) return;
   options.accessLog = "";
-  SystemClock clock;
+  FastClock clock;
   GameServer server(options, clock);
-  constexpr std::int64_t players = 1000000;
-  // Standings spread like a ladder: most players low, few at the top.
-  server.database().Write([&](SqlConnection& c) {
-    const std::string standing = "(CASE WHEN n % 10 < 7 THEN n % 45 ELSE 45 END)";
-    const std::string rating = "(CASE WHEN n % 10 < 7 THEN 0 ELSE (n * 7919) % 4000 / 5 * 5 END)";
-    const std::string series =
-        kind == "sqlite" ? "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s"
-                         : "SELECT generate_series(1, ?::bigint) AS n";
-    c.Exec(
-        "INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
-        "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
-        "best_tier, last_use_at, race_pending, score) "
-        "SELECT 'h' || n, 'p' || n, 'p' || n, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 1, " +
-            standing + ", " + rating + ", 0, '', 0, " + standing + " * 4294967296 + " + rating + " FROM (" + series +
-            ") AS numbers",
-        {players});
-    c.Exec(
-        "INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
-  });
+  Database& db = server.database();
+  AddLadder(db, players);
+  const LeaderboardStore board(db.CountShards());
+  const AccountStore accounts(board);
+  constexpr int changes = 1000000;
+  // A hundred to a transaction: a change near the top locks the list's version until its transaction ends.
+  constexpr int batch = 100;
+  // On PostgreSQL, side by side: writer w moves only the accounts of count shard w, so no two writers wait on each
+  // other.
+  const int writers = db.CountShards();
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w) {
+    threads.emplace_back([&, w] {
+      std::mt19937_64 random(static_cast<std::uint64_t>(w));
+      for (int done = w * batch; done < changes; done += writers * batch) {
+        const std::int64_t slots = (players - w + writers - 1) / writers;
+        db.Write([&](SqlConnection& c) {
+          for (int k = 0; k < batch; ++k) {
+            const std::int64_t id = w + writers * static_cast<std::int64_t>(random() % slots);
+            const auto before = accounts.Load(c, id == 0 ? writers : id, true);
+            Account after = *before;
+            const bool ranked = random() % 10 >= 7;
+            after.standing = {ranked ? 45 : static_cast<int>(random() % 45),
+                              ranked ? static_cast<int>(random() % 800) * 5 : 0};
+            accounts.Save(c, *before, after);
+          }
+        });
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
   const std::int64_t low = 10;  // standing 10, rating 0: ranked near the bottom
   for (auto _ : state) {
     const ApiReply r = server.service().TopHundred(low);
@@ -174,6 +284,15 @@ BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(TopHundredOfAMillion, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK_CAPTURE(TopHundredOfAMillion, postgres, std::string("postgres"))->Unit(benchmark::kMillisecond)->MinTime(1);
+// A fixed count of requests, so that the ladder and its million changes are made once for each size.
+BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, sqlite, std::string("sqlite"))
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
+BENCHMARK_CAPTURE(TopHundredAfterAMillionChanges, postgres, std::string("postgres"))
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 BENCHMARK_MAIN();

@@ -22,7 +22,9 @@ class EndToEnd : public gameserver_test::BackendTest {
     std::filesystem::create_directories(prefs_);
     server_ = std::make_unique<test_process::ServerProcess>(
         store_->dir.path(),
-        std::vector<std::string>{"--db", store_->url, "--access-log", (store_->dir.path() / "access.log").string()});
+        // Races a second apart, not a real race's length, so that the test need not wait.
+        std::vector<std::string>{"--db", store_->url, "--access-log", (store_->dir.path() / "access.log").string(),
+                                 "--shortest-race", "1"});
     std::string why;
     ASSERT_TRUE(server_->Start(&why)) << why;
   }
@@ -69,7 +71,7 @@ class EndToEnd : public gameserver_test::BackendTest {
   /// The device's stored text under `key` (its preference store is SQLite), and a way to write it as a modified
   /// client would.
   std::string DeviceText(const std::string& key) {
-    SqliteDatabase device(prefs_ / "prefs.db", 1, false);
+    SqliteDatabase device(prefs_ / "prefs.db", 1, false, false);
     std::string text;
     device.Read([&](SqlConnection& c) {
       if (auto row = c.QueryOne("SELECT value FROM prefs WHERE key = ?", {key})) text = row->Text(0);
@@ -77,7 +79,7 @@ class EndToEnd : public gameserver_test::BackendTest {
     return text;
   }
   void SetDeviceText(const std::string& key, const std::string& value) {
-    SqliteDatabase device(prefs_ / "prefs.db", 1, false);
+    SqliteDatabase device(prefs_ / "prefs.db", 1, false, false);
     device.Write([&](SqlConnection& c) {
       c.Exec(
           "INSERT INTO prefs (key, type, value) VALUES (?, 'string', ?) "
@@ -86,7 +88,7 @@ class EndToEnd : public gameserver_test::BackendTest {
     });
   }
 
-  /// use_at has whole seconds, and two races never start in the same second.
+  /// use_at has whole seconds, and two races never start in the same second (nor, on this server, closer).
   static void NextSecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
   std::filesystem::path prefs_;

@@ -4,8 +4,10 @@
 
 #include "StoreFixture.h"
 #include "gameserver/AccountStore.h"
+#include "gameserver/SessionStore.h"
 
 using namespace gameserver;
+using gameserver_test::At;
 
 namespace {
 
@@ -37,13 +39,22 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
       c.Exec(
           "INSERT INTO accounts (token_hash, username, name_key, created_at, heart, gold, pearl, shield, booster, "
           "ad_refills, ad_refill_day, heart_filled_at, ad_removed, heart_free_until, done_tutorial, tier, rating, "
-          "best_tier, last_use_at, race_pending) VALUES (?, ?, ?, '', 5, 0, 0, 0, 0, 0, '', '', 0, '', 0, ?, ?, 0, '', "
-          "0)",
-          {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i), std::int64_t{i < 2 ? 45 : 12},
-           std::int64_t{i == 0 ? 600 : 0}});
+          "best_tier, last_use_at, race_pending) VALUES (?, ?, ?, '2024-04-01T10:00:00', 5, 0, 0, 0, 0, 0, '', '', "
+          "0, ?, 0, ?, ?, 0, ?, 0)",
+          {"h" + std::to_string(i), "p" + std::to_string(i), "p" + std::to_string(i),
+           std::string(i == 0 ? "2024-05-01T13:00:00" : ""), std::int64_t{i < 2 ? 45 : 12},
+           std::int64_t{i == 0 ? 600 : 0}, std::string(i == 0 ? "2024-05-01T12:00:00" : "")});
   });
-  EXPECT_EQ(Migrate(*db_), (std::vector<int>{3}));
+  ASSERT_EQ(Migrate(*db_, 3), (std::vector<int>{3}));
+  // What the counts kept before they were tidied (a standing that everyone has left), and a session.
+  db_->Write([](SqlConnection& c) {
+    c.Exec("INSERT INTO standing_counts (score, shard, players) VALUES (7, 0, 0)");
+    c.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, 1, 4102444800)",
+           {SessionStore::Digest("0123456789abcdef0123456789abcdef")});
+  });
+  EXPECT_EQ(Migrate(*db_), (std::vector<int>{4, 5, 6}));
   LeaderboardStore board(db_->CountShards());
+  AccountStore accounts(board);
   db_->Read([&](SqlConnection& c) {
     const auto top = board.Top(c, 10);
     ASSERT_EQ(top.size(), 4u);
@@ -53,6 +64,18 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
     EXPECT_EQ(top[3].rank, 3);
     EXPECT_EQ(board.RankOf(c, StandingScore({12, 0})), 3);
     EXPECT_EQ(board.RankOf(c, StandingScore({45, 600})), 1);
+    EXPECT_EQ(board.RankOf(c, StandingScore({45, 0})), 2);
+    EXPECT_EQ(c.QueryOne("SELECT COUNT(*) FROM standing_counts WHERE players <= 0")->Int(0), 0);
+    // A free period running at the upgrade covers the races after the last one; none is dated before creation.
+    const auto a = accounts.Load(c, top[0].id, false);
+    EXPECT_EQ(a->freeFrom, "2024-05-01T12:00:00");
+    EXPECT_EQ(a->freeUntil, "2024-05-01T13:00:00");
+    EXPECT_EQ(a->notBefore, "2024-04-01T10:00:00");
+    EXPECT_FALSE(a->banned);
+    EXPECT_EQ(SessionStore(std::chrono::hours(1), 10)
+                  .Resolve(c, "0123456789abcdef0123456789abcdef", At("2024-05-01T12:00:00")),
+              1)
+        << "sessions survive the table's rebuild";
   });
 }
 

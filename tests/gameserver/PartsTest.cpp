@@ -120,8 +120,23 @@ TEST(ServerOptions, ParsesTheCommandLine) {
   EXPECT_TRUE(o->sqliteFullSync);
   EXPECT_EQ(o->accessLog, "");
   EXPECT_TRUE(o->secureCookie);
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--port"}, {"--port", "70000"}, {"--port", "8.5"}, {"--fly"}, {"--sqlite-sync", "fast"}, {"--db", ""}}) {
+  const auto clock = ParseServerOptions(
+      {"--clock-skew", "30", "--offline-window", "24", "--shortest-race", "5", "--sessions-per-account", "3"}, &why,
+      &help);
+  ASSERT_TRUE(clock) << why;
+  EXPECT_EQ(clock->clockSkewSeconds, 30);
+  EXPECT_EQ(clock->offlineWindowHours, 24);
+  EXPECT_EQ(clock->shortestRaceSeconds, 5);
+  EXPECT_EQ(clock->sessionsPerAccount, 3);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--port"},
+                                                                                   {"--port", "70000"},
+                                                                                   {"--port", "8.5"},
+                                                                                   {"--fly"},
+                                                                                   {"--sqlite-sync", "fast"},
+                                                                                   {"--db", ""},
+                                                                                   {"--shortest-race", "-1"},
+                                                                                   {"--offline-window", "0"},
+                                                                                   {"--sessions-per-account", "0"}}) {
     EXPECT_FALSE(ParseServerOptions(bad, &why, &help)) << bad[0];
     EXPECT_FALSE(why.empty());
   }

@@ -1,6 +1,7 @@
 // Every operation and rule of the game's API through GameService and a real store, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -32,8 +33,12 @@ class Service : public gameserver_test::BackendTest {
   }
   static json Body(const ApiReply& r) { return json::parse(r.body); }
 
+  /// Signs in; the account is made at 08:00, so that races dated this morning come after it.
   std::int64_t SignIn(const std::string& token, const std::string& name = "Runner") {
+    const auto now = clock_.Now();
+    clock_.Set(At("2024-05-01T08:00:00"));
     const ApiReply r = service_->Login(token, name, "");
+    clock_.Set(now);
     EXPECT_EQ(r.status, 200) << r.body;
     return Body(r).at("id").get<std::int64_t>();
   }
@@ -47,12 +52,22 @@ class Service : public gameserver_test::BackendTest {
     db_->Write([&](SqlConnection& c) { c.Exec("UPDATE accounts SET " + assignments + " WHERE id = ?", params); });
   }
 
+  /// A free period as a purchase or a reward leaves it: granted at `from`, running until `until`.
+  void GiveFreePeriod(std::int64_t id, const std::string& from, const std::string& until) {
+    Set(id, "heart_free_until = ?, free_from = ?, free_until = ?", {until, from, until});
+  }
+
   ApiReply UseHeartAt(std::int64_t id, const std::string& at) { return service_->UseHeart(id, F("use_at=" + at)); }
-  ApiReply Race(std::int64_t id, const std::string& at, int tier, int rating, int ranking, int ad = 0) {
-    EXPECT_EQ(UseHeartAt(id, at).status, 200);
+  ApiReply TierUpdate(std::int64_t id, int tier, int rating, int ranking, int ad = 0) {
     return service_->TierUpdate(id,
                                 F("target_tier=" + std::to_string(tier) + "&target_rating=" + std::to_string(rating) +
                                   "&ranking=" + std::to_string(ranking) + "&watched_ad=" + std::to_string(ad)));
+  }
+  /// A race as the game runs one: started now, its result reported a minute later.
+  ApiReply Race(std::int64_t id, int tier, int rating, int ranking, int ad = 0) {
+    EXPECT_EQ(UseHeartAt(id, YorlaAPI::FormatTimeText(clock_.Now())).status, 200);
+    clock_.Advance(std::chrono::minutes(1));
+    return TierUpdate(id, tier, rating, ranking, ad);
   }
 
   ManualClock clock_{At("2024-05-01T12:00:00")};
@@ -98,9 +113,35 @@ TEST_P(Service, SessionsExpire) {
   const ApiReply r = service_->Login("tok", "Ann", "");
   clock_.Advance(std::chrono::hours(24 * 30) - std::chrono::seconds(1));
   EXPECT_TRUE(service_->Session(r.sessionCookie));
+  EXPECT_EQ(service_->Me(Caller::OfSession(r.sessionCookie)).status, 200);
   clock_.Advance(std::chrono::seconds(1));
   EXPECT_FALSE(service_->Session(r.sessionCookie));
+  EXPECT_EQ(service_->Me(Caller::OfSession(r.sessionCookie)).error, "no_session");
   EXPECT_FALSE(service_->Session("not-a-session"));
+}
+
+TEST_P(Service, AnAccountKeepsItsNewestSessionsAndExpiredOnesArePruned) {
+  const auto sessions = [&] {
+    std::int64_t n = 0;
+    db_->Read([&](SqlConnection& c) { n = c.QueryOne("SELECT COUNT(*) FROM sessions")->Int(0); });
+    return n;
+  };
+  // Sign-ins that never hand back the session they held (a client that lost its cookie, or a script).
+  std::vector<std::string> cookies;
+  for (int i = 0; i < 30; ++i) {
+    cookies.push_back(service_->Login("tok", "Ann", "").sessionCookie);
+    clock_.Advance(std::chrono::seconds(1));
+  }
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(service_->Session(cookies[i]).has_value(), i >= 20) << "sign-in " << i;
+  EXPECT_EQ(sessions(), 10);
+
+  clock_.Advance(std::chrono::hours(24));
+  const std::string later = service_->Login("tok-2", "Bob", "").sessionCookie;
+  EXPECT_EQ(service_->PruneSessions(), 0) << "none has expired yet";
+  clock_.Advance(std::chrono::hours(24 * 29));
+  EXPECT_EQ(service_->PruneSessions(), 10);
+  EXPECT_EQ(sessions(), 1);
+  EXPECT_TRUE(service_->Session(later));
 }
 
 TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
@@ -128,49 +169,136 @@ TEST_P(Service, NewAccountsGetAValidFreeNameFromTheDisplayName) {
 TEST_P(Service, UsingAHeartFollowsTheDeviceRules) {
   const auto id = SignIn("tok");
   // 5 hearts: one is spent and the refill clock starts at the use time.
-  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:59:00").status, 200);
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:58:00").status, 200);
   EXPECT_EQ(State(id)["heart"], 4);
-  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:14:00");
+  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:13:00");
   // Fewer than 5: the clock already runs and is left alone.
-  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:59:30").status, 200);
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:58:30").status, 200);
   EXPECT_EQ(State(id)["heart"], 3);
-  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:14:00");
+  EXPECT_EQ(State(id)["heart_filled_at"], "2024-05-01T12:13:00");
 
   Set(id, "heart = 0");
-  const ApiReply none = UseHeartAt(id, "2024-05-01T11:59:40");
+  const ApiReply none = UseHeartAt(id, "2024-05-01T11:59:00");
   EXPECT_EQ(none.status, 409);
   EXPECT_EQ(none.error, "no_heart");
   EXPECT_EQ(State(id)["heart"], 0);
 
   // A free period covers the race: accepted, nothing spent.
-  Set(id, "heart_free_until = ?", {std::string("2024-05-01T12:30:00")});
-  EXPECT_EQ(UseHeartAt(id, "2024-05-01T11:59:50").status, 200);
+  GiveFreePeriod(id, "2024-05-01T11:00:00", "2024-05-01T12:30:00");
+  EXPECT_EQ(UseHeartAt(id, "2024-05-01T11:59:30").status, 200);
   EXPECT_EQ(State(id)["heart"], 0);
 }
 
-TEST_P(Service, RaceUploadsMustBeInThePastAndInOrderSoAReplayIsRefused) {
-  const auto id = SignIn("tok");
-  const struct {
-    std::string useAt;
-    int status;
-    std::string error;
-  } steps[] = {
-      {"2024-05-01T11:00:00", 200, ""},
-      {"2024-05-01T11:00:00", 409, "use_at_not_after_previous"},  // the same entry uploaded again
-      {"2024-05-01T10:59:59", 409, "use_at_not_after_previous"},
-      {"2024-05-01T12:05:00", 409, "use_at_in_future"},
-      {"2024-05-01T12:00:30", 200, ""},  // a device clock a little ahead is tolerated
-      {"2024-05-01 12:00:40", 400, "bad_form"},
+TEST_P(Service, RaceDatesAreBelievedOnlyWithinWhatTheServerHasSeen) {
+  // Each story is one account, made at 08:00 on the first day: steps at a time of the server's clock ("" keeps
+  // it), an operation, and the refusal expected ("" for success). "hearts" checks the count; "set" writes the
+  // account directly.
+  struct Step {
+    std::string at, op, arg, error;
   };
-  int hearts = 5;
-  for (const auto& s : steps) {
-    const ApiReply r = UseHeartAt(id, s.useAt);
-    EXPECT_EQ(r.status, s.status) << s.useAt << " " << r.body;
-    EXPECT_EQ(r.error, s.error) << s.useAt;
-    if (r.status == 200) --hearts;
-    EXPECT_EQ(State(id)["heart"], hearts) << s.useAt;
+  struct Story {
+    std::string name;
+    std::vector<Step> steps;
+  };
+  const std::string d1 = "2024-05-01T", d2 = "2024-05-02T";
+  const std::vector<Story> stories = {
+      // Cheats.
+      {"a race dated in the year 1",
+       {{d1 + "12:00:00", "use", "0001-01-01T00:00:01", "use_at_too_old"},
+        {d2 + "12:00:00", "use", d1 + "00:00:01", "use_at_too_early"}}},
+      {"races dated before the account existed",
+       {{d1 + "12:00:00", "signin", "", ""},
+        {"", "use", d1 + "11:00:00", "use_at_too_early"},
+        {"", "use", d1 + "11:58:30", ""}}},
+      {"back-dated races, each with a result (climbing the ladder)",
+       {{d1 + "12:00:00", "use", d1 + "09:00:00", ""},
+        {"", "tier", "", ""},
+        {"", "use", d1 + "09:01:00", "use_at_too_early"},
+        {"", "tier", "", "no_race"},
+        {"", "use", d1 + "11:58:30", ""},
+        {"", "tier", "", ""}}},
+      {"hearts refilled by dating races back",
+       {{d1 + "12:00:00", "use", d1 + "09:00:00", ""},
+        {"", "acquire", "", ""},
+        {"", "use", d1 + "09:00:30", "use_at_too_early"},
+        {"", "use", d1 + "09:15:00", ""},
+        {"", "hearts", "4", ""}}},
+      {"back-dated into a free period that has ended",
+       {{d1 + "10:00:00", "set", "pearl = 100", ""},
+        {"", "buy", "3", ""},
+        {d1 + "12:00:00", "use", d1 + "10:10:00", ""},
+        {"", "tier", "", ""},
+        {"", "use", d1 + "10:20:00", "use_at_too_early"},
+        {"", "use", d1 + "10:30:00", "use_at_too_early"},
+        {"", "hearts", "5", ""}}},
+      {"a free period bought now covers no race started before",
+       {{d1 + "12:00:00", "set", "heart = 0, pearl = 100", ""},
+        {"", "buy", "3", ""},
+        {"", "use", d1 + "11:50:00", "no_heart"},
+        {"", "use", d1 + "12:00:30", ""}}},
+      {"a race in the future",
+       {{d1 + "12:00:00", "use", d1 + "12:03:00", "use_at_in_future"}, {"", "use", d1 + "12:01:30", ""}}},
+      {"two races closer than a race lasts, and a replay",
+       {{d1 + "12:00:00", "use", d1 + "11:00:00", ""},
+        {"", "use", d1 + "11:00:10", "race_too_soon"},
+        {"", "use", d1 + "11:00:00", "use_at_not_after_previous"},
+        {"", "use", d1 + "11:00:20", ""},
+        {"", "hearts", "3", ""}}},
+      // Honest play.
+      {"a day of races offline, uploaded the next day",
+       {{d2 + "12:00:00", "use", d1 + "18:00:00", ""},
+        {"", "use", d1 + "18:05:00", ""},
+        {"", "use", d1 + "18:10:00", ""},
+        {"", "acquire", "", ""},
+        {"", "use", d1 + "18:20:00", ""},
+        {"", "tier", "", ""},
+        {"", "hearts", "2", ""}}},
+      {"races offline in a free period, uploaded after it ended and the hearts were filled",
+       {{d1 + "10:00:00", "set", "pearl = 100, heart = 1", ""},
+        {"", "buy", "3", ""},
+        {d1 + "11:05:00", "expire", "", ""},
+        {d1 + "12:00:00", "use", d1 + "10:10:00", ""},
+        {"", "use", d1 + "10:20:00", ""},
+        {"", "use", d1 + "10:40:00", ""},
+        {"", "tier", "", ""},
+        {"", "hearts", "5", ""}}},
+      {"a device clock a minute ahead",
+       {{d1 + "12:00:00", "use", d1 + "12:01:00", ""},
+        {"", "tier", "", ""},
+        {d1 + "12:05:00", "use", d1 + "12:06:00", ""},
+        {"", "tier", "", ""}}},
+  };
+  int n = 0;
+  for (const Story& story : stories) {
+    clock_.Set(At("2024-05-01T12:00:00"));
+    std::int64_t id = SignIn("story" + std::to_string(n++));
+    for (const Step& step : story.steps) {
+      if (!step.at.empty()) clock_.Set(At(step.at));
+      const std::string where = story.name + ": " + step.op + " " + step.arg;
+      ApiReply r;
+      if (step.op == "signin") {
+        r = service_->Login("story" + std::to_string(n++), "Late", "");
+        id = r.account;
+      } else if (step.op == "use") {
+        r = UseHeartAt(id, step.arg);
+      } else if (step.op == "tier") {
+        r = TierUpdate(id, 0, 0, 0);
+      } else if (step.op == "acquire") {
+        r = service_->AcquireHeart(id);
+      } else if (step.op == "expire") {
+        r = service_->HeartFreeExpired(id);
+      } else if (step.op == "buy") {
+        r = service_->PurchaseItem(id, F("id=" + step.arg));
+      } else if (step.op == "set") {
+        Set(id, step.arg);
+        continue;
+      } else {
+        EXPECT_EQ(State(id)["heart"], std::stoi(step.arg)) << where;
+        continue;
+      }
+      EXPECT_EQ(r.status == 200 ? "" : r.error, step.error) << where << " -> " << r.body;
+    }
   }
-  EXPECT_EQ(service_->UseHeart(id, F("")).status, 400);
 }
 
 TEST_P(Service, AHeartArrivesWhenDueAndTheNextIsDueARefillLater) {
@@ -234,7 +362,7 @@ TEST_P(Service, TierUpdatesApplyTheTierRulesToTheStoredStanding) {
     const auto id = SignIn("tok" + std::to_string(n++));
     Set(id, "tier = ?, rating = ?, score = ?",
         {std::int64_t{c.rawTier}, std::int64_t{c.rawRating}, StandingScore({c.rawTier, c.rawRating})});
-    const ApiReply r = Race(id, "2024-05-01T11:00:00", c.tier, c.rating, c.ranking, c.ad);
+    const ApiReply r = Race(id, c.tier, c.rating, c.ranking, c.ad);
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(Body(r), json({{"tier", c.tier}, {"rating", c.rating}})) << c.rawTier << "/" << c.rawRating;
     EXPECT_EQ(r.error, "");
@@ -244,7 +372,7 @@ TEST_P(Service, TierUpdatesApplyTheTierRulesToTheStoredStanding) {
 
 TEST_P(Service, ARaisedTargetIsIgnoredAndTheServersResultStoredAndAnswered) {
   const auto id = SignIn("tok");
-  const ApiReply r = Race(id, "2024-05-01T11:00:00", 45, 3000, 5);  // sixth place, claims the ranked ladder
+  const ApiReply r = Race(id, 45, 3000, 5);  // sixth place, claims the ranked ladder
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(r.error, "target_mismatch");
   EXPECT_EQ(Body(r), json({{"tier", 0}, {"rating", 0}}));
@@ -255,7 +383,7 @@ TEST_P(Service, ATierUpdateNeedsARaceSinceTheLastOneAndAPlaceFromZeroToNine) {
   const auto id = SignIn("tok");
   const auto update = [&](const std::string& form) { return service_->TierUpdate(id, F(form)); };
   EXPECT_EQ(update("target_tier=9&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
-  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:00:00").status, 200);
+  ASSERT_EQ(UseHeartAt(id, "2024-05-01T11:59:00").status, 200);
   for (const char* bad :
        {"target_tier=9&target_rating=0&ranking=10&watched_ad=0",
         "target_tier=9&target_rating=0&ranking=-1&watched_ad=0", "target_tier=9&target_rating=0&ranking=0&watched_ad=2",
@@ -265,8 +393,8 @@ TEST_P(Service, ATierUpdateNeedsARaceSinceTheLastOneAndAPlaceFromZeroToNine) {
   EXPECT_EQ(update("target_tier=18&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
   EXPECT_EQ(Tier(id)["tier"], 9);
   // A race inside a free period costs nothing but still counts as one race.
-  Set(id, "heart_free_until = ?", {std::string("2024-05-01T13:00:00")});
-  EXPECT_EQ(Race(id, "2024-05-01T11:10:00", 11, 0, 0).status, 200);
+  GiveFreePeriod(id, "2024-05-01T11:00:00", "2024-05-01T13:00:00");
+  EXPECT_EQ(Race(id, 11, 0, 0).status, 200);
   EXPECT_EQ(update("target_tier=13&target_rating=0&ranking=0&watched_ad=0").error, "no_race");
 }
 
@@ -276,7 +404,7 @@ TEST_P(Service, TierRewardsAreGivenOnceForATierReached) {
   EXPECT_EQ(claim("stone").error, "tier_not_reached");
   EXPECT_EQ(claim("wood").error, "no_reward");
   EXPECT_EQ(claim("diamond").status, 400);
-  ASSERT_EQ(Race(id, "2024-05-01T11:00:00", 9, 0, 0).status, 200);  // WOOD to STONE
+  ASSERT_EQ(Race(id, 9, 0, 0).status, 200);  // WOOD to STONE, reported at 12:01
   Set(id, "heart = 2");
   ASSERT_EQ(claim("stone").status, 200);
   EXPECT_EQ(State(id)["heart"], 5);
@@ -286,9 +414,9 @@ TEST_P(Service, TierRewardsAreGivenOnceForATierReached) {
 
   Set(id, "tier = 45, rating = 2100, best_tier = 9, score = ?", {StandingScore({45, 2100})});
   ASSERT_EQ(claim("PRO").status, 200);
-  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:15:00");
+  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:16:00");
   ASSERT_EQ(claim("challenger").status, 200);  // added to the free period that still runs
-  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:45:00");
+  EXPECT_EQ(State(id)["heart_free_until"], "2024-05-01T12:46:00");
   EXPECT_EQ(claim("champion").error, "tier_not_reached");
 }
 
@@ -372,6 +500,30 @@ TEST_P(Service, NamesAreCheckedAndUnique) {
   }
 }
 
+TEST_P(Service, ARenameThatLosesARaceForANameAnswersTheRecordAsAnyTakenNameDoes) {
+  const auto ann = SignIn("a", "Ann"), bob = SignIn("b", "Bob");
+  // Bob takes the name in a transaction still open when Ann's rename looks: it finds the name free, and meets
+  // Bob's row when it writes (PostgreSQL), or waits for Bob and finds it taken (SQLite). Either way, one answer.
+  std::atomic<bool> inside{false};
+  std::thread bobTakes([&] {
+    db_->Write([&](SqlConnection& c) {
+      c.Exec("UPDATE accounts SET username = 'Same', name_key = 'same' WHERE id = ?", {bob});
+      inside = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+  });
+  while (!inside) std::this_thread::yield();
+  const ApiReply r = service_->ChangeName(ann, F("name_to_change=Same"));
+  bobTakes.join();
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.error, "name_taken");
+  EXPECT_EQ(Body(r), json({{"error", "name_taken"},
+                           {"message", "the name \"Same\" is taken"},
+                           {"username", "Ann"},
+                           {"changed", false}}));
+  EXPECT_EQ(Body(service_->Me(ann))["username"], "Ann");
+}
+
 TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
   // 130 players on 26 standings, five on each: ties share a rank.
   std::vector<std::int64_t> ids;
@@ -381,12 +533,8 @@ TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
     Set(id, "tier = 45, rating = ?, score = ?", {std::int64_t{rating}, StandingScore({45, rating})});
     ids.push_back(id);
   }
-  // The counts follow every standing change made through the rules; rewrite them as a migration would.
-  db_->Write([](SqlConnection& c) {
-    c.Exec("DELETE FROM standing_counts");
-    c.Exec(
-        "INSERT INTO standing_counts (score, shard, players) SELECT score, 0, COUNT(*) FROM accounts GROUP BY score");
-  });
+  // The counts follow every standing change made through the rules; count the accounts written above again.
+  db_->Write([&](SqlConnection& c) { LeaderboardStore(db_->CountShards()).Recount(c); });
   const auto lowest = ids.front();  // rating 0: 125 players ahead
   json board = Body(service_->TopHundred(lowest));
   ASSERT_EQ(board["top_100"].size(), 100u);
@@ -400,7 +548,7 @@ TEST_P(Service, TheLeaderboardRanksFromTheStoreWithTheOwnRow) {
   EXPECT_FALSE(board["top_100"][0]["user"].contains("user_state")) << "others' resources are not shown";
 
   // A race moves the player and the ranks with it.
-  ASSERT_EQ(Race(lowest, "2024-05-01T11:00:00", 45, 80, 0).status, 200);  // 0 -> 80
+  ASSERT_EQ(Race(lowest, 45, 80, 0).status, 200);  // 0 -> 80
   board = Body(service_->TopHundred(lowest));
   EXPECT_EQ(board["current_user"]["rank"], 86);
   EXPECT_EQ(board["current_user"]["rating"], 80);
@@ -415,10 +563,7 @@ TEST_P(Service, RankCountsStayExactThroughManyRaces) {
       const json t = Tier(ids[k]);
       const TierData next = TierData(t["tier"].get<int>(), t["rating"].get<int>())
                                 .GetUpdatedTier(static_cast<int>((k + round) % 10), k % 3 == 0);
-      char at[32];
-      std::snprintf(at, sizeof at, "2024-05-01T11:%02d:00", round);
-      ASSERT_EQ(Race(ids[k], at, next.rawTier, next.rawRating, static_cast<int>((k + round) % 10), k % 3 == 0).error,
-                "");
+      ASSERT_EQ(Race(ids[k], next.rawTier, next.rawRating, static_cast<int>((k + round) % 10), k % 3 == 0).error, "");
     }
   }
   for (const auto id : ids) {
@@ -430,6 +575,67 @@ TEST_P(Service, RankCountsStayExactThroughManyRaces) {
     });
     EXPECT_EQ(me["rank"], better + 1);
   }
+  // Only standings someone holds have a row, and the bands hold the same players.
+  db_->Read([&](SqlConnection& c) {
+    const std::int64_t shards = db_->CountShards();
+    EXPECT_EQ(
+        c.QueryOne("SELECT COUNT(*) FROM standing_counts")->Int(0),
+        c.QueryOne("SELECT COUNT(*) FROM (SELECT DISTINCT score, id % ? FROM accounts) AS held", {shards})->Int(0));
+    EXPECT_EQ(c.QueryOne("SELECT COUNT(*) FROM standing_counts WHERE players <= 0")->Int(0), 0);
+    EXPECT_EQ(c.QueryOne("SELECT SUM(players) FROM standing_bands")->Int(0), 12);
+  });
+}
+
+TEST_P(Service, TheTopHundredIsKeptUntilItChangesOnAnyServerOfTheStore) {
+  // A second server on the same store: its own service, its own cache.
+  auto otherDb = store_->Open();
+  GameService other(*otherDb, clock_, Catalogue::Default(), ServiceOptions{});
+  std::vector<std::int64_t> ids;  // ratings 0, 10, ... 2490: the list is the last hundred
+  for (int i = 0; i < 250; ++i) {
+    ids.push_back(SignIn("p" + std::to_string(i), "P" + std::to_string(i)));
+    Set(ids.back(), "tier = 45, rating = ?, score = ?", {std::int64_t{i * 10}, StandingScore({45, i * 10})});
+  }
+  db_->Write([&](SqlConnection& c) { LeaderboardStore(db_->CountShards()).Recount(c); });
+  const LeaderboardStore board(db_->CountShards());
+  const auto version = [&] {
+    std::int64_t v = 0;
+    db_->Read([&](SqlConnection& c) { v = board.Version(c); });
+    return v;
+  };
+  const auto list = [](GameService& s, std::int64_t id) { return Body(s.TopHundred(id))["top_100"]; };
+  const auto raceOn = [&](GameService& s, std::int64_t id, int ranking) {
+    ASSERT_EQ(s.UseHeart(id, F("use_at=" + YorlaAPI::FormatTimeText(clock_.Now()))).status, 200);
+    clock_.Advance(std::chrono::minutes(1));
+    ASSERT_EQ(s.TierUpdate(id, F("target_tier=45&target_rating=0&ranking=" + std::to_string(ranking) + "&watched_ad=0"))
+                  .status,
+              200);
+  };
+  const json first = list(*service_, ids[0]);
+  ASSERT_EQ(first.size(), 100u);
+  EXPECT_EQ(first[0]["user"]["username"], "P249");
+
+  // A race far below the list, on the other server: the list and its version stay as they were.
+  const auto before = version();
+  raceOn(other, ids[0], 0);
+  EXPECT_EQ(version(), before);
+  EXPECT_EQ(list(*service_, ids[0]), first);
+  EXPECT_EQ(Body(service_->TopHundred(ids[0]))["current_user"]["rating"], 80) << "the own row is always read";
+
+  // A race in the list, on the other server: this one answers the new list at once.
+  raceOn(other, ids[160], 0);  // 1600 -> 1665, GRAND_MASTER's first place
+  json now = list(*service_, ids[0]);
+  EXPECT_NE(version(), before);
+  EXPECT_EQ(now, list(other, ids[0]));
+  const auto row = std::find_if(now.begin(), now.end(), [](const json& r) { return r["user"]["username"] == "P160"; });
+  ASSERT_NE(row, now.end());
+  EXPECT_EQ((*row)["rating"], 1665);
+  // So does a new name on the list, and a player leaving the bottom of the list for a place below it.
+  ASSERT_EQ(other.ChangeName(ids[249], F("name_to_change=Champ")).status, 200);
+  EXPECT_EQ(list(*service_, ids[0])[0]["user"]["username"], "Champ");
+  raceOn(other, ids[150], 9);  // 1500 -> 1430, below the hundredth
+  now = list(*service_, ids[0]);
+  EXPECT_EQ(now.back()["user"]["username"], "P149");
+  EXPECT_EQ(now, list(other, ids[0]));
 }
 
 TEST_P(Service, ConcurrentPurchasesOfOneAccountNeverOverspend) {

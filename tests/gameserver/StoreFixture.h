@@ -39,24 +39,29 @@ struct FreshStore {
       return;
     }
     static std::atomic<int> counter{0};
-    const std::string schema = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
-                               std::to_string(std::random_device{}() % 1000000);
+    const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+                             std::to_string(std::random_device{}() % 1000000);
     try {
       gameserver::PostgresDatabase admin(base, 1);
-      admin.Write([&](gameserver::SqlConnection& c) { c.Exec("CREATE SCHEMA " + schema); });
+      admin.Write([&](gameserver::SqlConnection& c) { c.Exec("CREATE SCHEMA " + name); });
     } catch (const std::exception& e) {
       failure = e.what();
       return;
     }
-    url = base + "&options=-csearch_path%3D" + schema;
+    url = base + "&options=-csearch_path%3D" + name + "&application_name=" + name;
+    schema = name;
   }
 
+  /// The test's own opening, beside any server it runs on the same store (so it does not take a SQLite file's
+  /// lock).
   std::unique_ptr<gameserver::Database> Open(std::size_t connections = 4) const {
-    return gameserver::OpenDatabase(url, connections, false);
+    return gameserver::OpenDatabase(url, connections, false, false);
   }
 
   test_support::TempDir dir{"yorla-gameserver"};
   std::string url;
+  /// PostgreSQL: the schema, which is also the application name of every connection to it.
+  std::string schema;
   std::string skip;
   std::string failure;
 };
