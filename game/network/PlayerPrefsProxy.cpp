@@ -5,8 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Observable.h"
-#include "game/network/AccountAnswer.h"
 #include "game/network/OutsideText.h"
+#include "game/network/ServerAnswer.h"
 
 namespace YorlaAPI {
 namespace {
@@ -213,6 +213,17 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
           if (callback) callback(false, nullptr);
           return;
         }
+        // The account changes only by signing in: an answer about another one is no answer about ours.
+        const std::optional<std::int64_t> ours = signedIn_ ? signedIn_
+                                                 : device  ? std::optional(device->id)
+                                                           : std::nullopt;
+        if (ours && user->id != *ours) {
+          engine::Log::Warning("FetchUserData :: the answer is account " + std::to_string(user->id) +
+                               ", not the signed-in account " + std::to_string(*ours) +
+                               "; the model is left as it was");
+          if (callback) callback(false, nullptr);
+          return;
+        }
         if (model)
           model->SetUser(user);
         else
@@ -220,6 +231,15 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
         if (callback) callback(true, user);
       },
       0);
+}
+
+void PlayerPrefsProxy::NoteSignIn(const User& account) {
+  signedIn_ = account.id;
+  const std::shared_ptr<User> stored = GetUser();
+  if (stored && stored->id == account.id) return;
+  engine::Log::Info("PlayerPrefsProxy :: signed in as account " + std::to_string(account.id) +
+                    (stored ? ", not " + std::to_string(stored->id) + "; the device copy follows it" : std::string()));
+  SetUser(account);
 }
 
 void PlayerPrefsProxy::SetupIDToken(const std::string& token) {
@@ -275,6 +295,13 @@ void PlayerPrefsProxy::SendLogRequest() {
 void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r) {
   const std::string what = MethodName(entry.requestType) + " " + entry.url;
   std::string why;
+  if (IsSuccess(r) && !ReadsAsAnswerTo(entry.url, r.body)) {
+    // Something answered (a captive portal's page, a broken proxy), but not the server: nothing is delivered.
+    engine::Log::Info("Request log: the answer to " + what + " (status " + std::to_string(r.status) +
+                      ") is not its record; it and the entries after it wait for the next upload");
+    StopUpload();
+    return;
+  }
   if (IsSuccess(r) || IsRefusal(r)) {
     const bool refused = !IsSuccess(r);
     if (!(refused ? log_.Refused(entry, r.status, r.body, &why) : log_.Answered(entry, &why))) {

@@ -14,6 +14,7 @@
 #include "engine/rx/Subject.h"
 #include "game/network/ProxyRequest.h"
 #include "game/network/RequestLog.h"
+#include "game/network/ServerAnswer.h"
 #include "game/network/WebPolling.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/ApiConstants.h"
@@ -80,9 +81,12 @@ class PlayerPrefsProxy {
   void SendPostRequestToHost(const std::string& url, const Form& form, BodyCallback callback);
 
   /// Fetches the account from the server ("v1/me", never answered locally, never logged) into the model; the
-  /// callback may be empty. An answer that is no account (no integer "id") counts as a failure and leaves the
-  /// model and the device copy as they were.
+  /// callback may be empty. An answer that is no account (no integer "id"), or another account than the one signed
+  /// in (by NoteSignIn, else the device's), counts as a failure and leaves the model and the device copy as they were.
   void FetchUserData(Callback<User> callback);
+  /// A sign-in answered `account`: from now on it is the account answers must be about. When the device copy holds
+  /// another one, the copy follows the sign-in.
+  void NoteSignIn(const User& account);
 
   /// Keeps the id token under "idtoken" in the protected credential store (never in the preference store or a log).
   void SetupIDToken(const std::string& token);
@@ -145,24 +149,28 @@ class PlayerPrefsProxy {
   engine::rx::CompositeDisposable subscriptions_;
   RequestLog log_;
   std::shared_ptr<Upload> upload_;
+  std::optional<std::int64_t> signedIn_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   WebPollingLease polling_;
 };
 
 namespace detail {
 
+/// What an answer gives the caller: a 2xx gives the operation's record, or is no success when it is none (a captive
+/// portal's page, an empty purchase); any other status is a failure that still carries what its body reads as. The
+/// record is null when the body reads as none.
 template <class T>
-struct IsUnit : std::is_same<T, Unit> {};
-
-/// A server answer read into T: null when the text is not JSON of T's shape. Unit takes any JSON object.
-template <class T>
-std::shared_ptr<T> ParseAnswer(const std::string& body) {
-  if constexpr (IsUnit<T>::value) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
-    return j.is_object() ? std::make_shared<Unit>() : nullptr;
-  } else {
-    return ParseRecord<T>(body);
+std::pair<bool, std::shared_ptr<T>> Outcome(bool success, const std::optional<std::string>& body) {
+  if (!body) return {false, nullptr};
+  if (success) {
+    auto record = ReadAnswer<T>(*body);
+    if (!record) engine::Log::Warning("The server's answer is not the operation's record; taken as a failure");
+    return {record != nullptr, record};
   }
+  if constexpr (std::is_same_v<T, Unit>)
+    return {false, nlohmann::json::parse(*body, nullptr, false).is_object() ? std::make_shared<Unit>() : nullptr};
+  else
+    return {false, ParseRecord<T>(*body)};
 }
 
 }  // namespace detail
@@ -192,9 +200,8 @@ void PlayerPrefsProxy::MediateGetRequest(const std::string& url, Callback<T> cal
   SendGetRequestToHost(
       FullUrl(url),
       [callback](bool success, std::optional<std::string> body) {
-        std::shared_ptr<T> result = body ? detail::ParseAnswer<T>(*body) : nullptr;
-        if (!result) result = Nothing<T>();
-        if (callback) callback(success, result);
+        auto [ok, result] = detail::Outcome<T>(success, body);
+        if (callback) callback(ok, result ? result : Nothing<T>());
       },
       retryCount);
 }
@@ -216,12 +223,9 @@ void PlayerPrefsProxy::MediatePostRequest(const std::string& url, const Form& fo
   }
   SendPostRequestToHost(FullUrl(url), form, [callback](bool success, std::optional<std::string> body) {
     LogPostResponse(body);
-    std::shared_ptr<T> result = body ? detail::ParseAnswer<T>(*body) : nullptr;
-    if (!result) {
-      engine::Log::Info("Response cannot be parsed!! Result will be default");
-      result = Nothing<T>();
-    }
-    if (callback) callback(success, result);
+    auto [ok, result] = detail::Outcome<T>(success, body);
+    if (!result) engine::Log::Info("Response cannot be parsed!! Result will be default");
+    if (callback) callback(ok, result ? result : Nothing<T>());
   });
 }
 

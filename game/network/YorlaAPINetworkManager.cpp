@@ -79,10 +79,13 @@ void YorlaAPINetworkManager::LoginByIdToken(const std::string& defaultName, cons
                                             Callback<User> callback) {
   if (!Routable("LoginByIdToken", callback)) return;
   proxy_->SetupIDToken(token);
-  SendGetRequest("LoginByIdToken",
-                 CombineURL(afauth, "register-by-id-token/?id_token=" + engine::PercentEncode(token) +
-                                        "&default_name=" + engine::PercentEncode(defaultName)),
-                 std::move(callback));
+  SendGetRequest<User>("LoginByIdToken",
+                       CombineURL(afauth, "register-by-id-token/?id_token=" + engine::PercentEncode(token) +
+                                              "&default_name=" + engine::PercentEncode(defaultName)),
+                       [this, callback](bool success, std::shared_ptr<User> user) {
+                         if (success && user && proxy_) proxy_->NoteSignIn(*user);
+                         if (callback) callback(success, user);
+                       });
 }
 
 void YorlaAPINetworkManager::LoginTestUser(std::function<void(std::shared_ptr<User>)> callback) {

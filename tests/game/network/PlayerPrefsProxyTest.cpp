@@ -288,8 +288,17 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
     return [this, code, body] { server_.Answer("GET", "/v1/acquire-heart", {code, body}); };
   };
   const std::vector<Case> cases = {
-      {"200", status(200, "{}"), all, {}, 3, 0},
-      {"204 without a body", status(204, ""), all, {}, 3, 0},
+      {"200", status(200, server_test::kStateAnswer), all, {}, 3, 0},
+      // Something answered, but not with the operation's record: nothing is delivered.
+      {"200 with a captive portal's page",
+       status(200, "<html>Sign in to the cafe's Wi-Fi</html>"),
+       stopped,
+       {acquire, use},
+       1,
+       0},
+      {"200 with an empty object", status(200, "{}"), stopped, {acquire, use}, 1, 0},
+      {"200 with a negative count", status(200, R"({"heart":-5,"pearl":10})"), stopped, {acquire, use}, 1, 0},
+      {"204 without a body", status(204, ""), stopped, {acquire, use}, 1, 0},
       {"403 refusal", status(403, R"({"detail":"no heart due"})"), all, {}, 2, 1, 403, R"({"detail":"no heart due"})"},
       {"404 refusal", status(404, "<html>gone</html>"), all, {}, 2, 1, 404, "<html>gone</html>"},
       {"500", status(500, "{}"), stopped, {acquire, use}, 1, 0},
@@ -342,7 +351,7 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
     if (!c.left.empty()) {
       // The next upload starts where this one stopped, and sends nothing twice.
       engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir_.path() / "cookies.txt"));
-      server_.Answer("GET", "/v1/acquire-heart", {200, "{}"});
+      server_.Answer("GET", "/v1/acquire-heart", {200, server_test::kStateAnswer});
       const size_t again = server_.Count();
       const FlushOutcome next = Flush();
       const auto more = server_.Lines();
@@ -711,10 +720,17 @@ TEST_F(Proxy, AnAccountAnswerIsTakenOnlyWhereItCanBe) {
          EXPECT_EQ(u.username, "mina");
          EXPECT_EQ(u.user_state->heart, 3);
        }},
-      {"missing keys are the defaults, a null time is none",
-       R"({"id": 12, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+      {"another account", R"({"id": 12, "username": "someone", "user_state": {"heart": 5}})", false, nullptr},
+      {"negative counts", R"({"id": 11, "user_state": {"heart": -5, "pearl": -100, "shield": 1}})", true,
        [](const User& u) {
-         EXPECT_EQ(u.id, 12);
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_state->shield, 1);
+       }},
+      {"missing keys are the defaults, a null time is none",
+       R"({"id": 11, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.id, 11);
          EXPECT_EQ(u.username, "");
          EXPECT_EQ(u.user_state->heart, 2);
          EXPECT_EQ(u.user_state->pearl, 0);

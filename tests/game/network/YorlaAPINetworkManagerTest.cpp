@@ -181,6 +181,82 @@ TEST_F(HttpManager, SuccessIsA2xxStatusAndTheBodyIsReadWhateverTheStatus) {
   }
 }
 
+// A 2xx says only that something answered: an answer that is not the operation's record (a captive portal's page, an
+// empty purchase, counts below zero) is a failure, and the model is not touched.
+TEST_F(HttpManager, A2xxThatIsNotTheOperationsRecordIsAFailure) {
+  auto* m = StartManager();
+  struct Case {
+    const char* name;
+    std::string body;
+    bool stateTakes;  // as the answer of a purchase, a refill, a free period's end
+    bool boardTakes;
+    bool signInTakes;
+  };
+  const std::vector<Case> cases = {
+      {"a captive portal's page", "<html><form>Accept the terms</form></html>", false, false, false},
+      {"an empty object", "{}", false, true, false},
+      {"a negative heart", R"({"heart":-5,"pearl":10})", false, true, false},
+      {"a negative pearl", R"({"heart":5,"pearl":-100})", false, true, false},
+      {"a count of the wrong kind", R"({"heart":"5","pearl":10})", false, true, false},
+      {"a state", R"({"heart":5,"pearl":3,"heart_free_until":null})", true, true, false},
+      {"an account", R"({"id":11,"username":"mina"})", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* path : {"/v1/purchase-item", "/v1/refill-hearts-by-ad"})
+      server_.Answer("POST", path, {200, c.body});
+    server_.Answer("GET", "/v1/heart-free-expired", {200, c.body});
+    server_.Answer("GET", "/v1/top-100", {200, c.body});
+    server_.Answer("GET", "/afauth/register-by-id-token/", {200, c.body});
+    Got<UserState> purchase, refill, freeOver;
+    Got<Leaderboard> board;
+    Got<User> signIn;
+    m->PurchaseItem(3, purchase.Take());
+    m->RefillHeartByAd(refill.Take());
+    m->HeartFreeExpired(freeOver.Take());
+    m->GetLeaderboard(board.Take());
+    m->LoginByIdToken("mina", "Zq9TokenOfTheAnswerTest000", signIn.Take());
+    ASSERT_TRUE(Pump([&] { return purchase.calls && refill.calls && freeOver.calls && board.calls && signIn.calls; }));
+    for (const auto* got : {&purchase, &refill, &freeOver}) {
+      EXPECT_EQ(got->success, c.stateTakes);
+      EXPECT_EQ(got->result != nullptr, c.stateTakes);
+    }
+    EXPECT_EQ(board.success, c.boardTakes);
+    EXPECT_EQ(signIn.success, c.signInTakes);
+    EXPECT_EQ(model_->user->Value(), nullptr) << "no answer reaches the model by itself";
+  }
+}
+
+// The account changes only by signing in: an account answer about another one is refused, until a sign-in to it.
+TEST_F(HttpManager, OnlyASignInChangesTheAccount) {
+  auto* m = StartManager();
+  server_.Script("GET", "/v1/me",
+                 {{200, R"({"id":11,"username":"mina","user_state":{"heart":4}})"},
+                  {200, R"({"id":12,"username":"other","user_state":{"heart":5}})"}});
+  Got<User> first, other, afterSignIn;
+  m->GetUserInfo(first.Take());
+  ASSERT_TRUE(Pump([&] { return first.calls == 1; }));
+  ASSERT_TRUE(first.success);
+  m->GetUserInfo(other.Take());
+  ASSERT_TRUE(Pump([&] { return other.calls == 1; }));
+  EXPECT_FALSE(other.success);
+  EXPECT_EQ(model_->user->Value()->id, 11);
+  EXPECT_EQ(PlayerPrefsProxy::GetUser()->id, 11);
+  EXPECT_TRUE(log_.Contains(
+      "FetchUserData :: the answer is account 12, not the signed-in account 11; the model is left as it was"));
+
+  server_.Answer("GET", "/afauth/register-by-id-token/", {200, R"({"id":12,"username":"other"})"});
+  Got<User> signIn;
+  m->LoginByIdToken("other", "Zq9TokenOfTheOtherAccount00", signIn.Take());
+  ASSERT_TRUE(Pump([&] { return signIn.calls == 1; }));
+  ASSERT_TRUE(signIn.success);
+  EXPECT_EQ(PlayerPrefsProxy::GetUser()->id, 12) << "the device copy follows the sign-in";
+  m->GetUserInfo(afterSignIn.Take());
+  ASSERT_TRUE(Pump([&] { return afterSignIn.calls == 1; }));
+  EXPECT_TRUE(afterSignIn.success);
+  EXPECT_EQ(model_->user->Value()->id, 12);
+}
+
 TEST_F(HttpManager, ShopCatalogueIsReadFromAJsonArray) {
   auto* m = StartManager();
   server_.Answer("GET", "/v1/shop-items",

@@ -13,7 +13,7 @@
 
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
-#include "game/network/AccountAnswer.h"
+#include "game/network/ServerAnswer.h"
 #include "game/network/OutsideText.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"

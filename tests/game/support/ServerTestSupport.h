@@ -97,8 +97,13 @@ inline engine::FormFields DecodeForm(const std::string& body) {
   return fields;
 }
 
-/// Answers every path: 200 with "{}" unless a reply was scripted for "METHOD /path". Records each request when it
-/// arrives; a held path waits until Release (or the server stops).
+/// A state as the server answers the heart requests, and a standing as it answers the tier update.
+inline constexpr const char* kStateAnswer = R"({"heart":5,"pearl":10,"shield":0,"booster":0})";
+inline constexpr const char* kTierAnswer = R"({"tier":9,"rating":0})";
+
+/// Answers every path with 200 and the record the game takes from it (kStateAnswer for the heart requests,
+/// kTierAnswer for the tier update, "{}" for the others) unless a reply was scripted for "METHOD /path". Records
+/// each request when it arrives; a held path waits until Release (or the server stops).
 class FakeGameServer {
  public:
   struct Request {
@@ -127,6 +132,8 @@ class FakeGameServer {
                 req.get_header_value("Cookie")};
       if (req.method == "POST") r.form = DecodeForm(req.body);
       Reply reply;
+      if (req.path == "/v1/use-heart" || req.path == "/v1/acquire-heart") reply.body = kStateAnswer;
+      if (req.path == "/v1/tier-update") reply.body = kTierAnswer;
       {
         std::unique_lock lock(mutex_);
         requests_.push_back(r);
