@@ -69,6 +69,8 @@ void AddUserState(engine::PreferenceBatch& batch, const UserState& us) { batch.S
 struct PlayerPrefsProxy::Upload {
   FlushOutcome outcome;
   std::vector<std::function<void(const FlushOutcome&)>> waiters;
+  // An upload signs in again once at most: a server that forgets the new session too has another trouble.
+  bool signedInAgain = false;
 };
 
 // Keeps one locally answered request: its state change and its log entry in one transaction.
@@ -302,6 +304,23 @@ void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebRespo
     StopUpload();
     return;
   }
+  if (r.status == 401 && !r.networkError) {
+    // Not the server's verdict on the entry: it no longer knows the session (a lost or emptied cookie jar).
+    if (upload_->signedInAgain) {
+      engine::Log::Info("Request log: the server still asks for a sign-in for " + what +
+                        "; it and the entries after it wait for the next upload");
+      StopUpload();
+      return;
+    }
+    upload_->signedInAgain = true;
+    SignInAgain(WhileAlive([this](bool signedIn) {
+      if (signedIn)
+        SendLogRequest();
+      else
+        StopUpload();
+    }));
+    return;
+  }
   if (IsSuccess(r) || IsRefusal(r)) {
     const bool refused = !IsSuccess(r);
     if (!(refused ? log_.Refused(entry, r.status, r.body, &why) : log_.Answered(entry, &why))) {
@@ -324,6 +343,38 @@ void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebRespo
                     (r.networkError ? std::string() : " (status " + std::to_string(r.status) + ")") +
                     "; it and the entries after it wait for the next upload");
   StopUpload();
+}
+
+void PlayerPrefsProxy::SignInAgain(std::function<void(bool signedIn)> done) {
+  const std::optional<std::string> token = engine::Platform::Credentials().Get(kIdTokenKey);
+  if (!token || token->empty()) {
+    engine::Log::Info("Request log: the server asks for a sign-in and no identity is stored; the entries wait");
+    done(false);
+    return;
+  }
+  const std::shared_ptr<User> device = GetUser();
+  const std::optional<std::int64_t> ours = signedIn_ ? signedIn_ : device ? std::optional(device->id) : std::nullopt;
+  engine::Log::Info("Request log: the server asks for a sign-in; signing in again with the stored identity");
+  GetFromHost(FullUrl(ApiConstants::SignInPath(*token, device ? device->username : "")), 0,
+              [this, ours, done = std::move(done)](const engine::WebResponse& r) {
+                std::shared_ptr<User> account = IsSuccess(r) ? ReadAnswer<User>(r.body) : nullptr;
+                if (!account) {
+                  engine::Log::Info("Request log: signing in again failed" +
+                                    (r.networkError ? std::string() : " (status " + std::to_string(r.status) + ")") +
+                                    "; the entries wait for the next upload");
+                  done(false);
+                  return;
+                }
+                // The entries are this account's: another one must not receive them.
+                if (ours && account->id != *ours) {
+                  engine::Log::Warning("Request log: signing in again answered account " + std::to_string(account->id) +
+                                       ", not " + std::to_string(*ours) + "; the entries wait for the next upload");
+                  done(false);
+                  return;
+                }
+                NoteSignIn(*account);
+                done(true);
+              });
 }
 
 void PlayerPrefsProxy::StopUpload() {

@@ -93,11 +93,14 @@ class PlayerPrefsProxy {
   /// Appends one entry to the stored request log; false (with one log line) when the store could not keep it.
   bool WriteLog(const ProxyLog& log);
   /// Uploads the stored log after a ping, strictly one entry after another, each leaving the store only once the
-  /// server has answered it: a 2xx answer removes it, a 4xx refusal moves it under "log_refused" with the answer
-  /// (408 and 429 say "later" and count as no answer), and no answer (a network failure, a time-out, a 5xx) stops
-  /// the upload with that entry and all after it kept, in order, for the next one. Entries logged meanwhile go after
-  /// them and are sent by the same upload. When the log is empty at the end, the account is fetched. One upload at
-  /// a time: a flush asked for while one runs joins it, and `done` hears how that one went.
+  /// server has answered it: a 2xx answer that reads as the operation's record removes it, a 4xx refusal moves it
+  /// under "log_refused" with the answer, and no answer (a network failure, a time-out, a 5xx, a 2xx that is no
+  /// record, 408 and 429, which say "later") stops the upload with that entry and all after it kept, in order, for
+  /// the next one. A 401 says the server lost the session, not that it refuses the entry: the upload signs in again
+  /// with the stored identity (once) and sends the entry again, or, when that fails or answers another account,
+  /// stops as without an answer. Entries logged meanwhile go after them and are sent by the same upload. When the
+  /// log is empty at the end, the account is fetched. One upload at a time: a flush asked for while one runs joins
+  /// it, and `done` hears how that one went.
   void FlushLog(std::function<void(const FlushOutcome&)> done = nullptr);
   /// True while an upload runs.
   bool Uploading() const { return upload_ != nullptr; }
@@ -130,6 +133,8 @@ class PlayerPrefsProxy {
   void OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r);
   /// Ends the upload with entries left: the answered head is folded out of the stored log.
   void StopUpload();
+  /// Signs in with the stored id token; true when the server answered the device's own account.
+  void SignInAgain(std::function<void(bool signedIn)> done);
   void FinishUpload();
   /// The transports with the whole answer (status included).
   void GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer);

@@ -79,9 +79,7 @@ void YorlaAPINetworkManager::LoginByIdToken(const std::string& defaultName, cons
                                             Callback<User> callback) {
   if (!Routable("LoginByIdToken", callback)) return;
   proxy_->SetupIDToken(token);
-  SendGetRequest<User>("LoginByIdToken",
-                       CombineURL(afauth, "register-by-id-token/?id_token=" + engine::PercentEncode(token) +
-                                              "&default_name=" + engine::PercentEncode(defaultName)),
+  SendGetRequest<User>("LoginByIdToken", ApiConstants::SignInPath(token, defaultName),
                        [this, callback](bool success, std::shared_ptr<User> user) {
                          if (success && user && proxy_) proxy_->NoteSignIn(*user);
                          if (callback) callback(success, user);

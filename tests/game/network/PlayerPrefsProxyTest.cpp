@@ -365,6 +365,77 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
   }
 }
 
+// A 401 is the server's "who are you?", not its verdict on the entry (an emptied cookie jar gets one for every entry):
+// the upload signs in again with the stored identity and sends the entry again; when that cannot be done, the entries
+// wait. None is ever moved aside for it.
+TEST_F(Proxy, A401SignsInAgainWithTheStoredIdentityAndNeverRefusesTheEntry) {
+  const ProxyLog items{RequestType::POST, "v1/use-item", Items(true, false).dump()};
+  const ProxyLog acquire{RequestType::GET, "v1/acquire-heart", ""};
+  const std::string token = "Zq9StoredIdentityOfMina0000";
+  const std::string signIn = "GET /afauth/register-by-id-token/";
+  const server_test::FakeGameServer::Reply noSession{401, R"({"error":"no_session"})"};
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::vector<server_test::FakeGameServer::Reply> items;
+    server_test::FakeGameServer::Reply signInAnswer;
+    std::vector<std::string> lines;
+    std::vector<ProxyLog> left;
+  };
+  const server_test::FakeGameServer::Reply mina{200, R"({"id":11,"username":"mina"})"};
+  const std::vector<Case> cases = {
+      {"signed in again",
+       token,
+       {noSession, {200, "{}"}},
+       mina,
+       {"GET /ping", "POST /v1/use-item", signIn, "POST /v1/use-item", "GET /v1/acquire-heart", "GET /v1/me"},
+       {}},
+      {"the sign-in fails",
+       token,
+       {noSession},
+       {500, "{}"},
+       {"GET /ping", "POST /v1/use-item", signIn},
+       {items, acquire}},
+      {"no identity stored", std::nullopt, {noSession}, mina, {"GET /ping", "POST /v1/use-item"}, {items, acquire}},
+      {"the sign-in answers another account",
+       token,
+       {noSession},
+       {200, R"({"id":99,"username":"eve"})"},
+       {"GET /ping", "POST /v1/use-item", signIn},
+       {items, acquire}},
+      {"still 401 after the sign-in",
+       token,
+       {noSession},
+       mina,
+       {"GET /ping", "POST /v1/use-item", signIn, "POST /v1/use-item"},
+       {items, acquire}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs().DeleteAll();
+    engine::Platform::SetCredentials(std::make_unique<engine::MemoryCredentialStore>());
+    if (c.stored) engine::Platform::Credentials().Set("idtoken", *c.stored);
+    proxy_.emplace(model_);
+    model_->SetUser(Account(3));
+    server_.Script("POST", "/v1/use-item", c.items);
+    server_.Answer("GET", "/afauth/register-by-id-token/", c.signInAnswer);
+    for (const auto& e : {items, acquire}) ASSERT_TRUE(proxy_->WriteLog(e));
+    const size_t before = server_.Count();
+    const FlushOutcome o = Flush();
+    const auto lines = server_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), c.lines);
+    EXPECT_EQ(StoredLog(), c.left);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_FALSE(Prefs().HasKey("log_refused"));
+    for (const auto& r : server_.Requests()) {
+      if (r.path == "/afauth/register-by-id-token/") {
+        EXPECT_EQ(r.target, "/afauth/register-by-id-token/?id_token=" + token + "&default_name=mina");
+      }
+    }
+    for (const auto& line : log_.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+  }
+}
+
 TEST_F(Proxy, UploadSendsOneEntryAtATimeAndEntriesLoggedMeanwhileGoAfterThem) {
   model_->SetUser(Account(3, "2024-05-01T11:00:00"));
   proxy_->WriteLog({RequestType::POST, "v1/use-heart", UseAt("2024-05-01T11:58:00").dump()});
