@@ -9,6 +9,7 @@
 #include "app/DesktopSession.h"
 #include "app/DirectRace.h"
 #include "app/WebOptions.h"
+#include "embedded/EmbeddedService.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -51,7 +52,11 @@ bool InstallPlatform(const GameLaunch& l) {
     return false;
   }
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
-  engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
+  // With no server named the game plays on the embedded one, yorla-server's own rules over a store in this folder.
+  if (l.apiHost.empty() && !l.pseudo)
+    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir));
+  else
+    engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
   engine::Platform::SetUrls(std::make_unique<engine::XdgUrlOpener>());
   engine::Platform::SetVibration(std::make_unique<engine::LogVibrator>());
@@ -69,12 +74,25 @@ void StartGameMachine(engine::Engine& eng) {
   machine->Initialize();
 }
 
-/// The local account of a scene opened on its own has done the tutorial, so its home screen's PLAY races again.
+/// The local account of a scene opened on its own has done the tutorial, so its home screen's PLAY races again. Only
+/// the model says so: the server's account is left as it is.
 void SkipTutorial() {
   auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
   if (!model) return;
   if (auto user = model->user->Value(); user && user->user_state) user->user_state->done_tutorial = true;
   model->doneTutorial->SetValue(true);
+}
+
+/// A scene opened on its own on a server: the account the server gave, at the first standing of `tier` when one was
+/// asked for (shown and raced on, the server's own standing untouched); a local account when there is none (no
+/// session on a remote server) or for LEGEND, which no account's standing reaches.
+void StandOnModel(std::optional<Tier> tier) {
+  auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
+  if (!model) return;
+  if (!model->user->Value() || tier == Tier::LEGEND)
+    StandAtTier(tier.value_or(Tier::WOOD));
+  else if (tier)
+    model->SetUserTier(std::make_shared<YorlaAPI::UserTier>(FirstStandingOf(*tier)));
 }
 
 /// A scripted race that writes screenshots of every phase into `dir`.
@@ -138,7 +156,7 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
   try {
     eng.scenes().LoadScene("Core");
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
-      config->usePseudoNetwork = l.apiHost.empty();
+      config->usePseudoNetwork = l.pseudo;
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
     if (scene.empty() || scene == "Startup") {
       // The game as a player meets it: the start-up signs in (on the pseudo server or --api-host) and hands over to
@@ -149,19 +167,37 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       // account, a new account's standing or the chosen tier's, or against a game server on the account signed in
       // before with the console. No start-up switches the core managers on, so the launch does.
       if (CoreSystem* core = CoreSystem::GetInstance()) core->ActivateManagers();
-      if (!l.apiHost.empty())
-        if (engine::Scene* core = eng.scenes().GetScene("Core"))
-          core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
-      StandAtTier(TryParseTier(l.tier).value_or(Tier::WOOD));
-      SkipTutorial();
-      if (scene == "InGame" || scene == "Loading") {
-        // Through the game machine: its home screen gives way at once to the set-up behind the loading screen, which
-        // opens the race scene with a full field of connected opponents.
-        StartGameMachine(eng);
-        if (engine::Scene* core = eng.scenes().GetScene("Core"))
-          core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
-      } else {
-        eng.scenes().LoadScene(scene);
+      const std::optional<Tier> tier = TryParseTier(l.tier);
+      auto open = [&eng, scene] {
+        if (scene == "InGame" || scene == "Loading") {
+          // Through the game machine: its home screen gives way at once to the set-up behind the loading screen,
+          // which opens the race scene with a full field of connected opponents.
+          StartGameMachine(eng);
+          if (engine::Scene* core = eng.scenes().GetScene("Core"))
+            core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
+        } else {
+          eng.scenes().LoadScene(scene);
+        }
+      };
+      if (l.pseudo) {
+        StandAtTier(tier.value_or(Tier::WOOD));
+        SkipTutorial();
+        open();
+      } else if (engine::Scene* core = eng.scenes().GetScene("Core")) {
+        // On a server the scene opens once the account is in the model, standing as asked (on the device only: the
+        // server keeps the account's own standing and rules on what the race sends).
+        auto* session = core->CreateRoot("DesktopSession")->AddComponent<DesktopSession>();
+        session->signIn = l.apiHost.empty();
+        session->ready = [open, tier] {
+          StandOnModel(tier);
+          SkipTutorial();
+          try {
+            open();
+          } catch (const engine::LoadError& e) {
+            engine::Log::Error(std::string("yorla: ") + e.what());
+            if (engine::Engine* current = engine::Engine::Current()) current->Quit();
+          }
+        };
       }
     }
   } catch (const engine::LoadError& e) {
@@ -206,6 +242,30 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
 }
 
 }  // namespace
+
+int StartOver(const std::string& prefsDir) {
+  const fs::path dir = prefsDir.empty() ? engine::DefaultPrefsDir() : fs::path(prefsDir);
+  std::string why;
+  if (!engine::TrustPrivateDirectory(dir, &why)) {
+    std::fprintf(stderr, "yorla: the prefs folder cannot be used: %s\n", why.c_str());
+    return 2;
+  }
+  int moved = 0;
+  for (const char* name : {embedded::EmbeddedService::kStoreFile, "prefs.db"}) {
+    const fs::path file = dir / name;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) continue;
+    const fs::path aside = engine::MoveFileAside(file, "start-over", {"-wal", "-shm"});
+    if (aside.empty()) {
+      std::fprintf(stderr, "yorla: could not move %s aside\n", file.c_str());
+      return 1;
+    }
+    std::printf("moved %s to %s\n", file.c_str(), aside.c_str());
+    ++moved;
+  }
+  if (moved == 0) std::printf("no progress kept in %s: the next launch is a new player already\n", dir.c_str());
+  return 0;
+}
 
 int RunGame(const GameLaunch& l) {
   if (l.seed) engine::Random::Seed(*l.seed);

@@ -12,7 +12,8 @@ struct GameLaunch {
   std::string capture;  // a PNG file in an existing folder
   std::string scene;    // empty: the start-up, as a player meets the game
   std::string lang;
-  std::string apiHost;
+  std::string apiHost;  // empty: the embedded server (or the pseudo server with `pseudo`)
+  bool pseudo = false;
   std::string demoDir;  // an existing folder
   std::string tier;     // a tier name to race at ("PRO"); empty or unknown: WOOD
 };
@@ -20,3 +21,8 @@ struct GameLaunch {
 /// Sets up the platform, the engine and the core scene, then plays (a window, headless frames, a scenario or the
 /// headless demo). Returns the process exit status: 0 fine, 1 a scenario failed, 2 bad input (one line on stderr).
 int RunGame(const GameLaunch& launch);
+
+/// `yorla --start-over`: moves the progress kept in the prefs folder aside, the embedded server's store and the
+/// device's preference store with their journals, each renamed "NAME.start-over-<unix time>" (nothing is deleted),
+/// so the next launch meets a new player. Prints what it moved. Returns the exit status (2: an untrusted folder).
+int StartOver(const std::string& prefsDir);

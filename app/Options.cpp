@@ -128,8 +128,10 @@ const std::vector<Option>& Table() {
          return OneOf("--player", v, {"hold", "rhythm"}, o.player);
        }},
       {"--json", nullptr, "the trainer's report as one JSON document", Switch(&Options::json)},
-      {"--pseudo", nullptr, "yorla api: ask the in-app pseudo server instead of a game server",
+      {"--pseudo", nullptr, "play (or yorla api: ask) on the in-app pseudo server's fixed answers, which keep nothing",
        Switch(&Options::pseudo)},
+      {"--start-over", nullptr, "move the progress kept in the prefs folder aside (renamed with the time) and exit",
+       Switch(&Options::startOver)},
   };
   return table;
 }
@@ -144,6 +146,7 @@ const Option* Find(std::string_view name) {
 std::string CheckTogether(const Options& o, bool api) {
   if (api && o.apiArgs.empty()) return "api needs an operation (yorla --help lists them)";
   if (o.train && !o.headless) return "--train runs headless: add --headless";
+  if (o.pseudo && !o.apiHost.empty()) return "--pseudo and --api-host name two servers: choose one";
   if (!o.tier.empty() && !TryParseTier(o.tier) && !(o.train && o.tier == "all"))
     return "--tier needs a tier name such as WOOD, GOLD or PRO" + std::string(o.train ? ", or all" : "") + ", not \"" +
            o.tier + "\"";

@@ -27,6 +27,7 @@ struct Options {
   std::string player;
   bool json = false;
   bool pseudo = false;
+  bool startOver = false;
   std::vector<std::string> apiArgs;  // "yorla api OPERATION ARGS..."
   std::string error;
 };

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     console.prefsDir = opt.prefsDir;
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
+  if (opt.startOver) return StartOver(opt.prefsDir);
   if (opt.train) return RunTrainerCommand(opt.tier, opt.races, opt.seed, opt.brain, opt.player, opt.json);
   GameLaunch launch;
   launch.headless = opt.headless;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   launch.scene = opt.scene;
   launch.lang = opt.lang;
   launch.apiHost = opt.apiHost;
+  launch.pseudo = opt.pseudo;
   launch.demoDir = opt.demoDir;
   launch.tier = opt.tier;
   return RunGame(launch);

@@ -5,7 +5,7 @@
 
 #include "gameserver/AccessLog.h"
 #include "gameserver/GameService.h"
-#include "gameserver/HttpListener.h"
+#include "gameserver/HttpMessage.h"
 #include "gameserver/Metrics.h"
 #include "gameserver/RateLimiter.h"
 #include "gameserver/TrustedProxies.h"

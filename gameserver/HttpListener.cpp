@@ -28,12 +28,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -115,19 +109,6 @@ struct Exchange {
 };
 
 }  // namespace
-
-std::string_view HttpRequest::Header(std::string_view name) const {
-  for (const auto& [n, v] : headers)
-    if (SameName(n, name)) return v;
-  return {};
-}
-
-std::vector<std::string_view> HttpRequest::Headers(std::string_view name) const {
-  std::vector<std::string_view> values;
-  for (const auto& [n, v] : headers)
-    if (SameName(n, name)) values.push_back(v);
-  return values;
-}
 
 struct HttpListener::State {
   HttpLimits limits;
@@ -237,7 +218,7 @@ struct HttpListener::State {
       }
     }
     const std::string_view coding = r.Header("Transfer-Encoding");
-    if (!coding.empty() && (length || !SameName(Trim(coding), "chunked")))
+    if (!coding.empty() && (length || !SameHeaderName(Trim(coding), "chunked")))
       return HttpRequest::Refusal{400, "bad_length", "send a body either with Content-Length or chunked"};
     if (length && (length->size() > 9 || std::stoul(std::string(*length)) > limits.maxBody))
       return HttpRequest::Refusal{413, "body_too_large",

@@ -107,6 +107,9 @@ const std::vector<Migration>& SchemaMigrations() {
         "CREATE TABLE admin_audit ("
         " id {id}, at TEXT NOT NULL, operator TEXT NOT NULL, action TEXT NOT NULL,"
         " account_id BIGINT NOT NULL, detail TEXT NOT NULL)"}},
+      {7,
+       "computer rivals: accounts on the leaderboard that are no players and cannot sign in",
+       {"ALTER TABLE accounts ADD COLUMN rival INTEGER NOT NULL DEFAULT 0"}},
   };
   return all;
 }

@@ -137,7 +137,8 @@ int Backup(const CommandLine& cl) {
     };
     const std::string check = one("PRAGMA integrity_check");
     if (check != "ok") why = "the copy fails its integrity check: " + check;
-    const std::string n = one("SELECT COUNT(*) FROM accounts");
+    // Players only: the computer rivals of a game's embedded store are no one's account.
+    const std::string n = one("SELECT COUNT(*) FROM accounts WHERE rival = 0");
     accounts = n.empty() ? -1 : std::stoll(n);
   }
   sqlite3_close(copy);
@@ -153,7 +154,7 @@ int Backup(const CommandLine& cl) {
     std::filesystem::remove(partial, ec);
     return Fail("backup of " + cl.db + " failed: " + (why.empty() ? ec.message() : why), 1);
   }
-  std::fprintf(stderr, "yorla-server: backup of %s written to %s (%lld accounts, integrity ok)\n", cl.db.c_str(),
+  std::fprintf(stderr, "yorla-server: backup of %s written to %s (%lld players, integrity ok)\n", cl.db.c_str(),
                target.c_str(), static_cast<long long>(accounts));
   return 0;
 }

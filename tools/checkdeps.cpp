@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::set<std::string> undeclared, withSources;
   std::map<std::string, std::set<std::string>> used;  // table key -> folders its files include
-  for (const char* top : {"engine", "game", "app", "tools", "tests", "bench", "gameserver", "testkit"}) {
+  for (const char* top : {"engine", "game", "app", "tools", "tests", "bench", "gameserver", "embedded", "testkit"}) {
     if (!fs::exists(root / top)) continue;
     for (auto& entry : fs::recursive_directory_iterator(root / top)) {
       if (!entry.is_regular_file()) continue;

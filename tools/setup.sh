@@ -15,9 +15,9 @@ fi
 GAME_PACKAGES=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev
-  libsqlite3-dev libtweeny-dev fonts-nanum libfontconfig-dev libx11-dev libsecret-1-dev librsvg2-bin xdg-utils)
+  libsqlite3-dev libssl-dev libtweeny-dev fonts-nanum libfontconfig-dev libx11-dev libsecret-1-dev librsvg2-bin xdg-utils)
 # yorla-server's libraries.
-SERVER_PACKAGES=(libmicrohttpd-dev libpq-dev libssl-dev)
+SERVER_PACKAGES=(libmicrohttpd-dev libpq-dev)
 # The tests and benchmarks: their frameworks, a loopback HTTP server, a throw-away PostgreSQL, and the desktop's
 # checkers of the installed metainfo and desktop entry.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev postgresql appstream desktop-file-utils)

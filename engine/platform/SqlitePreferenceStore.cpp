@@ -1,16 +1,12 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "engine/log/Log.h"
+#include "engine/platform/PrivateDatabase.h"
 #include "engine/platform/PrivateFiles.h"
 
 namespace engine {
@@ -51,51 +47,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
   return p ? std::string(p, static_cast<size_t>(n)) : std::string();
 }
 
-// SQLite, handed a file with a bad or short header, may discard the -wal beside it; judge the header first. A file
-// that cannot be read is no verdict: `unreadable` says why then, and nothing is returned.
-std::optional<std::string> HeaderProblem(const fs::path& file, std::string* unreadable) {
-  const PrivateFile f = OpenPrivateFile(file, O_RDONLY, false);
-  if (f.state() == PrivateFile::State::Missing) return std::nullopt;
-  struct stat st {};
-  if (!f.open() || ::fstat(f.fd(), &st) != 0) {
-    *unreadable = f.open() ? std::string("cannot inspect it: ") + std::strerror(errno) : f.problem();
-    return std::nullopt;
-  }
-  if (st.st_size == 0) {
-    std::error_code ec;
-    const auto walSize = fs::file_size(file.string() + "-wal", ec);
-    if (!ec && walSize > 0) return std::string("empty database beside a journal");
-    return std::nullopt;  // a new, empty database
-  }
-  char header[16] = {};
-  const ssize_t n = ::pread(f.fd(), header, sizeof header, 0);
-  if (n < 0) {
-    *unreadable = std::string("cannot read it: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  if (n != sizeof header || st.st_size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
-    return std::string("not an SQLite database");
-  return std::nullopt;
-}
-
-// The store and its journals must be plain files of this user: a link or a planted file is moved aside, never
-// followed, and a missing store is created owner-only before SQLite opens it (SQLite gives its journals the same
-// mode as the store).
-void SecureFiles(const fs::path& file) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    const fs::path path = file.string() + suffix;
-    const bool isStore = *suffix == '\0';
-    const PrivateFile f = OpenPrivateFile(path, O_RDONLY, isStore);
-    if (f.state() != PrivateFile::State::Untrusted) continue;
-    const fs::path aside = MoveFileAside(
-        path, "untrusted", isStore ? std::vector<std::string>{"-wal", "-shm"} : std::vector<std::string>{});
-    Log::Warning("Preference store file " + path.string() + " is not used (" + f.problem() + "); moved it to " +
-                 (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
-    if (isStore) OpenPrivateFile(path, O_RDONLY, true);
-    if (isStore) break;  // its journals went with it
-  }
-}
-
 bool DecodeRow(sqlite3_stmt* stmt, std::string_view type, PreferenceValue* out) {
   const int storage = sqlite3_column_type(stmt, 2);
   if (type == kTypeInt && storage == SQLITE_INTEGER) {
@@ -124,12 +75,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
                "); preferences will last only this run");
     return;
   }
-  // SQLite's NOFOLLOW refuses a link anywhere in the name. Links in the folders on the way (a home on a linked
-  // path) are the user's own arrangement: the store is opened under the folder's resolved name, so that only its
-  // own file names are held to "no link".
-  std::error_code ec;
-  if (const fs::path real = fs::canonical(dir, ec); !ec) file_ = real / "prefs.db";
-  SecureFiles(file_);
+  file_ = InResolvedFolder(file_);
+  SecurePrivateDatabase(file_, "Preference store");
   OpenResult result = Open(&why);
   if (result == OpenResult::Damaged) {
     const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
@@ -157,7 +104,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   const bool existed = fs::exists(file_, ec);
   if (existed) {
     std::string unreadable;
-    if (auto problem = HeaderProblem(file_, &unreadable)) {
+    if (auto problem = DatabaseHeaderProblem(file_, &unreadable)) {
       *why = *problem;
       return OpenResult::Damaged;
     }

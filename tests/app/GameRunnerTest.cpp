@@ -76,12 +76,14 @@ class HeadlessGame {
 TEST(GameLaunch, ANewPrefsFolderAndItsStoreAreOwnerOnly) {
   test_support::TempDir dir;
   const fs::path prefs = dir.path() / "share" / "yorla";
-  HeadlessGame game(prefs, 10);
+  // A scene opened on its own signs in on the embedded server at once, which opens its store.
+  HeadlessGame game(prefs, 60, "Shop");
   EXPECT_EQ(game.child().Wait(), 0) << game.text();
   EXPECT_EQ(Mode(dir.path() / "share"), 0700);
   EXPECT_EQ(Mode(prefs), 0700);
   EXPECT_EQ(Mode(prefs / "prefs.db"), 0600);
-  EXPECT_EQ(Mode(prefs / "cookies.txt"), 0600);
+  EXPECT_EQ(Mode(prefs / "server.db"), 0600);
+  EXPECT_EQ(Mode(prefs / "credentials.json"), 0600);
 }
 
 TEST(GameLaunch, APrefsFolderOthersMayWriteIsRefusedWithOneLine) {

@@ -8,20 +8,19 @@
 #include "game/server/YorlaAPIModel.h"
 #include "game/tiers/TierManager.h"
 
+YorlaAPI::UserTier FirstStandingOf(Tier tier) {
+  const int t = static_cast<int>(tier);
+  if (t < static_cast<int>(Tier::PRO)) return {t * 9, 0};
+  return {TierData::rankedRawTier, (std::min(t, static_cast<int>(Tier::ULTIMATE_CHAMPION)) - 5) * 500};
+}
+
 void StandAtTier(Tier tier) {
   auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model");
   if (!model) return;
   auto user = std::make_shared<YorlaAPI::User>();
   user->username = "Player";
   user->user_state = std::make_shared<YorlaAPI::UserState>();
-  user->user_tier = std::make_shared<YorlaAPI::UserTier>();
-  const int t = static_cast<int>(tier);
-  if (t < 5) {
-    user->user_tier->tier = t * 9;
-  } else {
-    user->user_tier->tier = TierData::rankedRawTier;
-    user->user_tier->rating = (std::min(t, static_cast<int>(Tier::ULTIMATE_CHAMPION)) - 5) * 500;
-  }
+  user->user_tier = std::make_shared<YorlaAPI::UserTier>(FirstStandingOf(tier));
   model->SetUser(user);
   if (tier != Tier::LEGEND) return;
   CoreSystem* core = CoreSystem::GetInstance();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/race/trainer/BalanceReport.h"
+#include "game/rules/Records.h"
 #include "game/rules/Tier.h"
 
 /// The batch trainer: races on a tier's course again and again, headless and as fast as one core runs, and sums the
@@ -30,7 +31,10 @@ std::vector<TierReport> RunTrainer(const TrainerOptions& options);
 /// The one-line description of a run that heads its report.
 std::string TrainerHeader(const TrainerOptions& options);
 
-/// Until sign-in exists, a race at a chosen tier stands on a local account of that standing: the tier's first step
-/// below PRO, its rating band from PRO on. LEGEND, which no rating reaches, is set on the tier manager directly, so
-/// that the LEGEND course and caps are raced.
+/// The raw standing at the start of a tier: its first step below PRO, the start of its rating band from PRO on
+/// (LEGEND, which no rating reaches, as ULTIMATE_CHAMPION).
+YorlaAPI::UserTier FirstStandingOf(Tier tier);
+
+/// A race at a chosen tier with no server stands on a local account of FirstStandingOf(tier). LEGEND is set on the
+/// tier manager directly, so that the LEGEND course and caps are raced.
 void StandAtTier(Tier tier);

@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "embedded/EmbeddedService.h"
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
 #include "game/support/ServerTestSupport.h"
+#include "gameserver/Sql.h"
 #include "testkit/ChildProcess.h"
 
 using namespace YorlaAPI;
@@ -185,6 +187,129 @@ TEST_F(KilledClient, ASpendKilledAtAnyMomentIsInTheStateAndTheLogOrInNeither) {
       EXPECT_GT(spent, 0) << "the spender got to spend";
     }
   }
+}
+
+// The embedded default: the same proxy and log over the game server's own service in the client's process, killed at
+// random moments of its uploads, again and again. Each race start is applied once: one answered before a kill is not
+// applied again when it is sent again (the service refuses a start it has taken), and none is lost.
+class KilledClientOnTheEmbeddedService : public ::testing::Test {
+ protected:
+  static constexpr int kEntries = 40;
+  static constexpr int kHearts = 200;
+  static constexpr const char* kToken = "an-id-token-of-this-device-0123456789";
+
+  template <class Fn>
+  auto WithStore(Fn fn) {
+    engine::SqlitePreferenceStore store(dir_.path());
+    engine::Platform::SetPrefs(&store);
+    auto result = fn(store);
+    engine::Platform::Reset();
+    return result;
+  }
+
+  void SetUp() override {
+    engine::Platform::Reset();
+    engine::Log::SetStderr(false);
+    engine::WallClock::Set(Start());
+    // The account, made before any race it will upload, with hearts enough for all of them.
+    embedded::EmbeddedService service(dir_.path());
+    gameserver::HttpRequest login;
+    login.method = "GET";
+    login.path = "/afauth/register-by-id-token/";
+    login.query = std::string("id_token=") + kToken + "&default_name=kim";
+    ASSERT_EQ(service.Handle(login).status, 200);
+    service.database()->Write([](gameserver::SqlConnection& c) {
+      c.Exec("UPDATE accounts SET heart = ? WHERE rival = 0", {std::int64_t{kHearts}});
+    });
+    WithStore([&](engine::SqlitePreferenceStore&) {
+      RequestLog log;
+      for (int i = 0; i < kEntries; ++i) {
+        std::string why;
+        EXPECT_TRUE(log.Append(Entry(i), {}, &why)) << why;
+      }
+      return 0;
+    });
+  }
+  void TearDown() override {
+    engine::WallClock::Reset();
+    engine::Platform::Reset();
+    engine::Log::SetStderr(true);
+  }
+
+  static engine::WallClock::TimePoint Start() { return std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}; }
+  /// Race starts half a minute apart (the service takes none closer than a race lasts), in the device's UTC+9 text.
+  static ProxyLog Entry(int i) {
+    Form form;
+    form["use_at"] = YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
+        std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(60 + 30 * i))
+            .time_since_epoch()));
+    return {RequestType::POST, "v1/use-heart", form.dump()};
+  }
+
+  /// The child: signs in on the embedded service as a launch does, then uploads the log, at a time after every entry.
+  int Upload() {
+    engine::Log::SetStderr(false);
+    engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir_.path()));
+    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir_.path()));
+    engine::Engine eng;
+    engine::WallClock::Set(Start() + std::chrono::seconds(60 + 30 * kEntries));
+    YorlaAPIModel model;
+    model.InitializeAPIData();
+    PlayerPrefsProxy proxy(&model);
+    bool done = false;
+    engine::Platform::Web().Get(ApiConstants::ApiHost() + "/afauth/register-by-id-token/?id_token=" + kToken,
+                                [&](const engine::WebResponse& r) {
+                                  if (r.status != 200) std::_Exit(8);
+                                  proxy.FlushLog([&done](const FlushOutcome&) { done = true; });
+                                });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < end) {
+      eng.Step(engine::kManualFrame);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done ? 0 : 9;
+  }
+
+  /// The service's hearts for the account, as a later launch would find them.
+  std::int64_t HeartsOnTheService() {
+    embedded::EmbeddedService service(dir_.path());
+    std::int64_t hearts = -1;
+    service.database()->Read([&](gameserver::SqlConnection& c) {
+      hearts = c.QueryOne("SELECT heart FROM accounts WHERE rival = 0")->Int(0);
+    });
+    return hearts;
+  }
+
+  server_test::ScratchDir dir_;
+};
+
+TEST_F(KilledClientOnTheEmbeddedService, AnUploadKilledAtAnyMomentAppliesEveryEntryOnce) {
+  std::mt19937 random(11);
+  size_t left = kEntries;
+  int killedMidway = 0;
+  for (int round = 0; round < 12 && left > 0; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test_support::Child child([this] { return Upload(); });
+    ASSERT_TRUE(child.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(random)));
+    child.Kill();
+    const int status = child.Wait();
+    ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << status;
+    const size_t now = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending().size(); });
+    EXPECT_LE(now, left) << "the log never grows back";
+    if (status == 128 + SIGKILL && now > 0 && now < left) ++killedMidway;
+    left = now;
+    // What the service took and what the log still holds add up to every entry, whenever the kill came.
+    EXPECT_EQ(HeartsOnTheService(), kHearts - (kEntries - static_cast<std::int64_t>(left)));
+  }
+  EXPECT_GT(killedMidway, 0) << "some kill came in the middle of an upload";
+  test_support::Child last([this] { return Upload(); });
+  EXPECT_EQ(last.Wait(), 0);
+  EXPECT_EQ(HeartsOnTheService(), kHearts - kEntries);
+  WithStore([](engine::SqlitePreferenceStore&) {
+    EXPECT_TRUE(RequestLog().Pending().empty());
+    return 0;
+  });
 }
 
 }  // namespace

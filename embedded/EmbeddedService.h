@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/WebRequests.h"
+#include "gameserver/HttpMessage.h"
+
+namespace gameserver {
+class AccessLog;
+class ApiServer;
+class Database;
+class GameService;
+class ServerClock;
+}  // namespace gameserver
+
+namespace embedded {
+
+/// yorla-server's own service (the same rules, request handler and SQLite store, not a copy) in the game's process,
+/// over the file "server.db" of the prefs folder: the game's default server. Its time is the game's wall clock, so a
+/// scenario that moves the clock moves the server's too. Commits are synced as yorla-server's are by default (WAL,
+/// synced at checkpoints), which a killed game survives. No rate limits and no access log: one player, no peers.
+/// Main thread only (the wall clock is the engine context's).
+class EmbeddedService {
+ public:
+  static constexpr const char* kStoreFile = "server.db";
+
+  explicit EmbeddedService(std::filesystem::path prefsDir);
+  ~EmbeddedService();
+  EmbeddedService(const EmbeddedService&) = delete;
+  EmbeddedService& operator=(const EmbeddedService&) = delete;
+
+  /// Answers one request as yorla-server would. The store is opened at the first request (checked, migrated, the
+  /// rivals seeded), behind the loading screen's sign-in rather than before the first frame. A store that cannot be
+  /// had answers 503 with a log line, and is tried again at the next request.
+  gameserver::HttpResponse Handle(const gameserver::HttpRequest& request);
+
+  /// The store, opened if need be; null when it cannot be had.
+  gameserver::Database* database();
+
+ private:
+  bool Open();
+
+  std::filesystem::path file_;
+  std::unique_ptr<gameserver::ServerClock> clock_;
+  std::unique_ptr<gameserver::Database> db_;
+  std::unique_ptr<gameserver::AccessLog> log_;
+  std::unique_ptr<gameserver::GameService> service_;
+  std::unique_ptr<gameserver::ApiServer> api_;
+};
+
+/// The game's default server: an EmbeddedService over `prefsDir`, reached through in-process web requests
+/// (InProcessWebRequests) that own it.
+std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir);
+
+}  // namespace embedded
