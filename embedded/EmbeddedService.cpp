@@ -91,9 +91,16 @@ bool EmbeddedService::Open() {
   log_ = std::make_unique<gameserver::AccessLog>("");
   gameserver::ServiceOptions options;
   // The clock is the engine's, read on the main thread only; sessions of earlier launches are few (an account keeps
-  // at most a handful, the oldest closed by the next sign-in).
+  // at most a handful, the oldest closed by the next sign-in). The answers kept for repeated requests grow with
+  // play: those past their while go at each opening instead.
   options.housekeeping = std::chrono::milliseconds(0);
   service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(), options);
+  try {
+    service_->PruneAnswers();
+  } catch (const gameserver::SqlError& e) {
+    engine::Log::Warning(std::string("Progress store :: old answers could not be deleted (") + e.what() +
+                         "); tried again at the next launch");
+  }
   gameserver::ApiLimits limits;
   limits.ratePerAddress = 0;
   limits.ratePerAccount = 0;

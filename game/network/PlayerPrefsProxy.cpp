@@ -18,6 +18,11 @@ constexpr const char* kIdTokenKey = "idtoken";
 
 std::string MethodName(RequestType t) { return t == RequestType::GET ? "GET" : "POST"; }
 
+// "GET v1/acquire-heart": the method and the path, without the query (the request's identity).
+std::string Described(const ProxyLog& entry) {
+  return MethodName(entry.requestType) + " " + entry.url.substr(0, entry.url.find('?'));
+}
+
 std::string FormFieldText(const Form& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
@@ -82,8 +87,8 @@ class PlayerPrefsProxy::EntryKeeper final : public ProxyKeeper {
     if (changed) AddUserState(state, *changed);
     std::string why;
     if (!log_.Append(entry_, state, &why)) {
-      engine::Log::Warning("PlayerPrefsProxy :: " + MethodName(entry_.requestType) + " " + entry_.url +
-                           " could not be kept (" + why + "); refused, nothing spent");
+      engine::Log::Warning("PlayerPrefsProxy :: " + Described(entry_) + " could not be kept (" + why +
+                           "); refused, nothing spent");
       return false;
     }
     kept = true;
@@ -137,8 +142,9 @@ void PlayerPrefsProxy::LogPostResponse(const std::optional<std::string>& body) {
   engine::Log::Info("Post response :: " + ClipText(body.value_or("")));
 }
 
-bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
-                                     const std::function<bool()>& handle) {
+bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className,
+                                     const ProxyLog& request, const std::function<bool()>& handle) {
+  const ProxyLog entry = WithRequestId(request);
   EntryKeeper keeper(log_, entry);
   handler.keeper = &keeper;
   const bool accepted = handle();
@@ -295,7 +301,7 @@ void PlayerPrefsProxy::SendLogRequest() {
 }
 
 void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r) {
-  const std::string what = MethodName(entry.requestType) + " " + entry.url;
+  const std::string what = Described(entry);
   std::string why;
   if (IsSuccess(r) && !ReadsAsAnswerTo(entry.url, r.body)) {
     // Something answered (a captive portal's page, a broken proxy), but not the server: nothing is delivered.

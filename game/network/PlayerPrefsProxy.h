@@ -90,7 +90,8 @@ class PlayerPrefsProxy {
 
   /// Keeps the id token under "idtoken" in the protected credential store (never in the preference store or a log).
   void SetupIDToken(const std::string& token);
-  /// Appends one entry to the stored request log; false (with one log line) when the store could not keep it.
+  /// Appends one entry, as it is, to the stored request log; false (with one log line) when the store could not
+  /// keep it.
   bool WriteLog(const ProxyLog& log);
   /// Uploads the stored log after a ping, strictly one entry after another, each leaving the store only once the
   /// server has answered it: a 2xx answer that reads as the operation's record removes it, a 4xx refusal moves it
@@ -125,8 +126,8 @@ class PlayerPrefsProxy {
  private:
   struct Upload;
   class EntryKeeper;
-  /// Runs a local handler for `entry` with a keeper; true when it accepted (and the request is kept).
-  bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
+  /// Runs a local handler for `request` with a keeper; true when it accepted (and the request is kept, named).
+  bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& request,
                      const std::function<bool()>& handle);
   /// Sends the oldest pending entry of the log, or ends the upload when there is none.
   void SendLogRequest();

@@ -144,7 +144,7 @@ TEST_P(EndToEnd, ACheatingClientIsRefusedWithoutHarm) {
   Refused({"update-tier", "13", "0", "0", "0"});
   EXPECT_EQ(ServerState()["tier"], 11);
 
-  // A replayed upload: the same race start sent twice is applied once.
+  // A replayed upload: the same race start sent twice is applied once, the repeat answered as the first time.
   NextSecond();
   Ok({"use-heart"});
   const std::string log = DeviceText("log");
@@ -152,7 +152,7 @@ TEST_P(EndToEnd, ACheatingClientIsRefusedWithoutHarm) {
   Ok({"flush-log"});
   EXPECT_EQ(ServerState()["heart"], 3);
   SetDeviceText("log", log);
-  EXPECT_EQ(Refused({"flush-log"})["result"]["uploaded"], 0);
+  EXPECT_EQ(Ok({"flush-log"})["uploaded"], 1);
   EXPECT_EQ(ServerState()["heart"], 3);
   EXPECT_EQ(Ok({"update-tier", "13", "0", "0", "0"}), json({{"tier", 13}, {"rating", 0}}));
   Refused({"update-tier", "15", "0", "0", "0"});  // the replay brought no second race

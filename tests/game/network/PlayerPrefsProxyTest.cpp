@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <optional>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +25,22 @@ engine::PreferenceStore& Prefs() { return engine::Platform::Prefs(); }
 
 // What the next upload would send.
 std::vector<ProxyLog> StoredLog() { return RequestLog().Pending(); }
+
+// A logged request as it was made: the identity the log gave it (which must be there, and new) taken off.
+ProxyLog Unnamed(ProxyLog entry) {
+  static std::set<std::string> seen;
+  const std::string id = RequestIdOf(entry);
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << "named: " << id;
+  EXPECT_TRUE(seen.insert(id).second) << "a name of its own: " << id;
+  if (entry.requestType == RequestType::GET) {
+    entry.url.erase(entry.url.find(std::string("?") + kRequestIdField + "="));
+  } else {
+    Form form = Form::parse(entry.formAsJson);
+    form.erase(kRequestIdField);
+    entry.formAsJson = form.dump();
+  }
+  return entry;
+}
 
 std::shared_ptr<User> Account(int heart, std::string filledAt = "2024-05-01T11:50:00", std::string freeUntil = "") {
   auto u = std::make_shared<User>();
@@ -237,12 +255,13 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
     const auto logged = StoredLog();
     if (c.success) {
       ASSERT_EQ(logged.size(), 1u);
+      const ProxyLog entry = Unnamed(logged[0]);
       const bool get = c.op == Op::Acquire;
-      EXPECT_EQ(logged[0].requestType, get ? RequestType::GET : RequestType::POST);
-      EXPECT_EQ(logged[0].url, c.op == Op::Acquire    ? "v1/acquire-heart"
-                               : c.op == Op::UseHeart ? "v1/use-heart"
-                                                      : "v1/use-item");
-      EXPECT_EQ(logged[0].formAsJson, get ? "" : c.form.dump());
+      EXPECT_EQ(entry.requestType, get ? RequestType::GET : RequestType::POST);
+      EXPECT_EQ(entry.url, c.op == Op::Acquire    ? "v1/acquire-heart"
+                           : c.op == Op::UseHeart ? "v1/use-heart"
+                                                  : "v1/use-item");
+      EXPECT_EQ(entry.formAsJson, get ? "" : c.form.dump());
     } else {
       EXPECT_TRUE(logged.empty()) << "a refused request is not logged";
     }
