@@ -190,8 +190,8 @@ TEST_F(KilledClient, ASpendKilledAtAnyMomentIsInTheStateAndTheLogOrInNeither) {
 }
 
 // The embedded default: the same proxy and log over the game server's own service in the client's process, killed at
-// random moments of its uploads, again and again. Each race start is applied once: one answered before a kill is not
-// applied again when it is sent again (the service refuses a start it has taken), and none is lost.
+// random moments of its uploads, again and again. Each race start and each item use is applied once: one answered
+// before a kill is answered as the first time when it is sent again (it carries its name), and none is lost.
 class KilledClientOnTheEmbeddedService : public ::testing::Test {
  protected:
   static constexpr int kEntries = 40;
@@ -219,7 +219,8 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
     login.query = std::string("id_token=") + kToken + "&default_name=kim";
     ASSERT_EQ(service.Handle(login).status, 200);
     service.database()->Write([](gameserver::SqlConnection& c) {
-      c.Exec("UPDATE accounts SET heart = ? WHERE rival = 0", {std::int64_t{kHearts}});
+      c.Exec("UPDATE accounts SET heart = ?, shield = ? WHERE rival = 0",
+             {std::int64_t{kHearts}, std::int64_t{kHearts}});
     });
     WithStore([&](engine::SqlitePreferenceStore&) {
       RequestLog log;
@@ -237,20 +238,50 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
   }
 
   static engine::WallClock::TimePoint Start() { return std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}; }
-  /// Race starts half a minute apart (the service takes none closer than a race lasts), in the device's UTC+9 text.
+  /// Race starts half a minute apart (the service takes none closer than a race lasts), in the device's UTC+9 text,
+  /// each after a shield spent; named as the proxy names what it answers.
   static ProxyLog Entry(int i) {
+    if (i % 2 == 1) return WithRequestId({RequestType::POST, "v1/use-item", R"({"shield":true,"booster":false})"});
     Form form;
     form["use_at"] = YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
         std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(60 + 30 * i))
             .time_since_epoch()));
-    return {RequestType::POST, "v1/use-heart", form.dump()};
+    return WithRequestId({RequestType::POST, "v1/use-heart", form.dump()});
   }
 
-  /// The child: signs in on the embedded service as a launch does, then uploads the log, at a time after every entry.
-  int Upload() {
+  /// The game's web, dying at once (as a kill would) when the `dieAt`-th answer to a logged request comes: the
+  /// service has taken that entry, the game never notes it.
+  class DyingWeb final : public engine::WebRequests {
+   public:
+    DyingWeb(std::unique_ptr<engine::WebRequests> inner, int dieAt) : inner_(std::move(inner)), dieAt_(dieAt) {}
+    void Get(const std::string& url, engine::WebCallback callback) override {
+      inner_->Get(url, Dying(url, std::move(callback)));
+    }
+    void PostForm(const std::string& url, const engine::FormFields& fields, engine::WebCallback callback) override {
+      inner_->PostForm(url, fields, Dying(url, std::move(callback)));
+    }
+    void Poll() override { inner_->Poll(); }
+    int InFlight() const override { return inner_->InFlight(); }
+
+   private:
+    engine::WebCallback Dying(const std::string& url, engine::WebCallback callback) {
+      return [this, logged = url.find("/v1/use-") != std::string::npos, callback](const engine::WebResponse& r) {
+        if (logged && ++answers_ == dieAt_) std::_Exit(kDied);
+        callback(r);
+      };
+    }
+    std::unique_ptr<engine::WebRequests> inner_;
+    int dieAt_;
+    int answers_ = 0;
+  };
+  static constexpr int kDied = 7;
+
+  /// The child: signs in on the embedded service as a launch does, then uploads the log, at a time after every entry;
+  /// with `dieAt`, it dies when that answer comes.
+  int Upload(int dieAt = 0) {
     engine::Log::SetStderr(false);
     engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir_.path()));
-    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir_.path()));
+    engine::Platform::SetWeb(std::make_unique<DyingWeb>(embedded::MakeEmbeddedServer(dir_.path()), dieAt));
     engine::Engine eng;
     engine::WallClock::Set(Start() + std::chrono::seconds(60 + 30 * kEntries));
     YorlaAPIModel model;
@@ -270,14 +301,14 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
     return done ? 0 : 9;
   }
 
-  /// The service's hearts for the account, as a later launch would find them.
-  std::int64_t HeartsOnTheService() {
+  /// What the service spent of the account's hearts and shields, as a later launch would find it.
+  std::int64_t SpentOnTheService() {
     embedded::EmbeddedService service(dir_.path());
-    std::int64_t hearts = -1;
+    std::int64_t left = -1;
     service.database()->Read([&](gameserver::SqlConnection& c) {
-      hearts = c.QueryOne("SELECT heart FROM accounts WHERE rival = 0")->Int(0);
+      left = c.QueryOne("SELECT heart + shield FROM accounts WHERE rival = 0")->Int(0);
     });
-    return hearts;
+    return 2 * kHearts - left;
   }
 
   server_test::ScratchDir dir_;
@@ -287,25 +318,31 @@ TEST_F(KilledClientOnTheEmbeddedService, AnUploadKilledAtAnyMomentAppliesEveryEn
   std::mt19937 random(11);
   size_t left = kEntries;
   int killedMidway = 0;
-  for (int round = 0; round < 12 && left > 0; ++round) {
+  for (int round = 0; round < 16 && left > 0; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    test_support::Child child([this] { return Upload(); });
+    // Every other round dies just after an answer the game never notes; the others are killed at any moment.
+    const int dieAt = round % 2 == 0 ? std::uniform_int_distribution<int>(1, 4)(random) : 0;
+    test_support::Child child([this, dieAt] { return Upload(dieAt); });
     ASSERT_TRUE(child.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(random)));
-    child.Kill();
+    if (dieAt == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(random)));
+      child.Kill();
+    }
     const int status = child.Wait();
-    ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << status;
+    ASSERT_TRUE(status == 128 + SIGKILL || status == kDied || status == 0) << status;
     const size_t now = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending().size(); });
     EXPECT_LE(now, left) << "the log never grows back";
-    if (status == 128 + SIGKILL && now > 0 && now < left) ++killedMidway;
+    if (status != 0 && now > 0 && now < left) ++killedMidway;
     left = now;
-    // What the service took and what the log still holds add up to every entry, whenever the kill came.
-    EXPECT_EQ(HeartsOnTheService(), kHearts - (kEntries - static_cast<std::int64_t>(left)));
+    // Never counted twice, never lost: the entry in flight at a kill may have been taken without its answer heard.
+    const std::int64_t spent = SpentOnTheService();
+    EXPECT_LE(spent, kEntries);
+    EXPECT_GE(spent + static_cast<std::int64_t>(left), kEntries);
   }
   EXPECT_GT(killedMidway, 0) << "some kill came in the middle of an upload";
   test_support::Child last([this] { return Upload(); });
   EXPECT_EQ(last.Wait(), 0);
-  EXPECT_EQ(HeartsOnTheService(), kHearts - kEntries);
+  EXPECT_EQ(SpentOnTheService(), kEntries);
   WithStore([](engine::SqlitePreferenceStore&) {
     EXPECT_TRUE(RequestLog().Pending().empty());
     return 0;
