@@ -1,6 +1,7 @@
 #include "game/network/PlayerPrefsProxy.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
@@ -254,6 +255,29 @@ void PlayerPrefsProxy::SetupIDToken(const std::string& token) {
   engine::Platform::Credentials().Set(kIdTokenKey, token);
 }
 
+bool PlayerPrefsProxy::IsKeptUntilAnswered(const std::string& url) { return url == "v1/tier-update"; }
+
+void PlayerPrefsProxy::SendKept(const std::string& url, const Form& form, BodyCallback answered) {
+  const ProxyLog entry =
+      WithRequestId(ProxyLog(RequestType::POST, url, form.dump(-1, ' ', false, Form::error_handler_t::replace)));
+  if (!WriteLog(entry)) {
+    engine::Log::Warning("PlayerPrefsProxy :: POST " + url + " is sent without being kept");
+    SendPostRequestToHost(FullUrl(url), Form::parse(entry.formAsJson, nullptr, false), std::move(answered));
+    return;
+  }
+  awaited_[RequestIdOf(entry)] = std::move(answered);
+  FlushLog();
+}
+
+void PlayerPrefsProxy::DeliverAnswer(const ProxyLog& entry, bool success, std::optional<std::string> body) {
+  if (awaited_.empty()) return;
+  const auto it = awaited_.find(RequestIdOf(entry));
+  if (it == awaited_.end()) return;
+  BodyCallback answered = std::move(it->second);
+  awaited_.erase(it);
+  if (answered) answered(success, std::move(body));
+}
+
 bool PlayerPrefsProxy::WriteLog(const ProxyLog& log) {
   EntryKeeper keeper(log_, log);
   return keeper.Keep(nullptr);
@@ -288,8 +312,13 @@ void PlayerPrefsProxy::FlushLog(std::function<void(const FlushOutcome&)> done) {
 void PlayerPrefsProxy::SendLogRequest() {
   const std::optional<ProxyLog> head = log_.Head();
   if (!head) {
-    // Everything answered: now the server's account is the whole truth.
-    FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) { FinishUpload(); }));
+    // Everything answered: now the server's account is the whole truth. What was logged during the fetch goes too.
+    FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) {
+      if (log_.PendingCount() > 0)
+        SendLogRequest();
+      else
+        FinishUpload();
+    }));
     return;
   }
   const ProxyLog entry = *head;
@@ -342,6 +371,7 @@ void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebRespo
     } else {
       ++upload_->outcome.uploaded;
     }
+    DeliverAnswer(entry, !refused, r.body);
     SendLogRequest();
     return;
   }
@@ -396,6 +426,9 @@ void PlayerPrefsProxy::FinishUpload() {
   upload_.reset();
   if (!upload) return;
   upload->outcome.left = static_cast<int>(log_.PendingCount());
+  // Kept requests not answered by this upload wait in the log for the next one; their callers hear of no answer.
+  for (auto& [id, answered] : std::exchange(awaited_, {}))
+    if (answered) answered(false, std::nullopt);
   for (auto& done : upload->waiters) done(upload->outcome);
 }
 

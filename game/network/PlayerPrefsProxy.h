@@ -67,7 +67,8 @@ class PlayerPrefsProxy {
   /// Routes a GET of the relative path `url` (see the class comment). T is a record, ShopItemList or Unit.
   template <class T>
   void MediateGetRequest(const std::string& url, Callback<T> callback, int retryCount = 0);
-  /// Routes a POST of the relative path `url` with `form`.
+  /// Routes a POST of the relative path `url` with `form`. A request the server answers that must outlive a quit
+  /// (IsKeptUntilAnswered: a race's result) goes through the log, named, and is answered when the upload reaches it.
   template <class T>
   void MediatePostRequest(const std::string& url, const Form& form, Callback<T> callback);
 
@@ -106,6 +107,10 @@ class PlayerPrefsProxy {
   /// True while an upload runs.
   bool Uploading() const { return upload_ != nullptr; }
 
+  /// Whether a POST of `url` is sent through the log rather than straight to the server: the tier update, which a
+  /// player quitting right after the race must not lose, and which the log keeps after the race's heart.
+  static bool IsKeptUntilAnswered(const std::string& url);
+
   /// One event each time the server has answered (see the transports).
   engine::rx::Observable<Unit> OnGetResponse() const { return SubjectOnGetResponse.AsObservable(); }
 
@@ -126,6 +131,12 @@ class PlayerPrefsProxy {
  private:
   struct Upload;
   class EntryKeeper;
+  /// Logs a POST (named) and uploads the log; `answered` hears the server's answer to it when the upload reaches
+  /// it, or (false, no text) when the upload ends without one (the entry then waits for the next upload). One the
+  /// store cannot keep is sent straight away, named all the same.
+  void SendKept(const std::string& url, const Form& form, BodyCallback answered);
+  /// Hands the answer to `entry` to whoever waits for it (SendKept), if anyone.
+  void DeliverAnswer(const ProxyLog& entry, bool success, std::optional<std::string> body);
   /// Runs a local handler for `request` with a keeper; true when it accepted (and the request is kept, named).
   bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& request,
                      const std::function<bool()>& handle);
@@ -155,6 +166,8 @@ class PlayerPrefsProxy {
   engine::rx::CompositeDisposable subscriptions_;
   RequestLog log_;
   std::shared_ptr<Upload> upload_;
+  /// Who waits for the answer to a kept request, by its name.
+  std::map<std::string, BodyCallback> awaited_;
   std::optional<std::int64_t> signedIn_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   WebPollingLease polling_;
@@ -227,12 +240,16 @@ void PlayerPrefsProxy::MediatePostRequest(const std::string& url, const Form& fo
                   [&] { return post->HandleRequest(form, callback); });
     return;
   }
-  SendPostRequestToHost(FullUrl(url), form, [callback](bool success, std::optional<std::string> body) {
+  BodyCallback answered = [callback](bool success, std::optional<std::string> body) {
     LogPostResponse(body);
     auto [ok, result] = detail::Outcome<T>(success, body);
     if (!result) engine::Log::Info("Response cannot be parsed!! Result will be default");
     if (callback) callback(ok, result ? result : Nothing<T>());
-  });
+  };
+  if (IsKeptUntilAnswered(url))
+    SendKept(url, form, std::move(answered));
+  else
+    SendPostRequestToHost(FullUrl(url), form, std::move(answered));
 }
 
 }  // namespace YorlaAPI

@@ -42,8 +42,18 @@ void YorlaAPINetworkManager::Start() {
           if (proxy_) proxy_->FlushLog();
         })
         .AddTo(this);
+    // Home reached the first time (after the sign-in): what the last launch left in the log (a race's result after a
+    // quit) goes now, not at the next race.
+    fsm->OnStateChanged()
+        .Where([](const std::string& name) { return name == "Lobby"; })
+        .First()
+        .Subscribe([this] {
+          if (proxy_) proxy_->FlushLog();
+        })
+        .AddTo(this);
   } else {
-    engine::Log::Warning(ToString() + " :: no gameFSM set; the request log is not uploaded on entering InGame");
+    engine::Log::Warning(ToString() +
+                         " :: no gameFSM set; the request log is not uploaded on entering InGame or Lobby");
   }
 }
 

@@ -71,6 +71,8 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
     std::string method;
     std::string target;
     Fields form;
+    /// Sent through the log, named, after the log's ping.
+    bool kept = false;
   };
   const std::vector<Case> cases = {
       {"LoginByIdToken",
@@ -92,12 +94,14 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
        [&](auto done) { m->UpdateTier(tier, 3, true, [done](bool, auto) { done(); }); },
        "POST",
        "/v1/tier-update",
-       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}}},
+       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}},
+       true},
       {"UpdateTier not watched",
        [&](auto done) { m->UpdateTier(tier, 0, false, [done](bool, auto) { done(); }); },
        "POST",
        "/v1/tier-update",
-       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "0"}, {"watched_ad", "0"}}},
+       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "0"}, {"watched_ad", "0"}},
+       true},
       {"GetUserInfo", [&](auto done) { m->GetUserInfo([done](bool, auto) { done(); }); }, "GET", "/v1/me", {}},
       {"GetLeaderboard",
        [&](auto done) { m->GetLeaderboard([done](bool, auto) { done(); }); },
@@ -136,11 +140,15 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
     bool answered = false;
     c.run([&] { answered = true; });
     ASSERT_TRUE(Pump([&] { return answered; }));
-    ASSERT_GT(server_.Count(), before);
-    const auto r = server_.Requests()[before];
+    const size_t at = before + (c.kept ? 1 : 0);
+    ASSERT_GT(server_.Count(), at);
+    if (c.kept) {
+      EXPECT_EQ(server_.Requests()[before].target, "/ping");
+    }
+    const auto r = server_.Requests()[at];
     EXPECT_EQ(r.method, c.method);
     EXPECT_EQ(r.target, c.target);
-    EXPECT_EQ(r.form, c.form);
+    EXPECT_EQ(server_test::Unnamed(r.form, c.kept), c.form);
     if (c.method == "POST") {
       EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
     }
@@ -532,10 +540,16 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLogAndEnteringItAgainMeanwhileJoinsT
   ASSERT_TRUE(Pump([&] { return server_.Count() == 1; }));
   EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping"}));
   EXPECT_TRUE(Settle());
-  inGame->MakeTransition(0);  // back in the lobby: nothing more
+  inGame->MakeTransition(0);  // home the first time: what an earlier launch left goes too
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 2; }));
+  EXPECT_TRUE(Settle());
+  lobby->MakeTransition(0);
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 3; }));
+  EXPECT_TRUE(Settle());
+  inGame->MakeTransition(0);  // home again: nothing more
   engine_->RunFrames(5);
   EXPECT_TRUE(Settle());
-  EXPECT_EQ(server_.Count(), 1u);
+  EXPECT_EQ(server_.Count(), 3u);
 
   // Two races in a row while the first upload still waits for the server: one upload, in order, one at a time.
   PlayerPrefsProxy* proxy = m->proxy();
@@ -554,12 +568,12 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLogAndEnteringItAgainMeanwhileJoinsT
   engine_->RunFrames(20);
   EXPECT_EQ(server_.Waiting(), 1) << "never two requests of the log in flight";
   server_.Release();
-  ASSERT_TRUE(Pump([&] { return server_.Count() == 5 && !proxy->Uploading(); }));
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 7 && !proxy->Uploading(); }));
   EXPECT_TRUE(Settle());
-  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "GET /ping", "POST /v1/use-heart",
-                                                       "POST /v1/use-heart", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[2].form, (Fields{{"use_at", "2024-05-01T11:58:00"}}));
-  EXPECT_EQ(server_.Requests()[3].form, (Fields{{"use_at", "2024-05-01T11:59:00"}}));
+  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "GET /ping", "GET /ping", "GET /ping",
+                                                       "POST /v1/use-heart", "POST /v1/use-heart", "GET /v1/me"}));
+  EXPECT_EQ(server_.Requests()[4].form, (Fields{{"use_at", "2024-05-01T11:58:00"}}));
+  EXPECT_EQ(server_.Requests()[5].form, (Fields{{"use_at", "2024-05-01T11:59:00"}}));
 }
 
 TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {

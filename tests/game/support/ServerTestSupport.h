@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -95,6 +96,18 @@ inline engine::FormFields DecodeForm(const std::string& body) {
     start = end + 1;
   }
   return fields;
+}
+
+/// `form` without its "request_id" field, which must be there (a named request) or absent, as `named` says; the
+/// name must be 32 hex digits.
+inline engine::FormFields Unnamed(engine::FormFields form, bool named = true) {
+  const auto it = std::find_if(form.begin(), form.end(), [](const auto& f) { return f.first == "request_id"; });
+  EXPECT_EQ(it != form.end(), named) << "named";
+  if (it == form.end()) return form;
+  EXPECT_EQ(it->second.size(), 32u) << it->second;
+  EXPECT_EQ(it->second.find_first_not_of("0123456789abcdef"), std::string::npos) << it->second;
+  form.erase(it);
+  return form;
 }
 
 /// A state as the server answers the heart requests, and a standing as it answers the tier update.
