@@ -181,7 +181,11 @@ struct CurlWebRequests::Impl {
     if (code != CURLE_OK) return WebResponse::Failure(FailureText(t, code));
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    return WebResponse::Http(status, std::move(t.body));
+    WebResponse r = WebResponse::Http(status, std::move(t.body));
+    curl_header* date = nullptr;
+    if (curl_easy_header(t.easy, "Date", 0, CURLH_HEADER, -1, &date) == CURLHE_OK && date && date->value)
+      r.date = date->value;
+    return r;
   }
 };
 

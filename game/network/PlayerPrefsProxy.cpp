@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Observable.h"
+#include "game/core/KoreaTime.h"
 #include "game/network/OutsideText.h"
 #include "game/network/ServerAnswer.h"
 
@@ -50,6 +51,12 @@ std::string WithoutQuery(std::string text, const std::string& url) {
   for (auto at = text.find(query); at != std::string::npos; at = text.find(query, at))
     text.replace(at, query.size(), "?...");
   return text;
+}
+
+// Every answer of the server says what its clock reads: the game keeps time by it (KoreaTime).
+void NoteServerClock(const engine::WebResponse& r) {
+  if (r.networkError || r.date.empty()) return;
+  if (const auto at = ParseHttpDate(r.date)) KoreaTime::NoteServerClock(*at);
 }
 
 bool IsSuccess(const engine::WebResponse& r) { return !r.networkError && r.status >= 200 && r.status <= 299; }
@@ -168,6 +175,7 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
         return;
       }
     } else {
+      NoteServerClock(r);
       SubjectOnGetResponse.OnNext(Unit{});
     }
     onAnswer(r);
@@ -178,6 +186,7 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
 void PlayerPrefsProxy::PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer) {
   auto answered = [this, url, onAnswer](const engine::WebResponse& r) {
     if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    NoteServerClock(r);
     SubjectOnGetResponse.OnNext(Unit{});
     onAnswer(r);
   };

@@ -370,23 +370,25 @@ class QuitAfterNext : public ::testing::Test {
     engine::WallClock::Set(Start());
     // The account, and the race's start as the launch's upload gave it to the service.
     embedded::EmbeddedService service(dir_.path());
-    const gameserver::HttpResponse login = service.Handle(
-        {"GET", "/afauth/register-by-id-token/", std::string("id_token=") + kToken + "&default_name=kim", {}, "", ""});
-    ASSERT_EQ(login.status, 200);
-    std::string cookie;
-    for (const auto& [name, value] : login.headers)
-      if (name == "Set-Cookie") cookie = value.substr(0, value.find(';'));
+    gameserver::HttpRequest login;
+    login.method = "GET";
+    login.path = "/afauth/register-by-id-token/";
+    login.query = std::string("id_token=") + kToken + "&default_name=kim";
+    const gameserver::HttpResponse signedIn = service.Handle(login);
+    ASSERT_EQ(signedIn.status, 200);
+    gameserver::HttpRequest start;
+    start.method = "POST";
+    start.path = "/v1/use-heart";
+    for (const auto& [name, value] : signedIn.headers)
+      if (name == "Set-Cookie") start.headers.emplace_back("Cookie", value.substr(0, value.find(';')));
+    start.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    start.body =
+        "use_at=" +
+        YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
+            std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(30))
+                .time_since_epoch()));
     engine::WallClock::Set(Start() + std::chrono::seconds(60));
-    const gameserver::HttpResponse started = service.Handle(
-        {"POST",
-         "/v1/use-heart",
-         "",
-         {{"Cookie", cookie}, {"Content-Type", "application/x-www-form-urlencoded"}},
-         "use_at=" +
-             YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
-                 std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(30))
-                     .time_since_epoch())),
-         ""});
+    const gameserver::HttpResponse started = service.Handle(start);
     ASSERT_EQ(started.status, 200) << started.body;
   }
   void TearDown() override {

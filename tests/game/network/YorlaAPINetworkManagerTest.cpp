@@ -7,8 +7,10 @@
 
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "game/core/FiniteStateMachine.h"
+#include "game/core/KoreaTime.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
+#include "game/network/RequestLog.h"
 #include "game/network/YorlaAPINetworkManager.h"
 #include "game/support/ServerTestSupport.h"
 
@@ -477,6 +479,37 @@ TEST_F(HttpManager, TutorialClaimFetchesTheAccountOnSuccessAndStaysSilentOnFailu
   EXPECT_TRUE(second.success);
   ASSERT_TRUE(Pump([&] { return model_->doneTutorial->Value(); }));
   EXPECT_EQ(server_.Lines().back(), "GET /v1/me");
+}
+
+// A device clock moved fast: the server's answers say what its clock reads, and the game judges by that. 12 s fast
+// ended a free period that still runs; over 60 s put a race start in the server's future; 15 minutes made a heart
+// that is not due look due, granted at every fetch.
+TEST_F(HttpManager, TheServersClockDecidesWhatTheServerJudgesWhateverTheDevicesClock) {
+  auto* m = StartManager();
+  server_.SetHeader("Date", "Wed, 01 May 2024 03:00:00 GMT");  // 12:00:00 in Korea
+  server_.Answer("GET", "/v1/me",
+                 {200, R"({"id":3,"username":"kim","user_state":{"heart":0,"heart_filled_at":"2024-05-01T12:10:00",)"
+                       R"("heart_free_until":"2024-05-01T12:00:10"}})"});
+  for (const char* device : {"2024-05-01T12:00:12", "2024-05-01T12:01:15", "2024-05-01T12:15:00"}) {
+    SCOPED_TRACE(device);
+    SetKoreaTime(device);
+    engine::Platform::Prefs().DeleteAll();
+    Got<User> user;
+    m->GetUserInfo(user.Take());
+    ASSERT_TRUE(Pump([&] { return user.calls == 1; }));
+    ASSERT_TRUE(user.success);
+    EXPECT_EQ(FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:00");
+
+    Got<UserState> acquired;
+    m->AcquireHeart(acquired.Take());
+    EXPECT_FALSE(acquired.success) << "the next heart is due at 12:10 on the server's clock";
+    Got<UserState> used;
+    m->UseHeart(used.Take());
+    EXPECT_TRUE(used.success) << "the free period runs until 12:00:10 on the server's clock";
+    const auto logged = RequestLog().Pending();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Form::parse(logged[0].formAsJson).value("use_at", ""), "2024-05-01T12:00:00");
+  }
 }
 
 TEST_F(HttpManager, UsingNoItemAnswersAtOnceAndSendsNothing) {
