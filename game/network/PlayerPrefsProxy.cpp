@@ -53,12 +53,6 @@ std::string WithoutQuery(std::string text, const std::string& url) {
   return text;
 }
 
-// Every answer of the server says what its clock reads: the game keeps time by it (KoreaTime).
-void NoteServerClock(const engine::WebResponse& r) {
-  if (r.networkError || r.date.empty()) return;
-  if (const auto at = ParseHttpDate(r.date)) KoreaTime::NoteServerClock(*at);
-}
-
 bool IsSuccess(const engine::WebResponse& r) { return !r.networkError && r.status >= 200 && r.status <= 299; }
 
 // A refusal is the server's final word on an entry; 408 and 429 only ask to come back later.
@@ -164,6 +158,20 @@ bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::st
   return keeper.kept;
 }
 
+void PlayerPrefsProxy::NoteAnswer(const std::string& url, const engine::WebResponse& r) {
+  // Every answer says what the server's clock reads: the game keeps time by it (KoreaTime).
+  if (const auto at = ParseHttpDate(r.date)) KoreaTime::NoteServerClock(*at);
+  if (!IsRefusal(r) || r.status == 401) return;
+  const nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+  const auto code = body.is_object() ? body.find("error") : body.end();
+  if (code == body.end() || !code->is_string()) return;
+  // The path as the operations name it: the host and the query left off.
+  const std::string host = ApiConstants::ApiHost() + "/";
+  std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
+  path = path.substr(0, path.find('?'));
+  SubjectOnRefused.OnNext(ServerRefusal{path, code->get<std::string>()});
+}
+
 void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer) {
   auto answered = [this, url, retryCount, onAnswer](const engine::WebResponse& r) {
     if (r.networkError) {
@@ -175,7 +183,7 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
         return;
       }
     } else {
-      NoteServerClock(r);
+      NoteAnswer(url, r);
       SubjectOnGetResponse.OnNext(Unit{});
     }
     onAnswer(r);
@@ -185,8 +193,10 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
 
 void PlayerPrefsProxy::PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer) {
   auto answered = [this, url, onAnswer](const engine::WebResponse& r) {
-    if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
-    NoteServerClock(r);
+    if (r.networkError)
+      engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    else
+      NoteAnswer(url, r);
     SubjectOnGetResponse.OnNext(Unit{});
     onAnswer(r);
   };

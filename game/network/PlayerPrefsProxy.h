@@ -36,6 +36,12 @@ struct FlushOutcome {
   int left = 0;
 };
 
+/// A refusal of the server: the request's path (such as "v1/use-heart") and the code of its error ("no_race").
+struct ServerRefusal {
+  std::string path;
+  std::string code;
+};
+
 /// Sits between YorlaAPINetworkManager and the server. Routes each request: the paths of the registered local
 /// handlers (heart and item requests) are answered at once on the device from a copy of the account kept in the
 /// preference store, and logged; every other request goes to the server over HTTP. The log (RequestLog) is uploaded
@@ -113,6 +119,8 @@ class PlayerPrefsProxy {
 
   /// One event each time the server has answered (see the transports).
   engine::rx::Observable<Unit> OnGetResponse() const { return SubjectOnGetResponse.AsObservable(); }
+  /// One event each time the server refuses a request (a 4xx answer that names its error), sent now or from the log.
+  engine::rx::Observable<ServerRefusal> OnRefused() const { return SubjectOnRefused.AsObservable(); }
 
   // The device copy of the account in the preference store. A getter gives null for a key that is missing, and (with
   // a Warning) for one that does not hold a readable record. A setter returns false, with a Warning, when the store
@@ -148,6 +156,8 @@ class PlayerPrefsProxy {
   /// Signs in with the stored id token; true when the server answered the device's own account.
   void SignInAgain(std::function<void(bool signedIn)> done);
   void FinishUpload();
+  /// What every answer of the server says besides its record: its clock, and a refusal's code.
+  void NoteAnswer(const std::string& url, const engine::WebResponse& r);
   /// The transports with the whole answer (status included).
   void GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer);
   void PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer);
@@ -163,6 +173,7 @@ class PlayerPrefsProxy {
   std::map<std::string, HandlerClass> getHandlers_;
   std::map<std::string, HandlerClass> postHandlers_;
   engine::rx::Subject<Unit> SubjectOnGetResponse;
+  engine::rx::Subject<ServerRefusal> SubjectOnRefused;
   engine::rx::CompositeDisposable subscriptions_;
   RequestLog log_;
   std::shared_ptr<Upload> upload_;

@@ -32,6 +32,7 @@ std::string YorlaAPINetworkManager::CombineURL(std::string_view app, std::string
 
 void YorlaAPINetworkManager::Start() {
   proxy_ = std::make_unique<PlayerPrefsProxy>(aPIModel);
+  proxy_->OnRefused().Subscribe([this](const ServerRefusal& r) { SubjectOnRefused.OnNext(r); }).AddTo(this);
   if (!aPIModel) engine::Log::Warning(ToString() + " :: no aPIModel set");
   if (!LooksLikeTestToken(testUserIdToken))
     engine::Log::Warning(ToString() + " :: the test account's id token is not 29 letters and digits");

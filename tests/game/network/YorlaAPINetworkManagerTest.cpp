@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "engine/platform/MemoryPreferenceStore.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/KoreaTime.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
 #include "game/network/RequestLog.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
+#include "game/profile/ServerRefusalNotice.h"
 #include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
@@ -510,6 +514,55 @@ TEST_F(HttpManager, TheServersClockDecidesWhatTheServerJudgesWhateverTheDevicesC
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(Form::parse(logged[0].formAsJson).value("use_at", ""), "2024-05-01T12:00:00");
   }
+}
+
+// What the server refuses long after the screen moved on is told to the player: the refusals the notice knows come up
+// as announcements with their caption; the others, a lost session and a server in trouble only go to the log.
+TEST_F(HttpManager, TheServersRefusalsAreHeardAndThoseThatMatterToThePlayerAreTold) {
+  auto* c = scene_->CreateRoot("Core");
+  auto* core = c->AddComponent<CoreSystem>();
+  auto* queue = c->AddComponent<EventPopupQueue>();
+  core->eventPopupQueue = queue;
+  auto* m = StartManager();
+  core->yorlaAPINetworkManager = m;
+  c->CreateChild("Notice")->AddComponent<ServerRefusalNotice>();
+  engine_->RunFrames(1);
+  std::vector<std::pair<std::string, std::string>> heard;
+  m->OnRefused().Subscribe([&](const ServerRefusal& r) { heard.emplace_back(r.path, r.code); }).AddTo(m);
+
+  server_.Answer("POST", "/v1/use-heart", {409, R"({"error":"use_at_in_future","message":"later than now"})"});
+  server_.Answer("POST", "/v1/use-item", {409, R"({"error":"no_item","message":"not held"})"});
+  server_.Answer("GET", "/v1/heart-free-expired", {409, R"({"error":"free_period_running","message":"runs"})"});
+  ASSERT_TRUE(m->proxy()->WriteLog({RequestType::POST, "v1/use-heart", R"({"use_at":"2024-05-01T12:01:15"})"}));
+  ASSERT_TRUE(m->proxy()->WriteLog({RequestType::POST, "v1/use-item", R"({"shield":true,"booster":false})"}));
+  bool flushed = false;
+  m->proxy()->FlushLog([&](const FlushOutcome&) { flushed = true; });
+  ASSERT_TRUE(Pump([&] { return flushed; }));
+  Got<UserState> expired;
+  m->HeartFreeExpired(expired.Take());
+  ASSERT_TRUE(Pump([&] { return expired.calls == 1; }));
+  server_.Answer("GET", "/v1/top-100", {401, R"({"error":"no_session","message":"sign in first"})"});
+  server_.Answer("GET", "/v1/shop-items", {503, R"({"error":"unavailable","message":"later"})"});
+  Got<Leaderboard> board;
+  m->GetLeaderboard(board.Take());
+  Got<ShopItemList> shop;
+  m->GetShopItems(shop.Take());
+  ASSERT_TRUE(Pump([&] { return board.calls == 1 && shop.calls == 1; }));
+
+  EXPECT_EQ(heard,
+            (std::vector<std::pair<std::string, std::string>>{{"v1/use-heart", "use_at_in_future"},
+                                                              {"v1/use-item", "no_item"},
+                                                              {"v1/heart-free-expired", "free_period_running"}}));
+  std::vector<std::string> told;
+  while (auto head = queue->Peek()) {
+    auto* refused = dynamic_cast<ServerRefusedEventPopup*>(head.get());
+    ASSERT_NE(refused, nullptr);
+    told.push_back(refused->caption);
+    queue->Dequeue();
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{ServerRefusalNotice::CaptionFor("use_at_in_future"),
+                                            ServerRefusalNotice::CaptionFor("free_period_running")}));
+  EXPECT_FALSE(told[0].empty());
 }
 
 TEST_F(HttpManager, UsingNoItemAnswersAtOnceAndSendsNothing) {
