@@ -37,9 +37,12 @@ YorlaAPI::DateTime KoreaTime::Now() {
 void KoreaTime::NoteServerClock(std::chrono::sys_seconds serverUtc) {
   using namespace std::chrono;
   const seconds heard = serverUtc - DeviceUtc();
+  // A Date is cut to the second and a moment old when it arrives: a second less keeps the game's time from running
+  // ahead of the server's (a free period's end asked for early is refused, a race start dated ahead too).
+  const seconds kept = heard - seconds{1};
   seconds& ahead = engine::Context::Here<ServerClockOffset>().ahead;
-  if (abs((heard - ahead).count()) <= 2) return;
-  ahead = heard;
+  if (abs((kept - ahead).count()) <= 2) return;
+  ahead = kept;
   engine::Log::Info("Server time :: the device's clock is " + std::to_string(std::abs(heard.count())) + " s " +
                     (heard.count() < 0 ? "ahead of" : "behind") + " the server's; the game keeps the server's time");
 }

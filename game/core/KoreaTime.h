@@ -18,7 +18,8 @@ class KoreaTime {
   static YorlaAPI::DateTime Now();
 
   /// An answer of the server said its clock read `serverUtc` when it answered: from now on Now() follows the server's
-  /// clock. Differences of a second or two (the answer's own delay, whole seconds) are taken as none.
+  /// clock, a second behind rather than ever ahead of it. Differences of a second or two (the answer's own delay,
+  /// whole seconds) are taken as none.
   static void NoteServerClock(std::chrono::sys_seconds serverUtc);
   /// How far the server's clock is ahead of the device's (negative: the device is fast), as last heard.
   static std::chrono::seconds ServerAhead();

@@ -55,15 +55,16 @@ TEST(KoreaTime, HttpDatesAreReadInTheirOneFormOnly) {
 TEST_F(EngineTest, KoreaTimeFollowsTheServersClockOnceHeard) {
   WallClock::Set(Utc("2024-05-01T03:15:00"));  // 15 minutes fast
   KoreaTime::NoteServerClock(std::chrono::floor<std::chrono::seconds>(Utc("2024-05-01T03:00:00")));
-  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:00");
-  EXPECT_EQ(KoreaTime::ServerAhead(), -15min);
+  // A second behind the server's answer, never ahead of its clock.
+  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T11:59:59");
+  EXPECT_EQ(KoreaTime::ServerAhead(), -15min - 1s);
   EXPECT_TRUE(log_.Contains(
       "Server time :: the device's clock is 900 s ahead of the server's; the game keeps the server's time"));
   WallClock::Set(Utc("2024-05-01T03:15:30"));
-  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:30") << "and runs on";
+  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:29") << "and runs on";
   // A second or two is the answer's own delay, not a clock to follow.
   KoreaTime::NoteServerClock(std::chrono::floor<std::chrono::seconds>(Utc("2024-05-01T03:00:32")));
-  EXPECT_EQ(KoreaTime::ServerAhead(), -15min);
+  EXPECT_EQ(KoreaTime::ServerAhead(), -15min - 1s);
   WallClock::Reset();
 }
 

@@ -502,7 +502,7 @@ TEST_F(HttpManager, TheServersClockDecidesWhatTheServerJudgesWhateverTheDevicesC
     m->GetUserInfo(user.Take());
     ASSERT_TRUE(Pump([&] { return user.calls == 1; }));
     ASSERT_TRUE(user.success);
-    EXPECT_EQ(FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:00");
+    EXPECT_EQ(FormatTimeText(KoreaTime::Now()), "2024-05-01T11:59:59") << "a second behind the server, never ahead";
 
     Got<UserState> acquired;
     m->AcquireHeart(acquired.Take());
@@ -512,7 +512,7 @@ TEST_F(HttpManager, TheServersClockDecidesWhatTheServerJudgesWhateverTheDevicesC
     EXPECT_TRUE(used.success) << "the free period runs until 12:00:10 on the server's clock";
     const auto logged = RequestLog().Pending();
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(Form::parse(logged[0].formAsJson).value("use_at", ""), "2024-05-01T12:00:00");
+    EXPECT_EQ(Form::parse(logged[0].formAsJson).value("use_at", ""), "2024-05-01T11:59:59");
   }
 }
 
