@@ -215,11 +215,13 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       return false;
     };
     // Headless frames outrun the clock; while a request is out they keep real time, so a scenario's timeouts in game
-    // seconds also give a real server that long to answer, however loaded the machine.
+    // seconds also give a real server that long to answer, however loaded the machine (the embedded one answers by
+    // the next frame and is not waited for).
     services.frame = [&] {
       const auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(engine::kManualFrame);
       eng.Step(engine::kManualFrame);
-      if (!window && engine::Platform::Web().InFlight() > 0) std::this_thread::sleep_until(due);
+      const engine::WebRequests& web = engine::Platform::Web();
+      if (!window && web.InFlight() > 0 && !web.AnswersByTheNextPoll()) std::this_thread::sleep_until(due);
     };
     engine::ScenarioDriver driver(eng, services, [](const std::string& line) { std::cout << line << std::endl; });
     status = driver.Run(steps) ? 0 : 1;

@@ -123,34 +123,34 @@ class Race {
       cp->tag = "CheckPoint";
       cp->SetLocalPosition({0, c * 60.f - 10.f, 0});
       auto* box = cp->AddComponent<BoxCollider2D>();
-      box->size = {11, 0.5f};
-      box->isTrigger = true;
+      box->SetSize({11, 0.5f});
+      box->SetTrigger(true);
     }
     for (int i = 0; i < kObstacles; ++i) {
       float y = 5.f + i * (kCourse - 10.f) / kObstacles;
       int c = std::min(4, static_cast<int>(y / 60.f));
       Node* n = chunks[c]->CreateChild("Obstacle" + std::to_string(i));
       n->tag = "Obstacle";
-      n->layer = kObstacleLayer;
+      n->SetLayer(kObstacleLayer);
       Vec2 local{Random::Range(-4.f, 4.f), y - c * 60.f};
       n->SetLocalPosition({local.x, local.y, 0});
       n->SetLocalRotation(Random::Range(0.f, 90.f));
       if (i % 2 == 0)
-        n->AddComponent<BoxCollider2D>()->size = {1.5f, 0.6f};
+        n->AddComponent<BoxCollider2D>()->SetSize({1.5f, 0.6f});
       else
-        n->AddComponent<CircleCollider2D>()->radius = 0.6f;
+        n->AddComponent<CircleCollider2D>()->SetRadius(0.6f);
       if (i % 3 == 0) moving_.push_back({n, local, Random::Range(0.f, 6.28f), (i / 3) % 3});
     }
     for (int i = 0; i < kBalls; ++i) {
       Node* n = scene->CreateRoot("Ball" + std::to_string(i));
       n->tag = i == 0 ? "PlayerBall" : "Untagged";
-      n->layer = 8;
+      n->SetLayer(8);
       float angle = i * 0.57f;
       n->SetLocalPosition({4.5f * std::cos(angle), -8.f + i * 0.5f, 0});
       auto* rb = n->AddComponent<Rigidbody2D>();
       auto* circle = n->AddComponent<CircleCollider2D>();
-      circle->radius = 0.45f;
-      circle->isTrigger = true;
+      circle->SetRadius(0.45f);
+      circle->SetTrigger(true);
       counters_.push_back(n->AddComponent<TriggerCounter>());
       racers_.push_back({n, rb, angle});
     }

@@ -1,5 +1,7 @@
 #include "embedded/EmbeddedService.h"
 
+#include <optional>
+
 #include "embedded/InProcessWebRequests.h"
 #include "embedded/Rivals.h"
 #include "engine/log/Log.h"
@@ -32,27 +34,61 @@ std::string QuickCheck(gameserver::Database& db) {
 
 }  // namespace
 
+EmbeddedService::Attempt EmbeddedService::Attempt::Run(const std::filesystem::path& file, YorlaAPI::DateTime now) {
+  Attempt a;
+  try {
+    auto db = std::make_unique<gameserver::SqliteDatabase>(file, 1, false);
+    if (const std::string verdict = QuickCheck(*db); verdict != "ok") {
+      a.damage = "integrity check: " + verdict;
+      return a;
+    }
+    gameserver::Migrate(*db);
+    a.seeded = SeedRivals(*db, now);
+    a.db = std::move(db);
+  } catch (const gameserver::SqlError& e) {
+    const std::string why = e.what();
+    // Only a file SQLite itself calls no database is damage; a full disk or a newer game's store is not.
+    (why.find("not a database") != std::string::npos ? a.damage : a.error) = why;
+  }
+  return a;
+}
+
 EmbeddedService::EmbeddedService(std::filesystem::path prefsDir)
     : file_(std::move(prefsDir) / kStoreFile), clock_(std::make_unique<WallClockTime>()) {}
 
 EmbeddedService::~EmbeddedService() = default;
+
+void EmbeddedService::OpenInBackground() {
+  if (api_ || early_.valid()) return;
+  file_ = engine::InResolvedFolder(file_);
+  // The file checks log and may move files: they stay here. A damaged or unreadable header is left to the first
+  // request.
+  engine::SecurePrivateDatabase(file_, "Progress store");
+  std::string unreadable;
+  if (engine::DatabaseHeaderProblem(file_, &unreadable) || !unreadable.empty()) return;
+  early_ = std::async(std::launch::async, &Attempt::Run, file_, clock_->Now());
+}
 
 gameserver::Database* EmbeddedService::database() { return Open() ? db_.get() : nullptr; }
 
 bool EmbeddedService::Open() {
   if (api_) return true;
   file_ = engine::InResolvedFolder(file_);
-  engine::SecurePrivateDatabase(file_, "Progress store");
+  std::optional<Attempt> early;
+  if (early_.valid())
+    early = early_.get();
+  else
+    engine::SecurePrivateDatabase(file_, "Progress store");
   // A damaged store is kept for whoever wants to look at it; the game goes on with a new one. One that cannot be
   // read may be perfectly good: it stays where it is.
   std::string unreadable;
-  std::string damage = engine::DatabaseHeaderProblem(file_, &unreadable).value_or("");
+  std::string damage = early ? "" : engine::DatabaseHeaderProblem(file_, &unreadable).value_or("");
   if (!unreadable.empty()) {
     engine::Log::Error("Progress store " + file_.string() + " cannot be read (" + unreadable +
                        "); the game cannot sign in");
     return false;
   }
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 2 && !db_; ++attempt) {
     if (!damage.empty()) {
       const auto aside = engine::MoveCorruptFileAside(file_, {"-wal", "-shm"});
       if (aside.empty()) {
@@ -63,29 +99,17 @@ bool EmbeddedService::Open() {
       engine::Log::Warning("Progress store " + file_.string() + " is unreadable (" + damage + "); moved it to " +
                            aside.string() + " and started a new one");
       engine::SecurePrivateDatabase(file_, "Progress store");
-      damage.clear();
     }
-    try {
-      auto db = std::make_unique<gameserver::SqliteDatabase>(file_, 1, false);
-      if (const std::string verdict = QuickCheck(*db); verdict != "ok") {
-        damage = "integrity check: " + verdict;
-        continue;
-      }
-      gameserver::Migrate(*db);
-      if (const int seeded = SeedRivals(*db, clock_->Now()))
-        engine::Log::Info("Progress store :: " + std::to_string(seeded) + " computer rivals joined the leaderboard");
-      db_ = std::move(db);
-    } catch (const gameserver::SqlError& e) {
-      const std::string why = e.what();
-      // Only a file SQLite itself calls no database is damage; a full disk or a newer game's store is not.
-      if (attempt == 0 && why.find("not a database") != std::string::npos) {
-        damage = why;
-        continue;
-      }
-      engine::Log::Error("Progress store " + file_.string() + " cannot be used: " + why);
+    Attempt a = attempt == 0 && early ? std::move(*early) : Attempt::Run(file_, clock_->Now());
+    damage = a.damage;
+    if (!a.error.empty() || (!damage.empty() && attempt == 1)) {
+      engine::Log::Error("Progress store " + file_.string() +
+                         " cannot be used: " + (a.error.empty() ? damage : a.error));
       return false;
     }
-    break;
+    if (a.seeded)
+      engine::Log::Info("Progress store :: " + std::to_string(a.seeded) + " computer rivals joined the leaderboard");
+    db_ = std::move(a.db);
   }
   if (!db_) return false;
   log_ = std::make_unique<gameserver::AccessLog>("");
@@ -117,6 +141,7 @@ gameserver::HttpResponse EmbeddedService::Handle(const gameserver::HttpRequest& 
 
 std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir) {
   auto service = std::make_shared<EmbeddedService>(prefsDir);
+  service->OpenInBackground();
   return std::make_unique<InProcessWebRequests>(
       [service](const gameserver::HttpRequest& request) { return service->Handle(request); });
 }

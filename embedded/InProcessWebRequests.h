@@ -27,6 +27,7 @@ class InProcessWebRequests final : public engine::WebRequests {
   /// the next one.
   void Poll() override;
   int InFlight() const override;
+  bool AnswersByTheNextPoll() const override { return true; }
 
   /// "name=value; ..." as the next request sends it (tests). Kept for this process only: the service hands a new
   /// session to every sign-in, which each launch makes.

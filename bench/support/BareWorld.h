@@ -151,18 +151,19 @@ class BareWorld : b2ContactListener {
   static bool OutlineOf(engine::Collider2D& c, Outline& out) {
     if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(&c)) {
       out.circle = true;
-      out.radius = circle->radius;
-      out.points = {b2Vec2(circle->offset.x, circle->offset.y)};
+      out.radius = circle->radius();
+      out.points = {b2Vec2(circle->offset().x, circle->offset().y)};
       return true;
     }
     if (auto* box = dynamic_cast<engine::BoxCollider2D*>(&c)) {
-      float hx = box->size.x / 2, hy = box->size.y / 2;
-      engine::Vec2 o = box->offset;
+      float hx = box->size().x / 2, hy = box->size().y / 2;
+      engine::Vec2 o = box->offset();
       out.points = {{o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy}, {o.x - hx, o.y + hy}};
       return true;
     }
     if (auto* poly = dynamic_cast<engine::PolygonCollider2D*>(&c)) {
-      for (engine::Vec2 p : poly->points) out.points.push_back(b2Vec2(p.x + poly->offset.x, p.y + poly->offset.y));
+      for (engine::Vec2 p : poly->points())
+        out.points.push_back(b2Vec2(p.x + poly->offset().x, p.y + poly->offset().y));
       return out.points.size() >= 3;
     }
     return false;
@@ -215,8 +216,8 @@ class BareWorld : b2ContactListener {
     Scaled(outline, s.x, s.y, poly, circle);
     b2FixtureDef fd;
     fd.shape = outline.circle ? static_cast<b2Shape*>(&circle) : &poly;
-    fd.isSensor = c.isTrigger;
-    fd.filter.categoryBits = static_cast<uint16_t>(engine::LayerBit(n.layer));
+    fd.isSensor = c.isTrigger();
+    fd.filter.categoryBits = static_cast<uint16_t>(engine::LayerBit(n.layer()));
     b2Fixture* fixture = body->CreateFixture(&fd);
     stills_.push_back({engine::Ref<engine::Collider2D>(&c), body, moves ? static_cast<int>(movers_.size()) : -1});
     if (!moves) return;
@@ -289,11 +290,11 @@ class BareWorld : b2ContactListener {
     d.position.Set(n.position().x, n.position().y);
     b2Body* body = world_.CreateBody(&d);
     b2CircleShape shape;
-    shape.m_radius = circle ? circle->radius : 0.45f;
+    shape.m_radius = circle ? circle->radius() : 0.45f;
     b2FixtureDef fd;
     fd.shape = &shape;
-    fd.isSensor = !circle || circle->isTrigger;
-    fd.filter.categoryBits = static_cast<uint16_t>(engine::LayerBit(n.layer));
+    fd.isSensor = !circle || circle->isTrigger();
+    fd.filter.categoryBits = static_cast<uint16_t>(engine::LayerBit(n.layer()));
     body->CreateFixture(&fd);
     b2MassData md;
     body->GetMassData(&md);

@@ -175,13 +175,17 @@ void AdStage::Refresh() {
 void AdStage::ShowBanner(const std::string& caption, bool top) {
   Root();
   bannerOn_ = true;
+  // The caption is the overlay's from its making, before its components start (a translator reads it then): the
+  // same ad shown again keeps its overlay as it is, another ad gets one of its own.
+  if (bannerCaption_ != caption) Remove(banner_);
   AdOverlay* o = nullptr;
   if (Node* n = banner_.get())
     o = n->GetComponent<AdOverlay>();
-  else if ((o = Spawn(Settings().bannerPrefab, caption)))
+  else if ((o = Spawn(Settings().bannerPrefab, caption))) {
     banner_.Reset(&o->node());
+    bannerCaption_ = caption;
+  }
   if (!o) return;  // nothing to draw with: the banner still counts as shown
-  if (Text* t = o->caption.get()) t->text = caption;
   if (RectTransform* r = o->strip.get()) {
     const float y = top ? 1.f : 0.f;
     r->SetAnchors({0, y}, {1, y});

@@ -102,6 +102,7 @@ class AdStage {
   std::vector<Pending> pending_;
   std::unique_ptr<Session> session_;
   Ref<Node> banner_;
+  std::string bannerCaption_;  // the ad the banner's overlay was made for
   bool bannerOn_ = false;
   mutable std::unique_ptr<DesktopAdSettings> defaults_;
 };

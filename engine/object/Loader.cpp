@@ -238,8 +238,8 @@ void Loader::ApplyNodeFields(Node& n, const json& j, LoadContext& ctx, bool isIn
   if (j.contains("name")) Serializer<std::string>::Read(j["name"], n.name, ctx);
   if (j.contains("tag")) Serializer<std::string>::Read(j["tag"], n.tag, ctx);
   if (j.contains("layer")) {
-    Serializer<int>::Read(j["layer"], n.layer, ctx);
-    if (n.layer < 0 || n.layer > 31) ctx.Fail("layer must be 0 to 31");
+    Serializer<int>::Read(j["layer"], n.layer_, ctx);
+    if (n.layer_ < 0 || n.layer_ > 31) ctx.Fail("layer must be 0 to 31");
   }
   if (j.contains("active")) Serializer<bool>::Read(j["active"], n.active_, ctx);
   if (j.contains("position")) {

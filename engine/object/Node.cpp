@@ -48,17 +48,31 @@ Vec2 Node::InverseTransformPoint(Vec2 world) const {
 
 void Node::SetLocalPosition(Vec3 local) {
   localPosition_ = local;
-  TransformChanged();
+  TransformChanged(kMoved);
 }
 
 void Node::SetLocalRotation(float degrees) {
   localRotation_ = degrees;
-  TransformChanged();
+  TransformChanged(kTurned);
 }
 
 void Node::SetLocalScale(Vec3 scale) {
   localScale_ = scale;
-  TransformChanged();
+  TransformChanged(kRescaled);
+}
+
+void Node::SetLayer(int layer) {
+  layer_ = layer;
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeChanged(kRelayered);
+}
+
+void Node::SetLocalTransform(Vec3 local, float degrees, Vec3 scale) {
+  const uint8_t changes = (local != localPosition_ ? kMoved : 0) | (degrees != localRotation_ ? kTurned : 0) |
+                          (scale != localScale_ ? kRescaled : 0);
+  localPosition_ = local;
+  localRotation_ = degrees;
+  localScale_ = scale;
+  if (changes) TransformChanged(changes);
 }
 
 void Node::SetPosition(Vec3 world) {
@@ -81,11 +95,13 @@ Vec3 Node::lossyScale() const {
   return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-void Node::NotifyMoved() {
+void Node::NotifyMoved(uint8_t changes) {
   // By index: a watcher may not add or remove watchers here, but stays safe if one does.
-  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeMoved();
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->NodeChanged(changes);
+  // The children are looked at only when some watcher is below this node (a ball's are not).
+  if (watchersBelow_ == watchers_.size()) return;
   for (auto& ch : children_)
-    if (ch->watchersBelow_) ch->NotifyMoved();
+    if (ch->watchersBelow_) ch->NotifyMoved(changes | kMoved);
 }
 
 void Node::CountWatchers(int delta) {
@@ -93,12 +109,12 @@ void Node::CountWatchers(int delta) {
     n->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(n->watchersBelow_) + delta);
 }
 
-void Node::AddTransformWatcher(TransformWatcher& watcher) {
+void Node::AddWatcher(NodeWatcher& watcher) {
   watchers_.push_back(&watcher);
   CountWatchers(1);
 }
 
-void Node::RemoveTransformWatcher(TransformWatcher& watcher) {
+void Node::RemoveWatcher(NodeWatcher& watcher) {
   auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
   if (it == watchers_.end()) return;
   watchers_.erase(it);
@@ -200,7 +216,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     newParent->AddChild(std::move(self));
   } else {
     scene->roots_.push_back(std::move(self));
-    TransformChanged();
+    TransformChanged(kReparented);
   }
   if (keepWorld) {
     SetPosition(wp);
@@ -218,7 +234,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   raw->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   CountWatchers(static_cast<int>(raw->watchersBelow_));
-  raw->TransformChanged();
+  raw->TransformChanged(kReparented);
   return raw;
 }
 

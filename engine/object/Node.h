@@ -15,15 +15,26 @@ namespace engine {
 
 class Scene;
 
-/// Hears that a node's world transform may have changed: a transform setter of the node or of one of its parents ran,
-/// or the node moved under another parent. Called inside that setter, so it only takes note; the physics world's
-/// colliders use it to sync only what moved.
-class TransformWatcher {
+/// What a change of a node may have changed of the node's world transform and of what hangs below it, or of its layer
+/// (bits): a parent's turn or rescale also moves its children; a layer is the node's own.
+enum NodeChange : uint8_t {
+  kMoved = 1,       ///< the position
+  kTurned = 2,      ///< the rotation
+  kRescaled = 4,    ///< the scale
+  kReparented = 8,  ///< the parents: anything
+  kRelayered = 16,  ///< the node's layer
+};
+
+/// Hears that a node's world transform or layer may have changed, and what of it (NodeChange bits): a transform
+/// setter of the node or of one of its parents ran, the node moved under another parent, or its layer was set. Called
+/// inside that setter, so it only takes note; the physics world's bodies and colliders use it to sync only what
+/// changed, and only as far as needed.
+class NodeWatcher {
  public:
-  virtual void NodeMoved() = 0;
+  virtual void NodeChanged(uint8_t changes) = 0;
 
  protected:
-  ~TransformWatcher() = default;
+  ~NodeWatcher() = default;
 };
 
 /// A scene object: name, tag, layer, active flag, transform, children and components. Owned by its scene or parent.
@@ -34,7 +45,9 @@ class Node : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31
+  /// 0..31; what the node's colliders collide as.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   // Transform: local position, rotation about z in degrees, local scale. World values are derived. Every setter
   // (the local ones, the world ones, Rotate and a new parent) bumps transformVersion() and tells the watchers at or
@@ -45,6 +58,8 @@ class Node : public Object {
   void SetLocalRotation(float degrees);
   const Vec3& localScale() const { return localScale_; }
   void SetLocalScale(Vec3 scale);
+  /// All three at once, as one change: one version step and one notice of the parts that differ, none when none does.
+  void SetLocalTransform(Vec3 local, float degrees, Vec3 scale);
   /// Counts the changes of this node's own local transform (not its parents').
   uint32_t transformVersion() const { return transformVersion_; }
 
@@ -138,9 +153,9 @@ class Node : public Object {
 
   bool destroyQueued() const { return destroyQueued_; }
 
-  /// `watcher` hears of every change of this node's world transform until removed (see TransformWatcher).
-  void AddTransformWatcher(TransformWatcher& watcher);
-  void RemoveTransformWatcher(TransformWatcher& watcher);
+  /// `watcher` hears of every change of this node's world transform and layer until removed (see NodeWatcher).
+  void AddWatcher(NodeWatcher& watcher);
+  void RemoveWatcher(NodeWatcher& watcher);
 
  private:
   friend class Scene;
@@ -158,20 +173,21 @@ class Node : public Object {
   float WorldZ() const;
   /// Sends Awake/OnEnable or OnDisable to the subtree after an activation change.
   void PropagateActivation(bool nowActive, bool isOrigin = false);
-  void TransformChanged() {
+  void TransformChanged(uint8_t changes) {
     ++transformVersion_;
-    if (watchersBelow_) NotifyMoved();
+    if (watchersBelow_) NotifyMoved(changes);
   }
-  void NotifyMoved();
+  void NotifyMoved(uint8_t changes);
   /// Adds `delta` to the watcher count of this node and every parent.
   void CountWatchers(int delta);
 
+  int layer_ = 0;
   Vec3 localPosition_{};
   float localRotation_ = 0.f;
   Vec3 localScale_{1, 1, 1};
   uint32_t transformVersion_ = 0;
   uint32_t watchersBelow_ = 0;  // watchers on this node and below it
-  std::vector<TransformWatcher*> watchers_;
+  std::vector<NodeWatcher*> watchers_;
   bool active_ = true;
   bool destroyQueued_ = false;
   Node* parent_ = nullptr;

@@ -189,11 +189,12 @@ void SceneManager::Insert(HookList& list, Component& c) {
   auto& v = list.items;
   size_t at = v.size();
   // Most components arrive in hierarchy order (a scene or a prefab activated top down): try the end first.
-  if (!v.empty() && !Before(*v.back(), c))
+  if (!v.empty() && !Before(*v.back().component, c))
     at = static_cast<size_t>(
-        std::upper_bound(v.begin(), v.end(), &c, [this](Component* x, Component* y) { return Before(*x, *y); }) -
+        std::upper_bound(v.begin(), v.end(), &c,
+                         [this](Component* x, const Listed& y) { return Before(*x, *y.component); }) -
         v.begin());
-  v.insert(v.begin() + static_cast<long>(at), &c);
+  v.insert(v.begin() + static_cast<long>(at), Listed{&c, (c.hooks_ & kOnlyLooksHooks) != 0});
   c.listed_ |= list.hook;
   if (list.running && static_cast<long>(at) <= list.cursor) ++list.cursor;
 }
@@ -202,7 +203,7 @@ void SceneManager::Remove(HookList& list, Component& c) {
   if (!(c.listed_ & list.hook)) return;
   c.listed_ &= static_cast<uint8_t>(~list.hook);
   auto& v = list.items;
-  auto it = std::find(v.begin(), v.end(), &c);
+  auto it = std::find_if(v.begin(), v.end(), [&c](const Listed& l) { return l.component == &c; });
   if (it == v.end()) return;
   size_t at = static_cast<size_t>(it - v.begin());
   v.erase(it);
@@ -255,11 +256,11 @@ size_t SceneManager::listedCount(FrameHook hook) const {
 }
 
 void SceneManager::RunList(HookList& list, const char* name, void (Component::*fn)(), bool framesDrawn) {
-  const uint8_t skip = framesDrawn ? 0 : kOnlyLooksHooks;
   list.running = true;
   for (list.cursor = 0; list.cursor < static_cast<long>(list.items.size()); ++list.cursor) {
-    Component& c = *list.items[static_cast<size_t>(list.cursor)];
-    if (!(c.hooks_ & skip)) SafeCall(c, name, fn);
+    // A look passed over is not even looked at.
+    const Listed& l = list.items[static_cast<size_t>(list.cursor)];
+    if (framesDrawn || !l.onlyLooks) SafeCall(*l.component, name, fn);
   }
   list.running = false;
 }
@@ -268,7 +269,7 @@ void SceneManager::RunStart() {
   HookList& q = startQueue_;
   q.running = true;
   for (q.cursor = 0; q.cursor < static_cast<long>(q.items.size()); ++q.cursor) {
-    Component& c = *q.items[static_cast<size_t>(q.cursor)];
+    Component& c = *q.items[static_cast<size_t>(q.cursor)].component;
     Remove(q, c);  // moves the cursor back one: the loop's step lands on the next waiting component
     c.started_ = true;
     if (c.hooks_ & kStartHook) SafeCall(c, "Start", &Component::Start);
@@ -435,7 +436,7 @@ void SceneManager::UnloadAll() {
     for (auto& r : s->roots_) MarkSubtreeDead(*r);
   scenes_.clear();
   for (HookList* l : {&startQueue_, &updates_, &lateUpdates_}) {
-    for (Component* c : l->items) c->listed_ = 0;
+    for (const Listed& i : l->items) i.component->listed_ = 0;
     l->items.clear();
   }
   destroyNodes_.clear();

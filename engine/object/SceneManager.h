@@ -105,10 +105,15 @@ class SceneManager {
   friend class Component;
   friend class Node;
 
+  /// A listed component, with what the frame needs to pass it over without reading it.
+  struct Listed {
+    Component* component;
+    bool onlyLooks;
+  };
   /// A frame list in hierarchy order, safe to change while it is being run.
   struct HookList {
     FrameHook hook;
-    std::vector<Component*> items;
+    std::vector<Listed> items;
     bool running = false;
     long cursor = 0;  // the item being run (-1 after the first one left); inserting or removing before it moves it
   };

@@ -9,11 +9,11 @@
 
 namespace engine {
 
-YORLA_TYPE(CircleCollider2D, Collider2D, radius);
+YORLA_TYPE(CircleCollider2D, Collider2D, radius_);
 
-YORLA_TYPE(BoxCollider2D, Collider2D, size);
+YORLA_TYPE(BoxCollider2D, Collider2D, size_);
 
-YORLA_TYPE(PolygonCollider2D, Collider2D, points);
+YORLA_TYPE(PolygonCollider2D, Collider2D, points_);
 
 Collider2D::Collider2D() = default;
 
@@ -32,7 +32,34 @@ void Collider2D::OnDisable() {
 
 bool Collider2D::IsTouching(const Collider2D& other) const { return world_ && world_->IsTouching(*this, other); }
 
-YORLA_TYPE(Collider2D, Component, isTrigger, offset);
+void Collider2D::NodeChanged(uint8_t changes) {
+  moved_ |= changes;
+  if (world_) world_->MarkChanged(*this);
+}
+
+void Collider2D::FieldChanged(bool shape) {
+  shapeChanged_ |= shape;
+  if (world_) world_->MarkChanged(*this);
+}
+
+bool Collider2D::RefreshGeometry() {
+  if (!shapeChanged_) return false;
+  shapeChanged_ = false;
+  BuildPieces();
+  return true;
+}
+
+void Collider2D::SetTrigger(bool on) { SetField(isTrigger_, on, false); }
+
+void Collider2D::SetOffset(Vec2 at) { SetField(offset_, at, true); }
+
+void CircleCollider2D::SetRadius(float r) { SetField(radius_, r, true); }
+
+void BoxCollider2D::SetSize(Vec2 s) { SetField(size_, s, true); }
+
+void PolygonCollider2D::SetPoints(std::vector<Vec2> outline) { SetField(points_, std::move(outline), true); }
+
+YORLA_TYPE(Collider2D, Component, isTrigger_, offset_);
 
 // Circle ------------------------------------------------------------------------------------------------------
 
@@ -40,15 +67,13 @@ ColliderPiece CircleCollider2D::piece(int) const {
   ColliderPiece p;
   p.circle = true;
   p.center = builtOffset_;
-  p.radius = builtRadius_ < 0 ? 0.f : builtRadius_;
+  p.radius = builtRadius_;
   return p;
 }
 
-bool CircleCollider2D::RefreshGeometry() {
-  if (radius == builtRadius_ && offset == builtOffset_) return false;
-  builtRadius_ = radius;
-  builtOffset_ = offset;
-  return true;
+void CircleCollider2D::BuildPieces() {
+  builtRadius_ = std::max(radius_, 0.f);
+  builtOffset_ = offset();
 }
 
 // Box ---------------------------------------------------------------------------------------------------------
@@ -60,16 +85,13 @@ ColliderPiece BoxCollider2D::piece(int) const {
   return p;
 }
 
-bool BoxCollider2D::RefreshGeometry() {
-  if (size == builtSize_ && offset == builtOffset_) return false;
-  builtSize_ = size;
-  builtOffset_ = offset;
-  float hx = size.x * 0.5f, hy = size.y * 0.5f;
-  corners_[0] = offset + Vec2(-hx, -hy);
-  corners_[1] = offset + Vec2(hx, -hy);
-  corners_[2] = offset + Vec2(hx, hy);
-  corners_[3] = offset + Vec2(-hx, hy);
-  return true;
+void BoxCollider2D::BuildPieces() {
+  const Vec2 at = offset();
+  float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
+  corners_[0] = at + Vec2(-hx, -hy);
+  corners_[1] = at + Vec2(hx, -hy);
+  corners_[2] = at + Vec2(hx, hy);
+  corners_[3] = at + Vec2(-hx, hy);
 }
 
 // Polygon -----------------------------------------------------------------------------------------------------
@@ -108,25 +130,22 @@ ColliderPiece PolygonCollider2D::piece(int i) const {
   return p;
 }
 
-bool PolygonCollider2D::RefreshGeometry() {
-  if (built_ && points == builtPoints_ && offset == builtOffset_) return false;
-  built_ = true;
-  builtPoints_ = points;
-  builtOffset_ = offset;
+void PolygonCollider2D::BuildPieces() {
+  const Vec2 at = offset();
   pieceVerts_.clear();
   ranges_.clear();
-  if (points.size() < 3) {
+  if (points_.size() < 3) {
     Log::Warning(ToString() + ": a polygon needs at least 3 points; it has no shape");
-    return true;
+    return;
   }
   std::vector<Vec2> poly;
-  poly.reserve(points.size());
-  for (const Vec2& p : points) poly.push_back(p + offset);
+  poly.reserve(points_.size());
+  for (const Vec2& p : points_) poly.push_back(p + at);
   if (SignedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
   if (poly.size() <= 8 && IsConvexCcw(poly)) {
     pieceVerts_ = poly;
     ranges_.push_back({0, static_cast<int>(poly.size())});
-    return true;
+    return;
   }
   // Ear clipping: Box2D shapes are convex and have at most 8 corners.
   std::vector<int> idx(poly.size());
@@ -151,7 +170,7 @@ bool PolygonCollider2D::RefreshGeometry() {
     }
     if (!clipped) {
       Log::Warning(ToString() + ": the polygon crosses itself; only part of it has a shape");
-      return true;
+      return;
     }
   }
   Vec2 a = poly[idx[0]], b = poly[idx[1]], c = poly[idx[2]];
@@ -159,7 +178,6 @@ bool PolygonCollider2D::RefreshGeometry() {
     ranges_.push_back({static_cast<int>(pieceVerts_.size()), 3});
     pieceVerts_.insert(pieceVerts_.end(), {a, b, c});
   }
-  return true;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -72,18 +73,29 @@ NodePose ComputePose(const Node& n) {
   return Compose(parent ? ComputePose(*parent) : NodePose{}, n);
 }
 
-/// ComputePose(n), reusing the parents' pose kept in `seen` while the parents are the same nodes with the same
-/// transform versions (a moving obstacle under a still chunk composes only its own transform). `parentsChanged`
-/// tells that the node now has other parents than last time (always the first time, and always for a chain too
-/// deep to keep).
-NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+/// The pose of the node's parents (identity for a root), reusing the one kept in `seen` while the parents are the same
+/// nodes with the same transform versions (a moving obstacle under a still chunk composes only its own transform).
+/// `parentsChanged` tells that the node now has other parents than last time (always the first time, and always for a
+/// chain too deep to keep).
+const NodePose& ParentPoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+  // Most often every parent is the one seen, at the version seen.
   int depth = 0;
+  const Node* up = n.parent();
+  for (; up && depth < seen.depth && seen.nodes[depth] == up && seen.versions[depth] == up->transformVersion();
+       up = up->parent())
+    ++depth;
+  if (!up && depth == seen.depth) {
+    parentsChanged = false;
+    return seen.parentPose;
+  }
+  depth = 0;
   bool sameNodes = seen.depth >= 0, sameVersions = true;
   for (const Node* p = n.parent(); p; p = p->parent(), ++depth) {
     if (depth == ParentChain::kLevels) {
       seen.depth = -1;
       parentsChanged = true;
-      return ComputePose(n);
+      seen.parentPose = ComputePose(*n.parent());
+      return seen.parentPose;
     }
     if (!sameNodes) continue;
     sameNodes = seen.nodes[depth] == p;
@@ -98,8 +110,33 @@ NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
     }
     seen.parentPose = n.parent() ? ComputePose(*n.parent()) : NodePose{};
   }
-  return Compose(seen.parentPose, n);
+  return seen.parentPose;
 }
+
+/// ComputePose(n), with the parents' pose kept in `seen` (ParentPoseOf).
+NodePose PoseOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+  return Compose(ParentPoseOf(n, seen, parentsChanged), n);
+}
+
+/// What a body takes from its node: the place, rotation and z of its pose, without the map its shapes need (the same
+/// numbers as Compose's).
+struct NodePlace {
+  Vec2 t;
+  float rot;
+  float z;
+};
+NodePlace PlaceOn(const NodePose& parent, const Node& n) {
+  return {parent.xf.Apply(n.localPosition().xy()), parent.rot + n.localRotation(), parent.z + n.localPosition().z};
+}
+NodePlace PlaceOf(const Node& n, ParentChain& seen, bool& parentsChanged) {
+  return PlaceOn(ParentPoseOf(n, seen, parentsChanged), n);
+}
+
+/// A parents' pose that neither turns nor stretches what hangs below it (a uniform scale at most): a child that turns
+/// under it keeps its shapes in the frame of its own body.
+bool Plain(const NodePose& p) { return p.rot == 0.f && p.xf.m01 == 0.f && p.xf.m10 == 0.f && p.xf.m00 == p.xf.m11; }
+
+bool Finite(const NodePlace& p) { return (p.t.x - p.t.x) + (p.t.y - p.t.y) + (p.rot - p.rot) == 0.f; }
 
 bool Finite(const NodePose& p) {
   // x - x is 0 for a finite x and NaN otherwise: one test for the seven numbers.
@@ -232,6 +269,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   b2World world;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> colliders;
+  /// One bit per collider, by its place in `colliders`: it changed since the last sync.
+  std::vector<uint64_t> changed;
+  void SetChanged(size_t i, bool on) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    changed[i / 64] = on ? changed[i / 64] | bit : changed[i / 64] & ~bit;
+  }
+  bool IsChanged(size_t i) const { return (changed[i / 64] >> (i % 64)) & 1; }
   /// Colliders touching each other, with the number of fixture contacts between them (a cut polygon has several).
   struct Pair {
     const Collider2D* a;
@@ -321,7 +365,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (only ones never disabled) must not reach into the freed world.
   for (Collider2D* c : impl_->colliders) {
-    c->node().RemoveTransformWatcher(*c);
+    c->node().RemoveWatcher(*c);
     c->world_ = nullptr;
     c->index_ = -1;
     c->fixtures_.clear();
@@ -329,7 +373,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->attached_ = nullptr;
   }
   for (Rigidbody2D* rb : impl_->bodies) {
-    rb->node().RemoveTransformWatcher(*rb);
+    rb->node().RemoveWatcher(*rb);
     rb->world_ = nullptr;
     rb->index_ = -1;
     rb->link_ = BodyLink{};
@@ -351,15 +395,15 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   BodyLink& L = rb.link_;
   L = BodyLink{};
   bool parentsChanged = false;
-  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
+  NodePlace p = PlaceOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(rb.ToString() + ": the node has no finite place; the body starts at the origin");
     L.warned = true;
-    p = NodePose{};
+    p = NodePlace{};
   }
   b2BodyDef d;
   d.type = ToB2(rb.bodyType);
-  d.position = B2(p.xf.t);
+  d.position = B2(p.t);
   d.angle = p.rot * kDeg2Rad;
   d.linearVelocity = B2(rb.velocity_);
   d.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
@@ -372,7 +416,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   d.allowSleep = d.type != b2_dynamicBody;
   d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   L.body = impl_->world.CreateBody(&d);
-  L.pos = p.xf.t;
+  L.pos = p.t;
   L.rot = p.rot;
   L.z = p.z;
   rb.appliedType_ = rb.bodyType;
@@ -383,7 +427,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
   rb.world_ = this;
   rb.index_ = static_cast<int>(impl_->bodies.size());
   rb.moved_ = false;
-  rb.node().AddTransformWatcher(rb);
+  rb.node().AddWatcher(rb);
   impl_->bodies.push_back(&rb);
   // Colliders at or below the node that were on a body further up (or their own) now belong to this one.
   for (size_t i = 0; i < impl_->colliders.size(); ++i) {
@@ -408,7 +452,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     list[static_cast<size_t>(rb.index_)]->index_ = rb.index_;
     list.pop_back();
   }
-  rb.node().RemoveTransformWatcher(rb);
+  rb.node().RemoveWatcher(rb);
   rb.world_ = nullptr;
   rb.index_ = -1;
   rb.link_.body = nullptr;  // from here on ResolveAttachment passes over it
@@ -426,21 +470,29 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
   c.world_ = this;
   c.index_ = static_cast<int>(impl_->colliders.size());
   impl_->colliders.push_back(&c);
-  c.node().AddTransformWatcher(c);
+  if (impl_->changed.size() * 64 < impl_->colliders.size()) impl_->changed.push_back(0);
+  c.node().AddWatcher(c);
   AttachCollider(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
   DetachCollider(c);
-  c.node().RemoveTransformWatcher(c);
+  c.node().RemoveWatcher(c);
   auto& list = impl_->colliders;
   if (c.index_ >= 0 && c.index_ < static_cast<int>(list.size()) && list[static_cast<size_t>(c.index_)] == &c) {
-    list[static_cast<size_t>(c.index_)] = list.back();
-    list[static_cast<size_t>(c.index_)]->index_ = c.index_;
+    const size_t at = static_cast<size_t>(c.index_), last = list.size() - 1;
+    impl_->SetChanged(at, impl_->IsChanged(last));
+    impl_->SetChanged(last, false);
+    list[at] = list.back();
+    list[at]->index_ = c.index_;
     list.pop_back();
   }
   c.world_ = nullptr;
   c.index_ = -1;
+}
+
+void PhysicsWorld::MarkChanged(const Collider2D& c) {
+  if (c.index_ >= 0) impl_->SetChanged(static_cast<size_t>(c.index_), true);
 }
 
 Rigidbody2D* PhysicsWorld::ResolveAttachment(const Collider2D& c) const {
@@ -451,14 +503,14 @@ Rigidbody2D* PhysicsWorld::ResolveAttachment(const Collider2D& c) const {
 
 void PhysicsWorld::AttachCollider(Collider2D& c) {
   c.attached_ = ResolveAttachment(c);
-  c.layer_ = c.node().layer;
+  c.layer_ = c.node().layer();
   bool parentsChanged = false;
   NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
   if (!Finite(p)) {
     Log::Warning(c.ToString() + ": the node has no finite place; the collider starts at the origin");
     p = NodePose{};
   }
-  c.moved_ = false;
+  c.moved_ = 0;
   BodyLink* link = &c.own_;
   if (c.attached_) {
     link = &c.attached_->link_;
@@ -503,7 +555,7 @@ void PhysicsWorld::CreateFixtures(Collider2D& c, const NodePose& p, const BodyLi
 void PhysicsWorld::AddFixtures(Collider2D& c) {
   b2Body* body = c.attached_ ? c.attached_->link_.body : c.own_.body;
   c.fixtures_.clear();
-  c.sensor_ = c.isTrigger;
+  c.sensor_ = c.isTrigger();
   if (!body) return;
   b2CircleShape circle;
   b2PolygonShape poly;
@@ -512,7 +564,7 @@ void PhysicsWorld::AddFixtures(Collider2D& c) {
     fd.shape = &BuildShape(c.piece(i), c.toBody_, c.scale_, circle, poly);
     fd.density = 1.f;
     fd.friction = kDefaultFriction;
-    fd.isSensor = c.isTrigger;
+    fd.isSensor = c.isTrigger();
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixtures_.push_back(body->CreateFixture(&fd));
   }
@@ -630,7 +682,8 @@ void PhysicsWorld::Step(float dt) {
       b->SetAngularVelocity(L.savedAngularVelocity);
     }
   }
-  for (Collider2D* c : impl_->colliders) {
+  for (size_t i = 0; settings_.colliderFollow == FollowMode::Velocity && i < impl_->colliders.size(); ++i) {
+    Collider2D* c = impl_->colliders[i];
     if (!c->own_.driven) continue;
     c->own_.driven = false;
     c->own_.body->SetLinearVelocity(b2Vec2(0, 0));
@@ -644,12 +697,19 @@ void PhysicsWorld::SyncTransforms() { Sync(0.f); }
 
 void PhysicsWorld::Sync(float dt) {
   for (size_t i = 0; i < impl_->bodies.size(); ++i) SyncBody(*impl_->bodies[i], dt);
-  // In registration order, as every collider used to be synced: the order of Box2D's proxy moves decides the order
-  // in which new contacts are reported. A collider whose node did not move costs these compares only.
-  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
-    Collider2D& c = *impl_->colliders[i];
-    bool geometry = c.RefreshGeometry();
-    if (c.moved_ || geometry || c.node().layer != c.layer_ || c.isTrigger != c.sensor_) SyncCollider(c, dt, geometry);
+  // Only the colliders that changed, in registration order, as every collider used to be synced: the order of
+  // Box2D's proxy moves decides the order in which new contacts are reported. One that a sync leaves as it was marks
+  // itself again, for the next phase.
+  auto& changed = impl_->changed;
+  for (size_t w = 0; w < changed.size(); ++w) {
+    uint64_t bits = changed[w];
+    changed[w] = 0;
+    for (; bits; bits &= bits - 1) {
+      Collider2D& c = *impl_->colliders[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+      bool geometry = c.RefreshGeometry();
+      if (c.moved_ || geometry || c.node().layer() != c.layer_ || c.isTrigger() != c.sensor_)
+        SyncCollider(c, dt, geometry);
+    }
   }
 }
 
@@ -692,23 +752,41 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, float dt) {
   rb.moved_ = false;
   BodyLink& L = rb.link_;
   bool parentsChanged = false;
-  NodePose p = PoseOf(rb.node(), rb.chain_, parentsChanged);
+  const NodePlace p = PlaceOf(rb.node(), rb.chain_, parentsChanged);
   if (!Finite(p)) {
     if (!L.warned) Log::Warning(rb.ToString() + ": the node has no finite place; the body stays where it was");
     L.warned = true;
     return;
   }
   L.z = p.z;
-  if (p.xf.t == L.pos && p.rot == L.rot) return;
-  Follow(L, p.xf.t, p.rot, settings_.rigidbodyFollow, dt);
-  L.pos = p.xf.t;
+  if (p.t == L.pos && p.rot == L.rot) return;
+  Follow(L, p.t, p.rot, settings_.rigidbodyFollow, dt);
+  L.pos = p.t;
   L.rot = p.rot;
 }
 
+bool PhysicsWorld::FollowOnly(Collider2D& c, uint8_t changes, const NodePose& parent) {
+  if ((changes & ~(kMoved | kTurned)) || c.node().layer() != c.layer_ || c.isTrigger() != c.sensor_) return false;
+  if (c.attached_ ? &c.attached_->node() != &c.node() : settings_.colliderFollow != FollowMode::Teleport) return false;
+  if ((changes & kTurned) && !Plain(parent)) return false;
+  const NodePlace at = PlaceOn(parent, c.node());
+  // Nowhere to be, or no body to be in: the whole sync says so.
+  if (!Finite(at) || !(c.attached_ ? c.attached_->link_ : c.own_).body) return false;
+  // The node's Rigidbody2D has just followed it; a body of the collider's own is put where the node is.
+  if (c.attached_ || (at.t == c.own_.pos && at.rot == c.own_.rot)) return true;
+  c.own_.pos = at.t;
+  c.own_.rot = at.rot;
+  Follow(c.own_, at.t, at.rot, FollowMode::Teleport, 0.f);
+  return true;
+}
+
 void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
-  c.moved_ = false;
+  const uint8_t changes = c.moved_;
+  c.moved_ = 0;
   bool parentsChanged = false;
-  NodePose p = PoseOf(c.node(), c.chain_, parentsChanged);
+  const NodePose& parent = ParentPoseOf(c.node(), c.chain_, parentsChanged);
+  if (!geometry && !parentsChanged && FollowOnly(c, changes, parent)) return;
+  NodePose p = Compose(parent, c.node());
   // Moved under another parent: it may belong to another body now.
   if (parentsChanged && ResolveAttachment(c) != c.attached_) {
     DetachCollider(c);
@@ -716,10 +794,17 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
     geometry = false;
   }
   BodyLink* link = c.attached_ ? &c.attached_->link_ : &c.own_;
-  if (!link->body) return;
+  // Left as it was: what changed still waits for a sync that takes it in.
+  if (!link->body) {
+    c.moved_ |= changes;
+    MarkChanged(c);
+    return;
+  }
   if (!Finite(p)) {
     if (!link->warned) Log::Warning(c.ToString() + ": the node has no finite place; the collider stays where it was");
     link->warned = true;
+    c.moved_ |= changes;
+    MarkChanged(c);
     return;
   }
   // An own body that must follow its node does so after the reshape below, so that one SetTransform does both.
@@ -731,13 +816,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c, float dt, bool geometry) {
       c.own_.rot = p.rot;
     }
   }
-  if (c.node().layer != c.layer_) {
-    c.layer_ = c.node().layer;
+  if (c.node().layer() != c.layer_) {
+    c.layer_ = c.node().layer();
     Refilter(c.fixtures_);
   }
-  if (c.isTrigger != c.sensor_) {
-    c.sensor_ = c.isTrigger;
-    for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
+  if (c.isTrigger() != c.sensor_) {
+    c.sensor_ = c.isTrigger();
+    for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger());
   }
   bool reshaped = false;
   if (geometry && c.pieceCount() != static_cast<int>(c.fixtures_.size())) {
@@ -786,8 +871,8 @@ void PhysicsWorld::WriteBack() {
     n.SetPosition(Vec3(now.x, now.y, L.z));
     if (angle != L.preStepAngle) n.SetRotation(angle * kRad2Deg);
     bool parentsChanged = false;
-    NodePose p = PoseOf(n, rb.chain_, parentsChanged);
-    L.pos = p.xf.t;
+    const NodePlace p = PlaceOf(n, rb.chain_, parentsChanged);
+    L.pos = p.t;
     L.rot = p.rot;
     rb.moved_ = false;  // the body wrote this move itself
   }
@@ -876,7 +961,7 @@ struct BoxQuery : b2QueryCallback {
 
   bool ReportFixture(b2Fixture* f) override {
     Collider2D* c = ColliderOf(f);
-    if (!c || !(mask & LayerBit(c->node().layer))) return true;
+    if (!c || !(mask & LayerBit(c->node().layer()))) return true;
     if (all && std::find(all->begin(), all->end(), c) != all->end()) return true;
     if (!b2TestOverlap(f->GetShape(), 0, &box, 0, f->GetBody()->GetTransform(), xf)) return true;
     if (!all) {

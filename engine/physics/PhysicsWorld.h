@@ -41,7 +41,7 @@ struct PhysicsSettings {
 
 /// The one Box2D world of the running engine. It joins the frame through the engine's physics hook; each phase:
 /// 1. bodies and colliders whose node was moved, rotated, rescaled or re-layered by code follow it: the nodes tell
-///    their bodies and colliders when a transform setter of theirs or of a parent runs (TransformWatcher), so only
+///    their bodies and colliders when a transform setter of theirs or of a parent runs (NodeWatcher), so only
 ///    those have their pose recomputed, and a body is touched only when its world transform really changed;
 /// 2. the world steps by Time::deltaTime() (nothing happens in a frame of zero delta; a frame longer than 1/30 s
 ///    is stepped in equal pieces of at most 1/30 s, and one longer than 1/3 s loses the rest); forces added
@@ -110,12 +110,18 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody2D& rb);
   void AddCollider(Collider2D& c);
   void RemoveCollider(Collider2D& c);
+  /// The collider's node or fields changed: the next physics phase syncs it.
+  void MarkChanged(const Collider2D& c);
   /// Applies a body type at once (Rigidbody2D::SetBodyType).
   void ApplyBodyType(Rigidbody2D& rb);
 
   void Sync(float dt);
   void SyncBody(Rigidbody2D& rb, float dt);
   void SyncCollider(Collider2D& c, float dt, bool geometryChanged);
+  /// The sync of a collider whose node only moved or turned where that leaves its shapes as they are in its body's
+  /// frame (the collider is on its body's node, and a turn is under plain parents): its body follows the node. False,
+  /// having changed nothing, when the collider needs the whole sync.
+  bool FollowOnly(Collider2D& c, uint8_t changes, const physics_detail::NodePose& parent);
   /// Brings a body to its node's place; true when it did so by SetTransform.
   bool Follow(physics_detail::BodyLink& link, Vec2 pos, float rotDeg, FollowMode mode, float dt);
   void AttachCollider(Collider2D& c);

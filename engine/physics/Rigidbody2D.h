@@ -31,7 +31,7 @@ struct EnumNames<RigidbodyType2D> {
 ///
 /// Field changes made by code (mass, gravityScale, drag, ...) take effect in the next physics phase; the methods
 /// take effect at once. Never call them from a Box2D callback (no game code runs there).
-class Rigidbody2D : public Component, private TransformWatcher {
+class Rigidbody2D : public Component, private NodeWatcher {
  public:
   Rigidbody2D();
   ~Rigidbody2D() override;
@@ -78,7 +78,7 @@ class Rigidbody2D : public Component, private TransformWatcher {
 
   PhysicsWorld* world_ = nullptr;
   int index_ = -1;
-  void NodeMoved() override { moved_ = true; }
+  void NodeChanged(uint8_t changes) override { moved_ = moved_ || (changes & ~kRelayered); }
 
   physics_detail::BodyLink link_;
   physics_detail::ParentChain chain_;

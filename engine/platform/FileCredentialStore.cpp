@@ -59,13 +59,15 @@ void FileCredentialStore::Save() {
   std::string why;
   if (text.size() > kMaxFileBytes)
     why = "the credentials would take " + std::to_string(text.size()) + " bytes, more than the file keeps";
-  else if (WriteOwnerOnlyFileAtomically(file_, text, &why))
+  else if ((saved_ = WriteOwnerOnlyFileAtomically(file_, text, &why)))
     return;
   Log::Warning("Credential file " + file_.string() + " could not be written (" + why +
                "); the change lasts only this run");
 }
 
 void FileCredentialStore::Set(const std::string& key, const std::string& value) {
+  // Every sign-in hands the same token over again: a synced rewrite of what the file holds would only cost time.
+  if (const auto it = values_.find(key); saved_ && it != values_.end() && it->second == value) return;
   try {
     (void)nlohmann::json(value).dump();
     volatileKeys_.erase(key);

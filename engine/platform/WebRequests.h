@@ -43,6 +43,9 @@ class WebRequests {
   virtual void Poll() = 0;
   /// Requests started whose callback has not run yet.
   virtual int InFlight() const = 0;
+  /// True when every request is answered by the next Poll, however little time passes: a headless run need not keep
+  /// real time for it.
+  virtual bool AnswersByTheNextPoll() const { return false; }
 };
 
 /// Percent-encodes the UTF-8 bytes of `text`: letters, digits and "-._~" stay, every other byte becomes

@@ -7,16 +7,29 @@
 
 namespace engine {
 
+namespace {
+
+/// The process's own fontconfig set-up, loaded once and freed at exit (fontconfig's shared default, made by FcInit,
+/// is never freed and reads as a leak to the sanitizers).
+FcConfig* Config() {
+  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
+                                                                            &FcConfigDestroy);
+  return config.get();
+}
+
+}  // namespace
+
 std::string FindFontFile(const std::string& family, bool bold, const std::string& fallback) {
-  if (!FcInit()) return fallback;
+  FcConfig* config = Config();
+  if (!config) return fallback;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> want(FcPatternCreate(), &FcPatternDestroy);
   if (!want) return fallback;
   FcPatternAddString(want.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(want.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, want.get(), FcMatchPattern);
+  FcConfigSubstitute(config, want.get(), FcMatchPattern);
   FcDefaultSubstitute(want.get());
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> got(FcFontMatch(nullptr, want.get(), &result),
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> got(FcFontMatch(config, want.get(), &result),
                                                               &FcPatternDestroy);
   if (!got) return fallback;
   // A face names its family in several languages ("NanumGothic", "나눔고딕"): any of them will do.

@@ -28,6 +28,9 @@ RoutineScheduler& RoutineScheduler::Instance() { return Context::Here<RoutineSch
 bool RoutineScheduler::Resume(State& s) {
   auto& p = s.routine.handle.promise();
   p.wait = Routine::Wait::None;
+  // The predicate belongs to the wait that is over: what it captured must not outlive the body's own state, which
+  // the body goes on to change or free.
+  p.until = nullptr;
   s.running = true;
   s.routine.handle.resume();
   s.running = false;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/time/RoutineOwner.h"
@@ -57,10 +58,17 @@ struct WaitSeconds {
   void await_resume() const noexcept {}
 };
 
-/// Resumes in the first routine phase in which `pred()` holds.
+/// Resumes in the first routine phase in which `pred()` holds; the predicate is dropped as the routine resumes.
+/// GCC 12 destroys the captures of a lambda made inside a co_await expression twice (a shared_ptr captured by copy is
+/// released once too often), so a predicate made there may capture only what needs no destroying (`[this]`,
+/// `[&op]`); one with other captures is made before the co_await and handed over by name.
 struct WaitUntil {
   std::function<bool()> pred;
-  explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
+  template <class F>
+  explicit WaitUntil(F&& p) : pred(std::forward<F>(p)) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "a predicate made in the co_await may only capture what needs no destroying");
+  }
   bool await_ready() const { return pred(); }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}

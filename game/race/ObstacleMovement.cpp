@@ -15,22 +15,23 @@ void ObstacleMovement::Start() {
   OriginalScaleX = n.localScale().x;
   OriginalScaleY = n.localScale().y;
   OriginalPosition = n.localPosition().xy();
-  n.layer = kObstacleLayer;
+  n.SetLayer(kObstacleLayer);
   spriteRenderer = n.GetComponentInChildren<engine::SpriteRenderer>(true);
 }
 
 // In the chunk's space: an obstacle sways about its place in the chunk, and a chunk is only ever placed, never turned.
+// The new transform is set in one go, so the collider hears of one change a frame.
 void ObstacleMovement::Update() {
   engine::Node& n = node();
   const float dt = engine::Time::deltaTime();
+  engine::Vec3 scale = n.localScale();
   if (scaleChangeSpeedX != 0 || scaleChangeSpeedY != 0) {
-    n.SetLocalScale(
-        {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0});
+    scale = {OriginalScaleX + std::sin(angleX) * scaleSizeValue, OriginalScaleY + std::sin(angleY) * scaleSizeValue, 0};
     angleX += dt * scaleChangeSpeedX;
     angleY += dt * scaleChangeSpeedY;
   }
-  if (rotationSpeed != 0) n.Rotate(dt * rotationSpeed);
-  if (sideMoveSpeed == 0 && upDownMoveDistance == 0) return;
+  float turn = n.localRotation();
+  if (rotationSpeed != 0) turn += dt * rotationSpeed;
   engine::Vec3 p = n.localPosition();
   if (sideMoveSpeed != 0) {
     p.x = OriginalPosition.x + std::sin(angleForSideMove) * sideMoveDistance;
@@ -40,7 +41,7 @@ void ObstacleMovement::Update() {
     p.y = OriginalPosition.y + std::sin(angleForUpDownMove) * upDownMoveDistance;
     angleForUpDownMove += dt * upDownMoveSpeed;
   }
-  n.SetLocalPosition(p);
+  n.SetLocalTransform(p, turn, scale);
 }
 
 engine::Vec2 ObstacleMovement::GetVelocity() const {

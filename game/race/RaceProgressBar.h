@@ -11,9 +11,11 @@ class MapGenerator;
 
 /// The race screen's course map: a track from the start (bottom) to the end line (top) with a tick at every
 /// checkpoint and a marker per racer at its height, rivals' in their own colours (RivalMark). A racer that takes no
-/// part (its machine not started) shows no marker. Every frame it only moves markers whose height changed.
+/// part (its machine not started) shows no marker. Every frame it only moves markers whose height changed; a look
+/// only, so it stands still while nothing draws the frames (a trainer's trial, a benchmark's race).
 class RaceProgressBar : public engine::Component {
  public:
+  static constexpr bool kOnlyLooks = true;
   void Reflect(engine::Reflector& r) override;
   /// Start hook: takes the start height from the first racer (the balls stand on the start line then) and paints
   /// each rival's marker in its colour.

@@ -109,11 +109,22 @@ class EmbeddedStore : public ::testing::Test {
     return n;
   }
 
+  static void CheckANewPlayer(const fs::path& dir, bool early);
+
   test_support::TempDir dir_;
 };
 
 TEST_F(EmbeddedStore, ANewPlayerStartsAsOnTheServerBehindRivalsOnEveryStretchOfTheLadder) {
-  EmbeddedService service(dir_.path());
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "opened in the background" : "opened by the first request");
+    test_support::TempDir dir;
+    CheckANewPlayer(dir.path(), early);
+  }
+}
+
+void EmbeddedStore::CheckANewPlayer(const fs::path& dir, bool early) {
+  EmbeddedService service(dir);
+  if (early) service.OpenInBackground();
   const std::string cookie = SignIn(service, "device-token-0123456789abcdef");
   const auto me = nlohmann::json::parse(Call(service, "GET", "/v1/me", "", cookie).body);
   EXPECT_EQ(me["user_state"]["heart"], 5);

@@ -56,10 +56,10 @@ engine::Routine GameLoader::Load() {
   auto& scenes = engine::SceneManager::Instance();
   if (scenes.GetScene(raceSceneName)) {
     auto unload = scenes.UnloadSceneAsync(raceSceneName);
-    co_await engine::WaitUntil([unload] { return unload->isDone; });
+    co_await engine::WaitUntil([&unload] { return unload->isDone; });
   }
   auto load = scenes.LoadSceneAsync(raceSceneName);
-  co_await engine::WaitUntil([load] { return load->isDone; });
+  co_await engine::WaitUntil([&load] { return load->isDone; });
 
   SetupPlayerBall();
   connectors_.clear();

@@ -215,6 +215,18 @@ TEST_F(StandIn, TheBannerIsAFiftyDpStripAtTheBottom) {
   EXPECT_NEAR(r.h, 100, 1e-3);  // 50 dp at 320 dpi on a 720-pixel-wide screen
   EXPECT_NEAR(r.y + r.h, 1280, 1e-3);
   EXPECT_NEAR(r.w, 720, 1e-3);
+
+  // Shown again for the same ad, the overlay is kept as its components left it (a translated caption stays so);
+  // another ad gets an overlay with its own caption.
+  o->caption->text = "배너";
+  stage_->ShowBanner("banner-unit", false);
+  Seconds(0.1);
+  EXPECT_EQ(engine_->scenes().FindNode("Ads/AdStage/Banner")->GetComponent<AdOverlay>(), o);
+  EXPECT_EQ(o->caption->text, "배너");
+  stage_->ShowBanner("other-unit", false);
+  Seconds(0.1);
+  auto* other = engine_->scenes().FindNode("Ads/AdStage/Banner")->GetComponent<AdOverlay>();
+  EXPECT_EQ(other->caption->text, "other-unit");
   stage_->HideBanner();
   Seconds(0.1);
   EXPECT_FALSE(stage_->bannerShown());

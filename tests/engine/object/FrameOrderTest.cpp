@@ -91,7 +91,7 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInTheDesignedOrder) {
   Scene* s = engine_->scenes().CreateScene("First");
   Node* ball = s->CreateRoot("ball");
   ball->AddComponent<Rigidbody2D>();
-  ball->AddComponent<CircleCollider2D>()->isTrigger = true;
+  ball->AddComponent<CircleCollider2D>()->SetTrigger(true);
   Node* spike = s->CreateRoot("Spike");
   spike->SetPosition({10, 0, 0});
   spike->AddComponent<BoxCollider2D>();

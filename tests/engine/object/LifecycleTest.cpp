@@ -230,6 +230,42 @@ TEST_F(Lifecycle, RoutineEndsWithItsOwner) {
   EXPECT_EQ(RoutineScheduler::Instance().Count(), 0u);
 }
 
+namespace {
+/// What a predicate captures; the test watches whether anything still holds it.
+struct Watched {
+  bool ready = false;
+};
+
+class UntilUser : public Component {
+ public:
+  std::weak_ptr<Watched> held;
+  Routine Waits(std::shared_ptr<Watched> w) {
+    held = w;
+    {
+      auto ready = [w] { return w->ready; };
+      co_await WaitUntil(ready);
+    }
+    w.reset();
+    co_await WaitSeconds(10);
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, RoutineDropsItsPredicateOnceResumed) {
+  Scene* s = engine_->scenes().CreateScene("S");
+  auto* o = s->CreateRoot("R")->AddComponent<UntilUser>();
+  auto watched = std::make_shared<Watched>();
+  Watched* seen = watched.get();
+  o->StartRoutine(o->Waits(std::move(watched)));
+  engine_->RunFrames(2);
+  ASSERT_FALSE(o->held.expired());
+  seen->ready = true;
+  engine_->Step(kManualFrame);
+  // Still running, and the body has let go of its object: the predicate's copy went with the wait it served.
+  EXPECT_EQ(RoutineScheduler::Instance().Count(), 1u);
+  EXPECT_TRUE(o->held.expired());
+}
+
 TEST_F(Lifecycle, StoppedRoutineNeverResumes) {
   Scene* s = engine_->scenes().CreateScene("S");
   auto* o = s->CreateRoot("R")->AddComponent<RoutineUser>();

@@ -81,7 +81,7 @@ TEST_F(LoaderTest, BuildsSceneWithAssetsRefsAndPrefabOverrides) {
   Node* root = s->Find("Root");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->tag, "Player");
-  EXPECT_EQ(root->layer, 8);
+  EXPECT_EQ(root->layer(), 8);
   EXPECT_EQ(root->localScale(), Vec3(2, 2, 2));
   auto* h = root->GetComponent<TestHolder>();
   ASSERT_NE(h->config, nullptr);

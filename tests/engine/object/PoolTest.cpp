@@ -125,25 +125,74 @@ TEST(Transforms, WatchersHearTheirNodesAndParentsSettersOnly) {
   Node* chunk = scene->CreateRoot("Chunk");
   Node* spike = chunk->CreateChild("Spike");
   Node* sibling = chunk->CreateChild("Sibling");
-  struct Counter : TransformWatcher {
+  struct Counter : NodeWatcher {
     int moves = 0;
-    void NodeMoved() override { ++moves; }
+    uint8_t heard = 0;
+    void NodeChanged(uint8_t changes) override {
+      ++moves;
+      heard |= changes;
+    }
   } watch;
-  spike->AddTransformWatcher(watch);
-  const uint32_t version = spike->transformVersion();
-  sibling->SetLocalPosition({1, 0, 0});
-  EXPECT_EQ(watch.moves, 0) << "a sibling's move is not the spike's";
-  chunk->SetPosition({0, 10, 0});
-  chunk->Rotate(5);
-  EXPECT_EQ(watch.moves, 2) << "a parent's moves are";
-  EXPECT_EQ(spike->transformVersion(), version) << "the version counts the node's own changes";
-  spike->SetLocalScale({2, 2, 1});
-  EXPECT_EQ(watch.moves, 3);
-  EXPECT_EQ(spike->transformVersion(), version + 1);
-  spike->SetParent(sibling);  // a new parent may change the world transform
-  EXPECT_GE(watch.moves, 4);
+  spike->AddWatcher(watch);
+  // What the spike hears of each setter (a parent's turn or rescale moves it too), and whether the spike's own
+  // version moves on.
+  struct Case {
+    const char* what;
+    void (*change)(Node& chunk, Node& spike, Node& sibling);
+    uint8_t heard;
+    bool own;
+  };
+  const Case cases[] = {
+      {"a sibling moved",
+       [](Node&, Node&, Node& s) {
+         s.SetLocalPosition({1, 0, 0});
+       },
+       0, false},
+      {"the chunk moved",
+       [](Node& c, Node&, Node&) {
+         c.SetPosition({0, 10, 0});
+       },
+       kMoved, false},
+      {"the chunk turned", [](Node& c, Node&, Node&) { c.Rotate(5); }, kMoved | kTurned, false},
+      {"the chunk rescaled",
+       [](Node& c, Node&, Node&) {
+         c.SetLocalScale({2, 2, 1});
+       },
+       kMoved | kRescaled, false},
+      {"the spike moved",
+       [](Node&, Node& s, Node&) {
+         s.SetPosition({1, 2, 0});
+       },
+       kMoved, true},
+      {"the spike turned", [](Node&, Node& s, Node&) { s.SetRotation(30); }, kTurned, true},
+      {"the spike rescaled",
+       [](Node&, Node& s, Node&) {
+         s.SetLocalScale({2, 2, 1});
+       },
+       kRescaled, true},
+      {"the spike turned and rescaled at once",
+       [](Node&, Node& s, Node&) {
+         s.SetLocalTransform(s.localPosition(), 40, {3, 3, 1});
+       },
+       kTurned | kRescaled, true},
+      {"the spike set at once to what it is",
+       [](Node&, Node& s, Node&) { s.SetLocalTransform(s.localPosition(), s.localRotation(), s.localScale()); }, 0,
+       false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t version = spike->transformVersion();
+    const int moves = watch.moves;
+    watch.heard = 0;
+    c.change(*chunk, *spike, *sibling);
+    EXPECT_EQ(static_cast<int>(watch.heard), static_cast<int>(c.heard)) << c.what;
+    EXPECT_EQ(watch.moves, moves + (c.heard ? 1 : 0)) << c.what;
+    EXPECT_EQ(spike->transformVersion(), version + (c.own ? 1 : 0)) << c.what;
+  }
+  watch.heard = 0;
+  spike->SetParent(sibling);  // a new parent may change every part of the world transform
+  EXPECT_TRUE(watch.heard & kReparented);
   const int before = watch.moves;
-  spike->RemoveTransformWatcher(watch);
+  spike->RemoveWatcher(watch);
   chunk->SetPosition({0, 0, 0});
   EXPECT_EQ(watch.moves, before);
 }

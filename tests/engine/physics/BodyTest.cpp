@@ -144,7 +144,7 @@ TEST_P(ForceOverMass, AForceChangesTheVelocityByForceOverMassForOneStep) {
   Node* n = Make("Body", {0, 0});
   Rigidbody2D& rb = *n->AddComponent<Rigidbody2D>();
   rb.mass = GetParam().mass;
-  if (GetParam().boxSize > 0) n->AddComponent<BoxCollider2D>()->size = {GetParam().boxSize, GetParam().boxSize};
+  if (GetParam().boxSize > 0) n->AddComponent<BoxCollider2D>()->SetSize({GetParam().boxSize, GetParam().boxSize});
   engine_->RunFrames(1);
 
   rb.AddForce({8, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "PhysicsFixture.h"
 #include "engine/object/Scene.h"
@@ -25,8 +26,8 @@ TEST_F(Colliders, AColliderOnAChildIsAShapeOfTheParentsBody) {
   ball->AddComponent<TriggerLog>();
   Node* sensor = Make("Sensor", {0, 2}, ball);
   auto* circle = sensor->AddComponent<CircleCollider2D>();
-  circle->radius = 0.3f;
-  circle->isTrigger = true;
+  circle->SetRadius(0.3f);
+  circle->SetTrigger(true);
   sensor->AddComponent<TriggerLog>();
   Node* wall = Box("Wall", {3, 2}, {0.5f, 4}, nullptr, 0, "Wall");
   Rigidbody2D* seenBody = nullptr;
@@ -123,7 +124,7 @@ TEST_F(Colliders, AMovingObstacleFollowsWhatItsParentsDo) {
     Node* map = Make(std::string("Map ") + k.name, {0, 0});
     Node* chunk = Make("Chunk", {0, 5}, map);
     Node* bar = Make("Bar", {1, 0}, chunk);
-    bar->AddComponent<BoxCollider2D>()->size = {1, 0.2f};
+    bar->AddComponent<BoxCollider2D>()->SetSize({1, 0.2f});
     bar->AddComponent<Mover>()->update = [bar] { bar->SetLocalPosition(bar->localPosition() + Vec3{0.01f, 0, 0}); };
     engine_->RunFrames(3);
     ASSERT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
@@ -133,6 +134,54 @@ TEST_F(Colliders, AMovingObstacleFollowsWhatItsParentsDo) {
     engine_->RunFrames(1);
     EXPECT_TRUE(Hits(bar->TransformPoint({0.45f, 0}), bar));
     map->SetActive(false);
+  }
+}
+
+// A collider on its body's own node whose node only moves or turns keeps its shapes in the body's frame and only has
+// its body follow; whatever else changed must map them anew. Each case changes a bar (2 x 0.2 in its node's space,
+// under a parent scaled as given) and looks, in the next frame, at its far end and just beyond it.
+TEST_F(Colliders, OnlyWhatChangesTheShapesInTheirBodysFrameMapsThemAnew) {
+  struct Case {
+    const char* name;
+    Vec2 parentScale;
+    bool onParentsBody;  // the parent carries a Rigidbody2D, so the bar is one of its shapes
+    std::optional<Vec3> at;
+    std::optional<float> turn;
+    std::optional<Vec3> scale;
+    bool reshaped;
+    bool nowhereFirst = false;  // a frame somewhere not finite, and the rescale in the next one
+  };
+  const Case cases[] = {
+      {"moved", {1, 1}, false, Vec3{3, 1, 0}, {}, {}, false},
+      {"turned", {1, 1}, false, {}, 90.f, {}, false},
+      {"moved and turned under a uniform scale", {2, 2}, false, Vec3{1, 1, 0}, 60.f, {}, false},
+      {"turned under a stretched parent", {2, 1}, false, {}, 90.f, {}, true},
+      {"rescaled", {1, 1}, false, {}, {}, Vec3{2, 1, 1}, true},
+      {"moved on its parent's body", {1, 1}, true, Vec3{3, 0, 0}, {}, {}, true},
+      {"turned on its parent's body", {1, 1}, true, {}, 90.f, {}, true},
+      {"rescaled while nowhere, then moved back", {1, 1}, false, Vec3{1, 0, 0}, {}, Vec3{2, 1, 1}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* parent = Make(std::string("Parent ") + c.name, {0, 0});
+    parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
+    if (c.onParentsBody) parent->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    Node* bar = Make("Bar", {1, 0}, parent);
+    bar->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
+    engine_->RunFrames(2);
+    if (c.nowhereFirst) {
+      bar->SetLocalPosition({std::nanf(""), 0, 0});
+      engine_->RunFrames(1);
+    }
+    if (c.scale) bar->SetLocalScale(*c.scale);
+    if (c.nowhereFirst) engine_->RunFrames(1);
+    if (c.at) bar->SetLocalPosition(*c.at);
+    if (c.turn) bar->SetLocalRotation(*c.turn);
+    engine_->RunFrames(1);
+    EXPECT_EQ(world_->lastStep().shapeUpdates, c.reshaped ? 1 : 0);
+    EXPECT_TRUE(Hits(bar->TransformPoint({0.95f, 0}), bar)) << "the far end";
+    EXPECT_FALSE(Hits(bar->TransformPoint({1.2f, 0}), bar)) << "beyond it";
+    parent->SetActive(false);
   }
 }
 
@@ -168,7 +217,7 @@ TEST_F(Colliders, AScaleOfZeroLeavesATinyShapeInsteadOfFailing) {
   Node* n = Make("Flat", {0, 0});
   n->SetLocalScale({0, 1, 1});
   n->AddComponent<BoxCollider2D>();
-  n->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {0, 1}};
+  n->AddComponent<PolygonCollider2D>()->SetPoints({{0, 0}, {1, 0}, {0, 1}});
   Node* body = Make("Body", {5, 0});
   body->AddComponent<Rigidbody2D>();
   body->SetLocalScale({0, 0, 1});
@@ -183,8 +232,8 @@ TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
   auto* circle = n->AddComponent<CircleCollider2D>();
   engine_->RunFrames(1);
   EXPECT_FALSE(Hits({0.8f, 0}, n));
-  circle->radius = 1;
-  circle->offset = {0, 5};
+  circle->SetRadius(1);
+  circle->SetOffset({0, 5});
   engine_->RunFrames(1);
   EXPECT_TRUE(Hits({0.8f, 5}, n));
   EXPECT_FALSE(Hits({0, 0}, n));
@@ -192,7 +241,7 @@ TEST_F(Colliders, AFieldChangedByCodeReshapesInTheNextPhase) {
   auto* poly = Make("Poly", {10, 0})->AddComponent<PolygonCollider2D>();
   engine_->RunFrames(1);
   EXPECT_TRUE(log_.Contains("Poly (PolygonCollider2D): a polygon needs at least 3 points; it has no shape"));
-  poly->points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  poly->SetPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   engine_->RunFrames(1);
   EXPECT_EQ(world_->lastStep().fixtureRebuilds, 1);
   EXPECT_TRUE(Hits({10.5f, 0.5f}, &poly->node()));

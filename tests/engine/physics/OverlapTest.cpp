@@ -14,12 +14,12 @@ class Overlap : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    Make("Circle", {0, 0})->AddComponent<CircleCollider2D>()->radius = 1;
+    Make("Circle", {0, 0})->AddComponent<CircleCollider2D>()->SetRadius(1);
     Node* diamond = Make("Diamond", {10, 0});
     diamond->SetLocalRotation(45);
-    diamond->AddComponent<BoxCollider2D>()->size = {2, 2};
+    diamond->AddComponent<BoxCollider2D>()->SetSize({2, 2});
     Node* l = Make("L", {20, 0});
-    l->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    l->AddComponent<PolygonCollider2D>()->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     engine_->RunFrames(1);
   }
   static std::string NameAt(Vec2 center, Vec2 size, float angle, uint32_t mask = Physics2D::AllLayers) {
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Overlap, LayerMasksSelectAndFollowLayerChangesAtOnce) {
   Node* a = Make("A", {40, 0});
-  a->layer = 9;
+  a->SetLayer(9);
   a->AddComponent<CircleCollider2D>();
   Node* b = Make("B", {40, 0});
-  b->layer = 3;
-  b->AddComponent<CircleCollider2D>()->isTrigger = true;
+  b->SetLayer(3);
+  b->AddComponent<CircleCollider2D>()->SetTrigger(true);
   Vec2 at{40, 0}, size{0.2f, 0.2f};
   EXPECT_EQ(NameAt(at, size, 0, LayerBit(9)), "A");
   EXPECT_EQ(NameAt(at, size, 0, LayerBit(3)), "B");
@@ -72,7 +72,7 @@ TEST_F(Overlap, LayerMasksSelectAndFollowLayerChangesAtOnce) {
   std::vector<Collider2D*> hits;
   EXPECT_EQ(Physics2D::OverlapBoxAll(at, size, 0, Physics2D::AllLayers, hits), 2);
 
-  a->layer = 5;
+  a->SetLayer(5);
   EXPECT_EQ(NameAt(at, size, 0, LayerBit(9)), "");
   EXPECT_EQ(NameAt(at, size, 0, LayerBit(5)), "A");
 }

@@ -14,7 +14,7 @@ namespace physics_test {
 /// "name|tag|layer|parent" of a collider's node, the way a trigger handler would look at it.
 inline std::string Describe(engine::Collider2D& c) {
   engine::Node& n = c.node();
-  return n.name + "|" + n.tag + "|" + std::to_string(n.layer) + "|" + (n.parent() ? n.parent()->name : "-");
+  return n.name + "|" + n.tag + "|" + std::to_string(n.layer()) + "|" + (n.parent() ? n.parent()->name : "-");
 }
 
 /// Records every trigger contact its node receives; optionally reacts to it.
@@ -57,10 +57,10 @@ class PhysicsTest : public EngineTest {
   engine::Node* Ball(const std::string& name, engine::Vec2 pos) {
     engine::Node* n = Make(name, pos);
     n->tag = "PlayerBall";
-    n->layer = 8;
+    n->SetLayer(8);
     n->AddComponent<engine::Rigidbody2D>();
-    n->AddComponent<engine::CircleCollider2D>()->radius = 0.45f;
-    n->GetComponent<engine::CircleCollider2D>()->isTrigger = true;
+    n->AddComponent<engine::CircleCollider2D>()->SetRadius(0.45f);
+    n->GetComponent<engine::CircleCollider2D>()->SetTrigger(true);
     n->AddComponent<TriggerLog>();
     return n;
   }
@@ -70,8 +70,8 @@ class PhysicsTest : public EngineTest {
                     int layer = 9, const std::string& tag = "Obstacle") {
     engine::Node* n = Make(name, pos, parent);
     n->tag = tag;
-    n->layer = layer;
-    n->AddComponent<engine::BoxCollider2D>()->size = size;
+    n->SetLayer(layer);
+    n->AddComponent<engine::BoxCollider2D>()->SetSize(size);
     n->AddComponent<TriggerLog>();
     return n;
   }

@@ -15,7 +15,7 @@ TEST_F(SceneData, BodiesAndCollidersAreBuiltFromTheirFields) {
   Rigidbody2D& rb = Body(ball);
   EXPECT_EQ(rb.mass, 2.f);
   EXPECT_TRUE(rb.fixedRotation);
-  EXPECT_TRUE(Shape(ball).isTrigger);
+  EXPECT_TRUE(Shape(ball).isTrigger());
   EXPECT_TRUE(Body(s->Find("Lift")).isKinematic());
   ball->AddComponent<TriggerLog>();
 

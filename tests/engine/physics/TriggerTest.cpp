@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/object/Scene.h"
@@ -79,7 +83,7 @@ TEST_F(Triggers, AThrowingHandlerIsLoggedAndTheOtherComponentsStillHearIt) {
   Box("Spike", {0, 0}, {1, 1});
   Node* ball = Make("Ball", {0, 0});
   ball->AddComponent<Rigidbody2D>();
-  ball->AddComponent<CircleCollider2D>()->isTrigger = true;
+  ball->AddComponent<CircleCollider2D>()->SetTrigger(true);
   ball->AddComponent<Thrower>();
   ball->AddComponent<TriggerLog>();
   engine_->RunFrames(2);
@@ -179,4 +183,53 @@ TEST_F(Triggers, AColliderSwitchedOnByAHandlerIsReportedInTheNextFrame) {
   EXPECT_EQ(Log(ball).hits, std::vector<std::string>{"Spike|Obstacle|9|-"});
   engine_->RunFrames(1);
   EXPECT_EQ(Log(ball).hits, (std::vector<std::string>{"Spike|Obstacle|9|-", "Capsule|Capsule|9|-"}));
+}
+
+// A collider whose node never moves is looked at only when something marks it: each setter must, or its change is
+// lost. Each case has a column of its own: a spike ahead of a ball that climbs through it.
+TEST_F(Triggers, ASettersChangeToAStillColliderTakesEffectInTheNextPhase) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& spike, Node& ball)> change;
+    float spikeX, spikeWidth;  // from the ball's column
+    bool hit, passes;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Node&, Node&) {}, 0, 2, true, true},
+      {"the spike's layer set to one the ball ignores", [](Node& spike, Node&) { spike.SetLayer(10); }, 0, 2, false,
+       true},
+      {"the spike's box, off the path, grown into it",
+       [](Node& spike, Node&) {
+         spike.GetComponent<BoxCollider2D>()->SetSize({8, 0.5f});
+       },
+       2.5f, 1, true, true},
+      {"the spike's box shifted off the path",
+       [](Node& spike, Node&) {
+         spike.GetComponent<BoxCollider2D>()->SetOffset({5, 0});
+       },
+       0, 2, false, true},
+      {"the ball's circle made solid", [](Node&, Node& ball) { Shape(&ball).SetTrigger(false); }, 0, 2, false, false},
+  };
+  world_->IgnoreLayerCollision(8, 10);
+  struct Column {
+    Node *spike, *ball;
+  };
+  std::vector<Column> columns;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float x = 20.f * static_cast<float>(i);
+    columns.push_back({Box("Spike" + std::to_string(i), {x + cases[i].spikeX, 3}, {cases[i].spikeWidth, 0.5f}),
+                       Ball("Ball" + std::to_string(i), {x, 0})});
+  }
+  engine_->RunFrames(1);  // all are in the world, and nothing waits to be synced
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    cases[i].change(*columns[i].spike, *columns[i].ball);
+    Body(columns[i].ball).SetVelocity({0, 6});
+  }
+  engine_->RunFrames(60);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(!Log(columns[i].ball).hits.empty(), cases[i].hit);
+    // A trigger passes through whatever it meets; a solid ball is stopped by the spike.
+    EXPECT_EQ(columns[i].ball->position().y > 5.f, cases[i].passes);
+  }
 }

@@ -64,6 +64,24 @@ TEST_F(FileCredentials, ValuesSurviveARestartInAnOwnerOnlyFile) {
     EXPECT_EQ(entry.path().filename(), "credentials.json");
 }
 
+TEST_F(FileCredentials, OnlyAChangeRewritesTheFile) {
+  FileCredentialStore store(dir_.path());
+  store.Set("idtoken", "token");
+  auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(File().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const ino_t written = inode();
+  store.Set("idtoken", "token");
+  FileCredentialStore reopened(dir_.path());
+  reopened.Set("idtoken", "token");
+  EXPECT_EQ(inode(), written) << "the same value again is not written again";
+  reopened.Set("idtoken", "another");
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(FileCredentialStore(dir_.path()).Get("idtoken"), "another");
+}
+
 TEST_F(FileCredentials, AFileOpenToOthersIsMadeOwnerOnlyOnOpen) {
   Spit(R"({"idtoken":"tok"})");
   fs::permissions(File(), fs::perms(0644));

@@ -33,7 +33,7 @@ std::string Pt(engine::Vec2 p) { return '(' + Num(p.x) + ", " + Num(p.y) + ')'; 
 std::string Describe(const engine::Collider2D& c) {
   const engine::Node& n = c.node();
   std::ostringstream out;
-  out << n.Path() << ": tag=" << n.tag << " layer=" << n.layer << " components=";
+  out << n.Path() << ": tag=" << n.tag << " layer=" << n.layer() << " components=";
   for (size_t i = 0; i < n.components().size(); ++i) {
     auto& comp = n.components()[i];
     out << (i ? "," : "") << comp->TypeName();
@@ -41,16 +41,16 @@ std::string Describe(const engine::Collider2D& c) {
       out << "(" << (sr->sprite ? sr->sprite->name() : "none") << ")";
   }
   const engine::Vec3 s = n.lossyScale();
-  out << " | " << c.TypeName() << " trigger=" << c.isTrigger << " rot=" << Num(n.rotation());
+  out << " | " << c.TypeName() << " trigger=" << c.isTrigger() << " rot=" << Num(n.rotation());
   if (auto* box = dynamic_cast<const engine::BoxCollider2D*>(&c)) {
-    out << " center=" << Pt(n.TransformPoint(c.offset))
-        << " size=" << Pt({box->size.x * std::fabs(s.x), box->size.y * std::fabs(s.y)});
+    out << " center=" << Pt(n.TransformPoint(c.offset()))
+        << " size=" << Pt({box->size().x * std::fabs(s.x), box->size().y * std::fabs(s.y)});
   } else if (auto* circle = dynamic_cast<const engine::CircleCollider2D*>(&c)) {
-    out << " center=" << Pt(n.TransformPoint(c.offset))
-        << " radius=" << Num(circle->radius * std::max(std::fabs(s.x), std::fabs(s.y)));
+    out << " center=" << Pt(n.TransformPoint(c.offset()))
+        << " radius=" << Num(circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y)));
   } else if (auto* poly = dynamic_cast<const engine::PolygonCollider2D*>(&c)) {
     out << " points=";
-    for (auto p : poly->points) out << Pt(n.TransformPoint({p.x + c.offset.x, p.y + c.offset.y}));
+    for (auto p : poly->points()) out << Pt(n.TransformPoint({p.x + c.offset().x, p.y + c.offset().y}));
   }
   if (auto* m = n.GetComponent<ObstacleMovement>()) {
     out << " | move scale=" << m->scaleSizeValue << "," << m->scaleChangeSpeedX << "," << m->scaleChangeSpeedY

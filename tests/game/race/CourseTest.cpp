@@ -118,7 +118,7 @@ TEST_F(CourseTest, UpDownSwayWithoutSpeedHoldsAFixedOffset) {
   s->angleForSideMove = 1;
   Frames(10);
   EXPECT_FLOAT_EQ(n->position().y, 12.f);
-  EXPECT_EQ(n->layer, 9);
+  EXPECT_EQ(n->layer(), 9);
   EXPECT_EQ(side->position(), engine::Vec3(3, 5, 0));
 }
 

@@ -24,6 +24,8 @@ class ProgressBarTest : public RaceTest {
  protected:
   void SetUp() override {
     RaceTest::SetUp();
+    // The map is a look: it moves its markers only while something draws the frames.
+    drawn_ = engine_->AddHook(engine::Engine::Phase::Render, [] {});
     engine_->scenes().LoadScene("InGame");
     Frames(2);
     bar_ = engine::SceneManager::Instance().FindObjectOfType<RaceProgressBar>();
@@ -41,6 +43,7 @@ class ProgressBarTest : public RaceTest {
   float MarkerHeight(size_t racer) const { return bar_->markers.at(racer)->anchoredPosition().y; }
 
   RaceProgressBar* bar_ = nullptr;
+  int drawn_ = 0;
 };
 
 TEST_F(ProgressBarTest, EachRacerSitsAtItsShareOfTheCourseFromTheStartToTheEndLine) {
@@ -88,6 +91,17 @@ TEST_F(ProgressBarTest, TicksMarkTheCoursesCheckpointsAndARacerThatLeavesTakesIt
   Frames(2);
   EXPECT_FALSE(bar_->markers[5]->node().activeSelf());
   EXPECT_TRUE(bar_->markers[4]->node().activeSelf());
+}
+
+TEST_F(ProgressBarTest, TheMarkersStandStillWhileNothingDrawsAndCatchUpOnceSomethingDoes) {
+  const float h = bar_->track->size().y;
+  const float end = bar_->course->endLine->position().y;
+  engine_->RemoveHook(drawn_);
+  Put(0, end);
+  EXPECT_NEAR(MarkerHeight(0), 0, 0.01f) << "a trainer's trial or a benchmark's race draws nothing";
+  drawn_ = engine_->AddHook(engine::Engine::Phase::Render, [] {});
+  Frames(1);
+  EXPECT_NEAR(MarkerHeight(0), h, 0.01f);
 }
 
 /// The shipped hints on a countdown state of their own, with the player's items on a node of their own.

@@ -17,7 +17,7 @@ class SensingBrainTest : public RaceTest {
   engine::Node* Obstacle(float y, float x = 4.5f) {
     auto* n = scene_->CreateRoot("Obstacle");
     n->tag = "Obstacle";
-    n->layer = ObstacleMovement::kObstacleLayer;
+    n->SetLayer(ObstacleMovement::kObstacleLayer);
     n->SetLocalPosition({x, y, 0});
     n->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite::White();
     n->AddComponent<engine::BoxCollider2D>();

@@ -36,13 +36,13 @@ TEST_P(TriggerLabelTest, ABodyFallingOntoThePadWritesTheLabelOnceWhenItsTagFits)
   label->text = "Falling";
 
   // A solid floor with a trigger over it, as the showcase's pad.
-  scene->CreateRoot("Floor")->AddComponent<BoxCollider2D>()->size = {4, 0.5f};
+  scene->CreateRoot("Floor")->AddComponent<BoxCollider2D>()->SetSize({4, 0.5f});
   Node* pad = scene->CreateRoot("Pad");
   pad->SetLocalPosition({0, 0.4f, 0});
   pad->SetActive(false);
   auto* sensor = pad->AddComponent<BoxCollider2D>();
-  sensor->size = {4, 0.4f};
-  sensor->isTrigger = true;
+  sensor->SetSize({4, 0.4f});
+  sensor->SetTrigger(true);
   auto* trigger = pad->AddComponent<TriggerLabel>();
   trigger->label.Reset(label);
   trigger->otherTag = c.wanted;
@@ -57,7 +57,7 @@ TEST_P(TriggerLabelTest, ABodyFallingOntoThePadWritesTheLabelOnceWhenItsTagFits)
   body->gravityScale = 1;
   Node* shape = ball->CreateChild("Shape");
   shape->tag = c.shapeTag;
-  shape->AddComponent<CircleCollider2D>()->radius = 0.4f;
+  shape->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
 
   engine_->RunFrames(150);  // falls in under a second, then rests on the floor inside the trigger
 
