@@ -60,9 +60,12 @@ EmbeddedService::~EmbeddedService() = default;
 
 void EmbeddedService::OpenInBackground() {
   if (api_ || early_.valid()) return;
-  // The file checks log and may move files: they stay here. A damaged header is left to the first request.
+  file_ = engine::InResolvedFolder(file_);
+  // The file checks log and may move files: they stay here. A damaged or unreadable header is left to the first
+  // request.
   engine::SecurePrivateDatabase(file_, "Progress store");
-  if (engine::DatabaseHeaderProblem(file_)) return;
+  std::string unreadable;
+  if (engine::DatabaseHeaderProblem(file_, &unreadable) || !unreadable.empty()) return;
   early_ = std::async(std::launch::async, &Attempt::Run, file_, clock_->Now());
 }
 
@@ -70,13 +73,21 @@ gameserver::Database* EmbeddedService::database() { return Open() ? db_.get() : 
 
 bool EmbeddedService::Open() {
   if (api_) return true;
+  file_ = engine::InResolvedFolder(file_);
   std::optional<Attempt> early;
   if (early_.valid())
     early = early_.get();
   else
     engine::SecurePrivateDatabase(file_, "Progress store");
-  // A damaged store is kept for whoever wants to look at it; the game goes on with a new one.
-  std::string damage = early ? "" : engine::DatabaseHeaderProblem(file_).value_or("");
+  // A damaged store is kept for whoever wants to look at it; the game goes on with a new one. One that cannot be
+  // read may be perfectly good: it stays where it is.
+  std::string unreadable;
+  std::string damage = early ? "" : engine::DatabaseHeaderProblem(file_, &unreadable).value_or("");
+  if (!unreadable.empty()) {
+    engine::Log::Error("Progress store " + file_.string() + " cannot be read (" + unreadable +
+                       "); the game cannot sign in");
+    return false;
+  }
   for (int attempt = 0; attempt < 2 && !db_; ++attempt) {
     if (!damage.empty()) {
       const auto aside = engine::MoveCorruptFileAside(file_, {"-wal", "-shm"});
@@ -104,9 +115,16 @@ bool EmbeddedService::Open() {
   log_ = std::make_unique<gameserver::AccessLog>("");
   gameserver::ServiceOptions options;
   // The clock is the engine's, read on the main thread only; sessions of earlier launches are few (an account keeps
-  // at most a handful, the oldest closed by the next sign-in).
+  // at most a handful, the oldest closed by the next sign-in). The answers kept for repeated requests grow with
+  // play: those past their while go at each opening instead.
   options.housekeeping = std::chrono::milliseconds(0);
   service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(), options);
+  try {
+    service_->PruneAnswers();
+  } catch (const gameserver::SqlError& e) {
+    engine::Log::Warning(std::string("Progress store :: old answers could not be deleted (") + e.what() +
+                         "); tried again at the next launch");
+  }
   gameserver::ApiLimits limits;
   limits.ratePerAddress = 0;
   limits.ratePerAccount = 0;

@@ -155,6 +155,10 @@ ApiReply ApiServer::Answer(const HttpRequest& req, Trace& trace, HttpResponse& r
     form = Form::Parse(req.query, &why);
   }
   if (!form) return ErrorReply(400, "bad_form", why);
+  // A request's identity is the client's text: held to a short plain name before the store sees it.
+  const auto requestId = form->Text(AnsweredRequests::field);
+  if (requestId)
+    if (auto problem = AnsweredRequests::Problem(*requestId)) return ErrorReply(400, "bad_request_id", *problem);
   Caller who(0);
   if (route.needsSession) {
     const std::string cookie = CookieValue(req.Header("Cookie"), sessionCookieName);
@@ -165,6 +169,7 @@ ApiReply ApiServer::Answer(const HttpRequest& req, Trace& trace, HttpResponse& r
       return Refusal{429, "rate_limited", "too many requests from this account"};
     });
   }
+  if (requestId) who.requestId = std::string(*requestId);
   ApiReply reply = route.handle(who, *form);
   if (reply.status == 429 && reply.error == "rate_limited") {
     metrics_.RateLimited("account");

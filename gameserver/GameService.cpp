@@ -89,14 +89,28 @@ std::int64_t GameService::PruneSessions() const {
   return total;
 }
 
+std::int64_t GameService::PruneAnswers() const {
+  std::int64_t total = 0;
+  const auto before = clock_.Now() - options_.answersKept;
+  for (std::int64_t n = pruneBatch; n == pruneBatch;) {
+    db_.Write([&](SqlConnection& c) { n = answered_.Prune(c, before, pruneBatch); });
+    total += n;
+  }
+  return total;
+}
+
 void GameService::Housekeeping() const {
   try {
     const std::int64_t sessions = PruneSessions();
+    const std::int64_t answers = PruneAnswers();
     std::int64_t standings = 0;
     db_.Write([&](SqlConnection& c) { standings = leaderboard_.DropEmpty(c); });
-    if (sessions > 0 || standings > 0)
-      std::fprintf(stderr, "yorla-server: housekeeping: %lld expired sessions and %lld empty standings deleted\n",
-                   static_cast<long long>(sessions), static_cast<long long>(standings));
+    if (sessions > 0 || standings > 0 || answers > 0)
+      std::fprintf(stderr,
+                   "yorla-server: housekeeping: %lld expired sessions, %lld empty standings and %lld old answers "
+                   "deleted\n",
+                   static_cast<long long>(sessions), static_cast<long long>(standings),
+                   static_cast<long long>(answers));
   } catch (const std::exception& e) {
     // The next run tries again; nothing was half done (each batch is one transaction).
     std::fprintf(stderr, "yorla-server: housekeeping failed: %s\n", e.what());
@@ -126,19 +140,44 @@ Account GameService::Resolve(SqlConnection& c, const Caller& who, bool forUpdate
 ApiReply GameService::Change(const Caller& who, const Rule& rule,
                              const std::function<std::string(const Account&)>& answer) const {
   std::int64_t id = who.account;
+  const bool named = !who.requestId.empty();
+  // Set once the caller is known: a refusal after that is the request's own answer, kept for its repeats; one of
+  // the caller (no session, a rate limit) is not.
+  bool ruled = false;
   try {
     std::optional<Account> result;
+    std::optional<FirstAnswer> first;
     db_.Write([&](SqlConnection& c) {
+      ruled = false;
+      result.reset();
       const Account before = Resolve(c, who, true, &id);
+      if (named && (first = answered_.Find(c, id, who.requestId))) return;
+      ruled = true;
       Account after = before;
       if (auto refusal = rule(after, c)) throw Refused{*refusal};
       accounts_.Save(c, before, after);
+      if (named) {
+        first = FirstAnswer{200, "", answer ? answer(after) : StateJson(after)};
+        answered_.Keep(c, id, who.requestId, clock_.Now(), *first);
+      }
       result = std::move(after);
     });
+    if (first) {
+      ApiReply reply = Ok(id, std::move(first->body));
+      reply.status = first->status;
+      reply.error = std::move(first->error);
+      return reply;
+    }
     // The answer is made after the transaction: the store is held no longer than the rule needs it.
     return Ok(id, answer ? answer(*result) : StateJson(*result));
   } catch (const Refused& r) {
-    return r.Reply(id);
+    ApiReply reply = r.Reply(id);
+    if (ruled && named) {
+      // The refusal changed nothing, so its own transaction keeps it; a repeat that raced it finds one kept already.
+      const FirstAnswer refused{reply.status, reply.error, reply.body};
+      db_.Write([&](SqlConnection& c) { answered_.Keep(c, id, who.requestId, clock_.Now(), refused); });
+    }
+    return reply;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameserver/AccountStore.h"
+#include "gameserver/AnsweredRequests.h"
 #include "gameserver/Catalogue.h"
 #include "gameserver/Form.h"
 #include "gameserver/HeartRules.h"
@@ -45,6 +46,9 @@ struct Caller {
   /// SessionStore::Digest of the cookie (worked out before the transaction, which should hold the store briefly).
   std::string sessionDigest;
   std::function<RuleResult(std::int64_t)> admit;
+  /// The request's own identity, checked (AnsweredRequests::Problem), or empty: a change asked for again under it is
+  /// answered as the first time and changes nothing.
+  std::string requestId;
 };
 
 struct ServiceOptions {
@@ -54,6 +58,8 @@ struct ServiceOptions {
   int sessionsPerAccount = 10;
   /// How often expired sessions are deleted; 0: never on a timer (PruneSessions alone).
   std::chrono::milliseconds housekeeping{std::chrono::minutes(10)};
+  /// How long the answer to a request that named itself is kept for its repeats.
+  std::chrono::seconds answersKept{std::chrono::hours(24 * 30)};
   RaceClock raceClock;
   /// Given once, when the tutorial is done.
   int tutorialPearls = 30;
@@ -89,6 +95,8 @@ class GameService {
 
   /// Deletes the sessions expired by now (the timer of ServiceOptions::housekeeping runs it); returns how many.
   std::int64_t PruneSessions() const;
+  /// Deletes the answers kept longer than ServiceOptions::answersKept (the timer runs it too); returns how many.
+  std::int64_t PruneAnswers() const;
 
   const Catalogue& catalogue() const { return catalogue_; }
   std::chrono::seconds sessionLifetime() const { return options_.sessionLifetime; }
@@ -101,7 +109,8 @@ class GameService {
   Account Resolve(SqlConnection& c, const Caller& who, bool forUpdate, std::int64_t* id,
                   const std::vector<const char*>& extra = {}, std::vector<std::int64_t>* extraValues = nullptr) const;
   /// Loads the account locked, runs the rule, and saves it in the same transaction when the rule accepts; the
-  /// answer is the account's state, or what `answer` makes of the account.
+  /// answer is the account's state, or what `answer` makes of the account. A request that named itself is kept with
+  /// its answer (a refusal too), and a repeat of it gets that answer without the rule being run.
   ApiReply Change(const Caller& who, const Rule& rule,
                   const std::function<std::string(const Account&)>& answer = nullptr) const;
   /// A read of the caller's account: the answer is what `answer` makes of it in the same snapshot.
@@ -118,6 +127,7 @@ class GameService {
   TopListCache topList_;
   AccountStore accounts_;
   SessionStore sessions_;
+  AnsweredRequests answered_;
   std::unique_ptr<Periodic> housekeeper_;
 };
 

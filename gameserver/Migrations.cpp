@@ -110,6 +110,15 @@ const std::vector<Migration>& SchemaMigrations() {
       {7,
        "computer rivals: accounts on the leaderboard that are no players and cannot sign in",
        {"ALTER TABLE accounts ADD COLUMN rival INTEGER NOT NULL DEFAULT 0"}},
+      {8,
+       "the first answer to each request that named itself, so that a repeat is answered the same and changes nothing",
+       {"CREATE TABLE answered_requests ("
+        " account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " request_id TEXT NOT NULL,"
+        " answered_at BIGINT NOT NULL,"
+        " status INTEGER NOT NULL, error TEXT NOT NULL, body TEXT NOT NULL,"
+        " PRIMARY KEY (account_id, request_id)){clustered}",
+        "CREATE INDEX answered_requests_by_age ON answered_requests(answered_at)"}},
   };
   return all;
 }

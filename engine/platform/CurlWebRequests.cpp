@@ -44,10 +44,11 @@ void GlobalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Curl keeps an existing jar's mode when it rewrites it, so a jar that starts owner-only stays so. A jar that is
-// not a plain file of ours (a link, a FIFO) is moved aside unread, never followed; without a usable jar the session
-// lasts only this run. Returns the jar to use, or an empty path for none.
-std::filesystem::path PrepareCookieFile(const std::filesystem::path& file) {
+// The jar is read here and written by SaveJar, never by curl: curl's own writing follows the name it is given and
+// leaves half-written files behind a killed process. A jar that is not a plain file of ours (a link, a FIFO) is moved
+// aside unread, never followed; without a usable jar the session lasts only this run. Returns the jar to use (its
+// text in `content`), or an empty path for none.
+std::filesystem::path PrepareCookieFile(const std::filesystem::path& file, std::string* content) {
   std::string why;
   if (!file.parent_path().empty() && !EnsurePrivateDirectory(file.parent_path(), &why))
     Log::Warning("Cookie file " + file.string() + " cannot be kept (" + why + ")");
@@ -58,10 +59,21 @@ std::filesystem::path PrepareCookieFile(const std::filesystem::path& file) {
                  (aside.empty() ? std::string("nowhere (move failed)") : aside.string()));
     if (!aside.empty()) jar = OpenPrivateFile(file, O_RDONLY, true, CurlWebRequests::kMaxCookieFileBytes);
   }
-  if (jar.open()) return file;
-  Log::Warning("Cookie file " + file.string() + " cannot be used (" + jar.problem() +
-               "); the session lasts only this run");
+  if (jar.open() && jar.ReadAll(CurlWebRequests::kMaxCookieFileBytes, content)) return file;
+  content->clear();
+  Log::Warning("Cookie file " + file.string() + " cannot be used (" +
+               (jar.open() ? std::string("cannot read it") : jar.problem()) + "); the session lasts only this run");
   return {};
+}
+
+// The jar's text as curl's cookie engine holds it (Netscape format, one cookie a line).
+std::string JarText(CURL* easy) {
+  curl_slist* cookies = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) != CURLE_OK) return {};
+  std::string text = "# Netscape HTTP Cookie File\n";
+  for (curl_slist* c = cookies; c; c = c->next) text.append(c->data).push_back('\n');
+  curl_slist_free_all(cookies);
+  return text;
 }
 
 std::string FailureText(const Transfer& t, CURLcode code) {
@@ -74,6 +86,9 @@ std::string FailureText(const Transfer& t, CURLcode code) {
 
 struct CurlWebRequests::Impl {
   std::filesystem::path cookieFile;
+  // What the file holds, so that it is written only when a cookie changed.
+  std::string jarText;
+  bool jarWarned = false;
   CurlWebOptions options;
   CURLM* multi = nullptr;
   CURLSH* share = nullptr;
@@ -105,10 +120,47 @@ struct CurlWebRequests::Impl {
     curl_easy_setopt(e, CURLOPT_SHARE, share);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     if (!options.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
-    // An empty name still turns the cookie engine on, for this run only.
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    if (!cookieFile.empty()) curl_easy_setopt(e, CURLOPT_COOKIEJAR, cookieFile.c_str());
+    // Turns the cookie engine on; the jar's cookies are in the share already.
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     return t;
+  }
+
+  // Hands the stored cookies to the share, where every transfer finds them.
+  void LoadJar(const std::string& text) {
+    CURL* loader = curl_easy_init();
+    if (!loader) return;
+    curl_easy_setopt(loader, CURLOPT_SHARE, share);
+    curl_easy_setopt(loader, CURLOPT_COOKIEFILE, "");
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // "#HttpOnly_" starts a cookie line; any other "#" line is a comment.
+      if (!line.empty() && (line[0] != '#' || line.rfind("#HttpOnly_", 0) == 0))
+        curl_easy_setopt(loader, CURLOPT_COOKIELIST, line.c_str());
+      at = end + 1;
+    }
+    curl_easy_cleanup(loader);
+    jarText = text;
+  }
+
+  // Writes the jar when a transfer changed it: a new file renamed over the old, so a kill or a power cut leaves the
+  // old jar or the new one, never an empty or half one.
+  void SaveJar(CURL* easy) {
+    if (cookieFile.empty()) return;
+    const std::string text = JarText(easy);
+    if (text.empty() || text == jarText) return;
+    std::string why;
+    if (WriteOwnerOnlyFileAtomically(cookieFile, text, &why)) {
+      jarText = text;
+      jarWarned = false;
+    } else if (!jarWarned) {
+      jarWarned = true;
+      Log::Warning("Cookie file " + cookieFile.string() + " could not be written (" + why +
+                   "); the session is kept for this run");
+    }
   }
 
   void Start(std::unique_ptr<Transfer> t) {
@@ -129,19 +181,25 @@ struct CurlWebRequests::Impl {
     if (code != CURLE_OK) return WebResponse::Failure(FailureText(t, code));
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    return WebResponse::Http(status, std::move(t.body));
+    WebResponse r = WebResponse::Http(status, std::move(t.body));
+    curl_header* date = nullptr;
+    if (curl_easy_header(t.easy, "Date", 0, CURLH_HEADER, -1, &date) == CURLHE_OK && date && date->value)
+      r.date = date->value;
+    return r;
   }
 };
 
 CurlWebRequests::CurlWebRequests(std::filesystem::path cookieFile, CurlWebOptions options)
     : impl_(std::make_unique<Impl>()) {
   GlobalInitOnce();
-  impl_->cookieFile = PrepareCookieFile(cookieFile);
+  std::string jar;
+  impl_->cookieFile = PrepareCookieFile(cookieFile, &jar);
   impl_->options = options;
   impl_->multi = curl_multi_init();
   // One jar for all transfers, so a cookie set by one answer goes with every later request.
   impl_->share = curl_share_init();
   if (impl_->share) curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  impl_->LoadJar(jar);
 }
 
 CurlWebRequests::~CurlWebRequests() {
@@ -184,7 +242,7 @@ void CurlWebRequests::Poll() {
       std::unique_ptr<Transfer> t = std::move(it->second);
       impl_->running.erase(it);
       curl_multi_remove_handle(impl_->multi, easy);
-      curl_easy_setopt(easy, CURLOPT_COOKIELIST, "FLUSH");
+      impl_->SaveJar(easy);
       done.emplace_back(std::move(t->callback), impl_->Finish(*t, code));
     }
   }

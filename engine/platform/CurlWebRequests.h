@@ -20,9 +20,10 @@ struct CurlWebOptions {
 };
 
 /// Web requests over libcurl's multi interface, driven by Poll on the main thread; nothing blocks and no
-/// thread of ours is involved. All requests share one cookie jar, loaded from and written back to
-/// `cookieFile` (owner-only, 0600) after every finished transfer, so a session cookie set by the login
-/// answer identifies later requests, across restarts too. A jar that is not a plain file of this user, or is larger
+/// thread of ours is involved. All requests share one cookie jar, loaded from `cookieFile` (owner-only, 0600) once
+/// and written back whenever a finished transfer changed it, as a new file renamed over the old (fsynced), so a
+/// session cookie set by the login answer identifies later requests, across restarts too, and a kill or a power cut
+/// leaves the old jar or the new one, never an empty one. A jar that is not a plain file of this user, or is larger
 /// than kMaxCookieFileBytes, is moved aside as "<name>.untrusted-<unix time>" and a fresh one is started. Only http
 /// and https are followed.
 class CurlWebRequests final : public WebRequests {

@@ -48,12 +48,37 @@ bool PreferenceStore::Apply(const PreferenceBatch& batch, std::string* why) {
   return Commit(batch.Changes(), why);
 }
 
-bool PreferenceStore::Commit(const std::vector<PreferenceChange>& changes, std::string*) {
+bool PreferenceStore::Commit(const std::vector<PreferenceChange>& changes, std::string* why) {
+  // Whether a rename finds its new key free depends on the changes before it: try them on a copy of what they touch.
+  std::unordered_map<std::string, bool> held;
+  const auto holds = [&](const std::string& key) {
+    auto it = held.find(key);
+    return it != held.end() ? it->second : Find(key) != nullptr;
+  };
   for (const PreferenceChange& c : changes) {
-    if (c.value)
+    if (c.renameTo) {
+      if (holds(*c.renameTo)) {
+        if (why) *why = "'" + *c.renameTo + "' already holds a value";
+        return false;
+      }
+      held[*c.renameTo] = holds(c.key);
+      held[c.key] = false;
+    } else {
+      held[c.key] = c.value.has_value();
+    }
+  }
+  for (const PreferenceChange& c : changes) {
+    if (c.renameTo) {
+      if (const PreferenceValue* v = Find(c.key)) {
+        PreferenceValue moved = *v;
+        Erase(c.key);
+        Put(*c.renameTo, std::move(moved));
+      }
+    } else if (c.value) {
       Put(c.key, *c.value);
-    else
+    } else {
       Erase(c.key);
+    }
   }
   return true;
 }

@@ -19,10 +19,13 @@ struct PreferenceKeyHash {
 };
 using PreferenceMap = std::unordered_map<std::string, PreferenceValue, PreferenceKeyHash, std::equal_to<>>;
 
-/// One change of a batch: a value to set, or none to delete the key.
+/// One change of a batch: a value to set, none to delete the key, or a new name for what the key holds.
 struct PreferenceChange {
   std::string key;
   std::optional<PreferenceValue> value;
+  /// A rename: whatever `key` holds, readable or not, moves to this key, which must hold nothing (else the batch
+  /// fails); `key` holds nothing afterwards. `value` is unused then.
+  std::optional<std::string> renameTo;
 };
 
 /// Changes that are written together or not at all (PreferenceStore::Apply), in the order they were added.
@@ -32,6 +35,11 @@ class PreferenceBatch {
   PreferenceBatch& SetFloat(std::string_view key, float value) { return Add(key, value); }
   PreferenceBatch& SetString(std::string_view key, std::string_view value) { return Add(key, std::string(value)); }
   PreferenceBatch& DeleteKey(std::string_view key) { return Add(key, std::nullopt); }
+  /// Moves what `from` holds, even a value that reads as absent (HoldsUnreadable), to `to`, which must hold nothing.
+  PreferenceBatch& RenameKey(std::string_view from, std::string_view to) {
+    changes_.push_back({std::string(from), std::nullopt, std::string(to)});
+    return *this;
+  }
   /// Appends every change of `other`.
   PreferenceBatch& Append(const PreferenceBatch& other);
 
@@ -40,7 +48,7 @@ class PreferenceBatch {
 
  private:
   PreferenceBatch& Add(std::string_view key, std::optional<PreferenceValue> value) {
-    changes_.push_back({std::string(key), std::move(value)});
+    changes_.push_back({std::string(key), std::move(value), std::nullopt});
     return *this;
   }
   std::vector<PreferenceChange> changes_;
@@ -75,6 +83,9 @@ class PreferenceStore {
 
   /// True when the key holds a value of any type.
   bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
+  /// True when something is stored under the key that reads as absent (a text over kMaxValueBytes, a value of no
+  /// known type found in the file). It stays stored until the key is written, deleted or renamed.
+  virtual bool HoldsUnreadable(std::string_view) const { return false; }
   void DeleteKey(std::string_view key) { Erase(key); }
   void DeleteAll() { EraseAll(); }
 
@@ -85,7 +96,8 @@ class PreferenceStore {
   virtual void Erase(std::string_view key) = 0;
   virtual void EraseAll() = 0;
   /// Applies `changes` in order, all or none (see Apply); texts are within kMaxValueBytes. The default applies them
-  /// one by one through Put and Erase and succeeds, which suits a store in memory that cannot fail half-way.
+  /// one by one through Put and Erase and succeeds, which suits a store in memory that cannot fail half-way (a
+  /// rename onto a key that holds a value fails before anything is changed).
   virtual bool Commit(const std::vector<PreferenceChange>& changes, std::string* why);
 };
 

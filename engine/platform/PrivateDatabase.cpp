@@ -1,9 +1,11 @@
 #include "engine/platform/PrivateDatabase.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -12,21 +14,35 @@
 namespace engine {
 namespace fs = std::filesystem;
 
-std::optional<std::string> DatabaseHeaderProblem(const fs::path& file) {
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) return "cannot read the file: " + ec.message();
-  if (size == 0) {
+std::optional<std::string> DatabaseHeaderProblem(const fs::path& file, std::string* unreadable) {
+  const PrivateFile f = OpenPrivateFile(file, O_RDONLY, false);
+  if (f.state() == PrivateFile::State::Missing) return std::nullopt;
+  struct stat st {};
+  if (!f.open() || ::fstat(f.fd(), &st) != 0) {
+    *unreadable = f.open() ? std::string("cannot inspect it: ") + std::strerror(errno) : f.problem();
+    return std::nullopt;
+  }
+  if (st.st_size == 0) {
+    std::error_code ec;
     const auto walSize = fs::file_size(file.string() + "-wal", ec);
     if (!ec && walSize > 0) return std::string("empty database beside a journal");
     return std::nullopt;  // a new, empty database
   }
   char header[16] = {};
-  std::ifstream in(file, std::ios::binary);
-  in.read(header, sizeof header);
-  if (!in || size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
+  const ssize_t n = ::pread(f.fd(), header, sizeof header, 0);
+  if (n < 0) {
+    *unreadable = std::string("cannot read it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (n != sizeof header || st.st_size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0)
     return std::string("not an SQLite database");
   return std::nullopt;
+}
+
+fs::path InResolvedFolder(const fs::path& file) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(file.parent_path(), ec);
+  return ec ? file : real / file.filename();
 }
 
 void SecurePrivateDatabase(const fs::path& file, std::string_view what) {

@@ -22,10 +22,23 @@ std::string ErrorText(sqlite3* db, int rc) {
   return text.empty() ? sqlite3_errstr(rc) : text;
 }
 
-// Lock contention or lack of memory says nothing about the file: never move a healthy store aside for it.
-bool IsTransient(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+// Only what SQLite finds inside the file (garbage, a foreign schema) makes it damaged. A file it cannot reach (no
+// permission, a link on the way, I/O trouble, lock contention, no memory) may be perfectly good: it stays where it is.
+bool SaysNothingOfTheFile(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int col) {
@@ -62,16 +75,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dir) : file_(dir / 
                "); preferences will last only this run");
     return;
   }
+  file_ = InResolvedFolder(file_);
   SecurePrivateDatabase(file_, "Preference store");
   OpenResult result = Open(&why);
   if (result == OpenResult::Damaged) {
     const fs::path aside = MoveCorruptFileAside(file_, {"-wal", "-shm"});
     if (aside.empty()) {
-      Log::Error("Preference store file " + file_.string() + " is unreadable (" + why +
+      Log::Error("Preference store file " + file_.string() + " is damaged (" + why +
                  ") and could not be moved aside; preferences will last only this run");
       return;
     }
-    Log::Warning("Preference store file " + file_.string() + " is unreadable (" + why + "); moved it to " +
+    Log::Warning("Preference store file " + file_.string() + " is damaged (" + why + "); moved it to " +
                  aside.string() + " and started a fresh store");
     result = Open(&why);
   }
@@ -89,9 +103,14 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   std::error_code ec;
   const bool existed = fs::exists(file_, ec);
   if (existed) {
-    if (auto problem = DatabaseHeaderProblem(file_)) {
+    std::string unreadable;
+    if (auto problem = DatabaseHeaderProblem(file_, &unreadable)) {
       *why = *problem;
       return OpenResult::Damaged;
+    }
+    if (!unreadable.empty()) {
+      *why = unreadable;
+      return OpenResult::Unavailable;
     }
   }
   int rc =
@@ -100,7 +119,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
     *why = ErrorText(db_, code);
     Close();
     cache_.clear();
-    return (!existed || IsTransient(code)) ? OpenResult::Unavailable : OpenResult::Damaged;
+    return (!existed || SaysNothingOfTheFile(code)) ? OpenResult::Unavailable : OpenResult::Damaged;
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_, 2000);
@@ -133,6 +152,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(std::string* why) 
   if ((rc = sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "UPDATE prefs SET key = ?2 WHERE key = ?1", -1, &rename_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_, "ROLLBACK", -1, &rollback_, nullptr)) != SQLITE_OK)
@@ -163,6 +183,7 @@ int SqlitePreferenceStore::LoadRows() {
       // The row stays in the file untouched; the key reads as absent until the game sets it again.
       Log::Warning("Preference '" + key + "' in " + file_.string() + " has an unreadable value (type '" + type +
                    "'); it reads as absent");
+      unreadable_.insert(std::move(key));
       continue;
     }
     cache_.insert_or_assign(std::move(key), std::move(value));
@@ -172,7 +193,7 @@ int SqlitePreferenceStore::LoadRows() {
 }
 
 void SqlitePreferenceStore::Close() {
-  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
+  for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &rename_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -213,7 +234,16 @@ sqlite3_stmt* SqlitePreferenceStore::BindDelete(std::string_view key) {
   return delete_;
 }
 
+sqlite3_stmt* SqlitePreferenceStore::BindRename(std::string_view from, std::string_view to) {
+  sqlite3_bind_text(rename_, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(rename_, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+  return rename_;
+}
+
+bool SqlitePreferenceStore::HoldsUnreadable(std::string_view key) const { return unreadable_.contains(key); }
+
 void SqlitePreferenceStore::CacheSet(std::string_view key, PreferenceValue value) {
+  if (auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
   auto it = cache_.find(key);
   if (it != cache_.end())
     it->second = std::move(value);
@@ -222,8 +252,21 @@ void SqlitePreferenceStore::CacheSet(std::string_view key, PreferenceValue value
 }
 
 void SqlitePreferenceStore::CacheErase(std::string_view key) {
+  if (auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
   auto it = cache_.find(key);
   if (it != cache_.end()) cache_.erase(it);
+}
+
+void SqlitePreferenceStore::CacheRename(std::string_view from, std::string_view to) {
+  if (auto u = unreadable_.find(from); u != unreadable_.end()) {
+    unreadable_.erase(u);
+    unreadable_.emplace(to);
+  }
+  if (auto it = cache_.find(from); it != cache_.end()) {
+    PreferenceValue moved = std::move(it->second);
+    cache_.erase(it);
+    CacheSet(to, std::move(moved));
+  }
 }
 
 void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
@@ -251,7 +294,10 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
   int rc = Step(begin_);
   if (rc == SQLITE_DONE) {
     for (const PreferenceChange& c : changes) {
-      rc = Step(c.value ? BindUpsert(c.key, *c.value) : BindDelete(c.key));
+      // A rename onto a key that holds a row meets the primary key, and the whole batch is refused.
+      rc = Step(c.renameTo ? BindRename(c.key, *c.renameTo)
+                : c.value  ? BindUpsert(c.key, *c.value)
+                           : BindDelete(c.key));
       if (rc != SQLITE_DONE) break;
     }
     if (rc == SQLITE_DONE) rc = Step(commit_);
@@ -263,7 +309,9 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
     return false;
   }
   for (const PreferenceChange& c : changes) {
-    if (c.value)
+    if (c.renameTo)
+      CacheRename(c.key, *c.renameTo);
+    else if (c.value)
       CacheSet(c.key, *c.value);
     else
       CacheErase(c.key);
@@ -274,6 +322,7 @@ bool SqlitePreferenceStore::Commit(const std::vector<PreferenceChange>& changes,
 void SqlitePreferenceStore::EraseAll() {
   if (db_) Run(deleteAll_, "the removal of every key");
   cache_.clear();
+  unreadable_.clear();
 }
 
 }  // namespace engine

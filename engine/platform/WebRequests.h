@@ -15,11 +15,13 @@ struct WebResponse {
   std::string error;
   long status = 0;
   std::string body;
+  /// The answer's Date header as it came (the server's clock), or empty.
+  std::string date;
 
   /// An HTTP answer.
-  static WebResponse Http(long status, std::string body = {}) { return {false, {}, status, std::move(body)}; }
+  static WebResponse Http(long status, std::string body = {}) { return {false, {}, status, std::move(body), {}}; }
   /// No answer at all.
-  static WebResponse Failure(std::string error) { return {true, std::move(error), 0, {}}; }
+  static WebResponse Failure(std::string error) { return {true, std::move(error), 0, {}, {}}; }
 };
 
 /// Called once per request, on the main thread, from inside WebRequests::Poll.

@@ -1,12 +1,14 @@
 #include "game/network/PlayerPrefsProxy.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/platform/Platform.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Observable.h"
-#include "game/network/AccountAnswer.h"
+#include "game/core/KoreaTime.h"
 #include "game/network/OutsideText.h"
+#include "game/network/ServerAnswer.h"
 
 namespace YorlaAPI {
 namespace {
@@ -17,6 +19,11 @@ constexpr const char* kUserTierKey = "user_tier";
 constexpr const char* kIdTokenKey = "idtoken";
 
 std::string MethodName(RequestType t) { return t == RequestType::GET ? "GET" : "POST"; }
+
+// "GET v1/acquire-heart": the method and the path, without the query (the request's identity).
+std::string Described(const ProxyLog& entry) {
+  return MethodName(entry.requestType) + " " + entry.url.substr(0, entry.url.find('?'));
+}
 
 std::string FormFieldText(const Form& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -69,6 +76,8 @@ void AddUserState(engine::PreferenceBatch& batch, const UserState& us) { batch.S
 struct PlayerPrefsProxy::Upload {
   FlushOutcome outcome;
   std::vector<std::function<void(const FlushOutcome&)>> waiters;
+  // An upload signs in again once at most: a server that forgets the new session too has another trouble.
+  bool signedInAgain = false;
 };
 
 // Keeps one locally answered request: its state change and its log entry in one transaction.
@@ -80,8 +89,8 @@ class PlayerPrefsProxy::EntryKeeper final : public ProxyKeeper {
     if (changed) AddUserState(state, *changed);
     std::string why;
     if (!log_.Append(entry_, state, &why)) {
-      engine::Log::Warning("PlayerPrefsProxy :: " + MethodName(entry_.requestType) + " " + entry_.url +
-                           " could not be kept (" + why + "); refused, nothing spent");
+      engine::Log::Warning("PlayerPrefsProxy :: " + Described(entry_) + " could not be kept (" + why +
+                           "); refused, nothing spent");
       return false;
     }
     kept = true;
@@ -135,8 +144,9 @@ void PlayerPrefsProxy::LogPostResponse(const std::optional<std::string>& body) {
   engine::Log::Info("Post response :: " + ClipText(body.value_or("")));
 }
 
-bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
-                                     const std::function<bool()>& handle) {
+bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::string& className,
+                                     const ProxyLog& request, const std::function<bool()>& handle) {
+  const ProxyLog entry = WithRequestId(request);
   EntryKeeper keeper(log_, entry);
   handler.keeper = &keeper;
   const bool accepted = handle();
@@ -146,6 +156,20 @@ bool PlayerPrefsProxy::AnswerLocally(ProxyRequestHandler& handler, const std::st
   engine::Log::Error("PlayerPrefsProxy :: " + className + " accepted " + entry.url + " without keeping it");
   keeper.Keep(nullptr);
   return keeper.kept;
+}
+
+void PlayerPrefsProxy::NoteAnswer(const std::string& url, const engine::WebResponse& r) {
+  // Every answer says what the server's clock reads: the game keeps time by it (KoreaTime).
+  if (const auto at = ParseHttpDate(r.date)) KoreaTime::NoteServerClock(*at);
+  if (!IsRefusal(r) || r.status == 401) return;
+  const nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+  const auto code = body.is_object() ? body.find("error") : body.end();
+  if (code == body.end() || !code->is_string()) return;
+  // The path as the operations name it: the host and the query left off.
+  const std::string host = ApiConstants::ApiHost() + "/";
+  std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
+  path = path.substr(0, path.find('?'));
+  SubjectOnRefused.OnNext(ServerRefusal{path, code->get<std::string>()});
 }
 
 void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer) {
@@ -159,6 +183,7 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
         return;
       }
     } else {
+      NoteAnswer(url, r);
       SubjectOnGetResponse.OnNext(Unit{});
     }
     onAnswer(r);
@@ -168,7 +193,10 @@ void PlayerPrefsProxy::GetFromHost(const std::string& url, int retryCount, Answe
 
 void PlayerPrefsProxy::PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer) {
   auto answered = [this, url, onAnswer](const engine::WebResponse& r) {
-    if (r.networkError) engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    if (r.networkError)
+      engine::Log::Info("Error: " + WithoutQuery(r.error, url));
+    else
+      NoteAnswer(url, r);
     SubjectOnGetResponse.OnNext(Unit{});
     onAnswer(r);
   };
@@ -213,6 +241,17 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
           if (callback) callback(false, nullptr);
           return;
         }
+        // The account changes only by signing in: an answer about another one is no answer about ours.
+        const std::optional<std::int64_t> ours = signedIn_ ? signedIn_
+                                                 : device  ? std::optional(device->id)
+                                                           : std::nullopt;
+        if (ours && user->id != *ours) {
+          engine::Log::Warning("FetchUserData :: the answer is account " + std::to_string(user->id) +
+                               ", not the signed-in account " + std::to_string(*ours) +
+                               "; the model is left as it was");
+          if (callback) callback(false, nullptr);
+          return;
+        }
         if (model)
           model->SetUser(user);
         else
@@ -222,8 +261,40 @@ void PlayerPrefsProxy::FetchUserData(Callback<User> callback) {
       0);
 }
 
+void PlayerPrefsProxy::NoteSignIn(const User& account) {
+  signedIn_ = account.id;
+  const std::shared_ptr<User> stored = GetUser();
+  if (stored && stored->id == account.id) return;
+  engine::Log::Info("PlayerPrefsProxy :: signed in as account " + std::to_string(account.id) +
+                    (stored ? ", not " + std::to_string(stored->id) + "; the device copy follows it" : std::string()));
+  SetUser(account);
+}
+
 void PlayerPrefsProxy::SetupIDToken(const std::string& token) {
   engine::Platform::Credentials().Set(kIdTokenKey, token);
+}
+
+bool PlayerPrefsProxy::IsKeptUntilAnswered(const std::string& url) { return url == "v1/tier-update"; }
+
+void PlayerPrefsProxy::SendKept(const std::string& url, const Form& form, BodyCallback answered) {
+  const ProxyLog entry =
+      WithRequestId(ProxyLog(RequestType::POST, url, form.dump(-1, ' ', false, Form::error_handler_t::replace)));
+  if (!WriteLog(entry)) {
+    engine::Log::Warning("PlayerPrefsProxy :: POST " + url + " is sent without being kept");
+    SendPostRequestToHost(FullUrl(url), Form::parse(entry.formAsJson, nullptr, false), std::move(answered));
+    return;
+  }
+  awaited_[RequestIdOf(entry)] = std::move(answered);
+  FlushLog();
+}
+
+void PlayerPrefsProxy::DeliverAnswer(const ProxyLog& entry, bool success, std::optional<std::string> body) {
+  if (awaited_.empty()) return;
+  const auto it = awaited_.find(RequestIdOf(entry));
+  if (it == awaited_.end()) return;
+  BodyCallback answered = std::move(it->second);
+  awaited_.erase(it);
+  if (answered) answered(success, std::move(body));
 }
 
 bool PlayerPrefsProxy::WriteLog(const ProxyLog& log) {
@@ -260,8 +331,13 @@ void PlayerPrefsProxy::FlushLog(std::function<void(const FlushOutcome&)> done) {
 void PlayerPrefsProxy::SendLogRequest() {
   const std::optional<ProxyLog> head = log_.Head();
   if (!head) {
-    // Everything answered: now the server's account is the whole truth.
-    FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) { FinishUpload(); }));
+    // Everything answered: now the server's account is the whole truth. What was logged during the fetch goes too.
+    FetchUserData(WhileAlive([this](bool, std::shared_ptr<User>) {
+      if (log_.PendingCount() > 0)
+        SendLogRequest();
+      else
+        FinishUpload();
+    }));
     return;
   }
   const ProxyLog entry = *head;
@@ -273,8 +349,32 @@ void PlayerPrefsProxy::SendLogRequest() {
 }
 
 void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r) {
-  const std::string what = MethodName(entry.requestType) + " " + entry.url;
+  const std::string what = Described(entry);
   std::string why;
+  if (IsSuccess(r) && !ReadsAsAnswerTo(entry.url, r.body)) {
+    // Something answered (a captive portal's page, a broken proxy), but not the server: nothing is delivered.
+    engine::Log::Info("Request log: the answer to " + what + " (status " + std::to_string(r.status) +
+                      ") is not its record; it and the entries after it wait for the next upload");
+    StopUpload();
+    return;
+  }
+  if (r.status == 401 && !r.networkError) {
+    // Not the server's verdict on the entry: it no longer knows the session (a lost or emptied cookie jar).
+    if (upload_->signedInAgain) {
+      engine::Log::Info("Request log: the server still asks for a sign-in for " + what +
+                        "; it and the entries after it wait for the next upload");
+      StopUpload();
+      return;
+    }
+    upload_->signedInAgain = true;
+    SignInAgain(WhileAlive([this](bool signedIn) {
+      if (signedIn)
+        SendLogRequest();
+      else
+        StopUpload();
+    }));
+    return;
+  }
   if (IsSuccess(r) || IsRefusal(r)) {
     const bool refused = !IsSuccess(r);
     if (!(refused ? log_.Refused(entry, r.status, r.body, &why) : log_.Answered(entry, &why))) {
@@ -290,6 +390,7 @@ void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebRespo
     } else {
       ++upload_->outcome.uploaded;
     }
+    DeliverAnswer(entry, !refused, r.body);
     SendLogRequest();
     return;
   }
@@ -297,6 +398,38 @@ void PlayerPrefsProxy::OnLogAnswer(const ProxyLog& entry, const engine::WebRespo
                     (r.networkError ? std::string() : " (status " + std::to_string(r.status) + ")") +
                     "; it and the entries after it wait for the next upload");
   StopUpload();
+}
+
+void PlayerPrefsProxy::SignInAgain(std::function<void(bool signedIn)> done) {
+  const std::optional<std::string> token = engine::Platform::Credentials().Get(kIdTokenKey);
+  if (!token || token->empty()) {
+    engine::Log::Info("Request log: the server asks for a sign-in and no identity is stored; the entries wait");
+    done(false);
+    return;
+  }
+  const std::shared_ptr<User> device = GetUser();
+  const std::optional<std::int64_t> ours = signedIn_ ? signedIn_ : device ? std::optional(device->id) : std::nullopt;
+  engine::Log::Info("Request log: the server asks for a sign-in; signing in again with the stored identity");
+  GetFromHost(FullUrl(ApiConstants::SignInPath(*token, device ? device->username : "")), 0,
+              [this, ours, done = std::move(done)](const engine::WebResponse& r) {
+                std::shared_ptr<User> account = IsSuccess(r) ? ReadAnswer<User>(r.body) : nullptr;
+                if (!account) {
+                  engine::Log::Info("Request log: signing in again failed" +
+                                    (r.networkError ? std::string() : " (status " + std::to_string(r.status) + ")") +
+                                    "; the entries wait for the next upload");
+                  done(false);
+                  return;
+                }
+                // The entries are this account's: another one must not receive them.
+                if (ours && account->id != *ours) {
+                  engine::Log::Warning("Request log: signing in again answered account " + std::to_string(account->id) +
+                                       ", not " + std::to_string(*ours) + "; the entries wait for the next upload");
+                  done(false);
+                  return;
+                }
+                NoteSignIn(*account);
+                done(true);
+              });
 }
 
 void PlayerPrefsProxy::StopUpload() {
@@ -312,6 +445,9 @@ void PlayerPrefsProxy::FinishUpload() {
   upload_.reset();
   if (!upload) return;
   upload->outcome.left = static_cast<int>(log_.PendingCount());
+  // Kept requests not answered by this upload wait in the log for the next one; their callers hear of no answer.
+  for (auto& [id, answered] : std::exchange(awaited_, {}))
+    if (answered) answered(false, std::nullopt);
   for (auto& done : upload->waiters) done(upload->outcome);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/rx/Subject.h"
 #include "game/network/ProxyRequest.h"
 #include "game/network/RequestLog.h"
+#include "game/network/ServerAnswer.h"
 #include "game/network/WebPolling.h"
 #include "game/server/AbstractNetworkManager.h"
 #include "game/server/ApiConstants.h"
@@ -33,6 +34,12 @@ struct FlushOutcome {
   int refused = 0;
   /// Entries still waiting when the upload ended: the server did not answer the first of them.
   int left = 0;
+};
+
+/// A refusal of the server: the request's path (such as "v1/use-heart") and the code of its error ("no_race").
+struct ServerRefusal {
+  std::string path;
+  std::string code;
 };
 
 /// Sits between YorlaAPINetworkManager and the server. Routes each request: the paths of the registered local
@@ -66,7 +73,8 @@ class PlayerPrefsProxy {
   /// Routes a GET of the relative path `url` (see the class comment). T is a record, ShopItemList or Unit.
   template <class T>
   void MediateGetRequest(const std::string& url, Callback<T> callback, int retryCount = 0);
-  /// Routes a POST of the relative path `url` with `form`.
+  /// Routes a POST of the relative path `url` with `form`. A request the server answers that must outlive a quit
+  /// (IsKeptUntilAnswered: a race's result) goes through the log, named, and is answered when the upload reaches it.
   template <class T>
   void MediatePostRequest(const std::string& url, const Form& form, Callback<T> callback);
 
@@ -80,26 +88,39 @@ class PlayerPrefsProxy {
   void SendPostRequestToHost(const std::string& url, const Form& form, BodyCallback callback);
 
   /// Fetches the account from the server ("v1/me", never answered locally, never logged) into the model; the
-  /// callback may be empty. An answer that is no account (no integer "id") counts as a failure and leaves the
-  /// model and the device copy as they were.
+  /// callback may be empty. An answer that is no account (no integer "id"), or another account than the one signed
+  /// in (by NoteSignIn, else the device's), counts as a failure and leaves the model and the device copy as they were.
   void FetchUserData(Callback<User> callback);
+  /// A sign-in answered `account`: from now on it is the account answers must be about. When the device copy holds
+  /// another one, the copy follows the sign-in.
+  void NoteSignIn(const User& account);
 
   /// Keeps the id token under "idtoken" in the protected credential store (never in the preference store or a log).
   void SetupIDToken(const std::string& token);
-  /// Appends one entry to the stored request log; false (with one log line) when the store could not keep it.
+  /// Appends one entry, as it is, to the stored request log; false (with one log line) when the store could not
+  /// keep it.
   bool WriteLog(const ProxyLog& log);
   /// Uploads the stored log after a ping, strictly one entry after another, each leaving the store only once the
-  /// server has answered it: a 2xx answer removes it, a 4xx refusal moves it under "log_refused" with the answer
-  /// (408 and 429 say "later" and count as no answer), and no answer (a network failure, a time-out, a 5xx) stops
-  /// the upload with that entry and all after it kept, in order, for the next one. Entries logged meanwhile go after
-  /// them and are sent by the same upload. When the log is empty at the end, the account is fetched. One upload at
-  /// a time: a flush asked for while one runs joins it, and `done` hears how that one went.
+  /// server has answered it: a 2xx answer that reads as the operation's record removes it, a 4xx refusal moves it
+  /// under "log_refused" with the answer, and no answer (a network failure, a time-out, a 5xx, a 2xx that is no
+  /// record, 408 and 429, which say "later") stops the upload with that entry and all after it kept, in order, for
+  /// the next one. A 401 says the server lost the session, not that it refuses the entry: the upload signs in again
+  /// with the stored identity (once) and sends the entry again, or, when that fails or answers another account,
+  /// stops as without an answer. Entries logged meanwhile go after them and are sent by the same upload. When the
+  /// log is empty at the end, the account is fetched. One upload at a time: a flush asked for while one runs joins
+  /// it, and `done` hears how that one went.
   void FlushLog(std::function<void(const FlushOutcome&)> done = nullptr);
   /// True while an upload runs.
   bool Uploading() const { return upload_ != nullptr; }
 
+  /// Whether a POST of `url` is sent through the log rather than straight to the server: the tier update, which a
+  /// player quitting right after the race must not lose, and which the log keeps after the race's heart.
+  static bool IsKeptUntilAnswered(const std::string& url);
+
   /// One event each time the server has answered (see the transports).
   engine::rx::Observable<Unit> OnGetResponse() const { return SubjectOnGetResponse.AsObservable(); }
+  /// One event each time the server refuses a request (a 4xx answer that names its error), sent now or from the log.
+  engine::rx::Observable<ServerRefusal> OnRefused() const { return SubjectOnRefused.AsObservable(); }
 
   // The device copy of the account in the preference store. A getter gives null for a key that is missing, and (with
   // a Warning) for one that does not hold a readable record. A setter returns false, with a Warning, when the store
@@ -118,15 +139,25 @@ class PlayerPrefsProxy {
  private:
   struct Upload;
   class EntryKeeper;
-  /// Runs a local handler for `entry` with a keeper; true when it accepted (and the request is kept).
-  bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& entry,
+  /// Logs a POST (named) and uploads the log; `answered` hears the server's answer to it when the upload reaches
+  /// it, or (false, no text) when the upload ends without one (the entry then waits for the next upload). One the
+  /// store cannot keep is sent straight away, named all the same.
+  void SendKept(const std::string& url, const Form& form, BodyCallback answered);
+  /// Hands the answer to `entry` to whoever waits for it (SendKept), if anyone.
+  void DeliverAnswer(const ProxyLog& entry, bool success, std::optional<std::string> body);
+  /// Runs a local handler for `request` with a keeper; true when it accepted (and the request is kept, named).
+  bool AnswerLocally(ProxyRequestHandler& handler, const std::string& className, const ProxyLog& request,
                      const std::function<bool()>& handle);
   /// Sends the oldest pending entry of the log, or ends the upload when there is none.
   void SendLogRequest();
   void OnLogAnswer(const ProxyLog& entry, const engine::WebResponse& r);
   /// Ends the upload with entries left: the answered head is folded out of the stored log.
   void StopUpload();
+  /// Signs in with the stored id token; true when the server answered the device's own account.
+  void SignInAgain(std::function<void(bool signedIn)> done);
   void FinishUpload();
+  /// What every answer of the server says besides its record: its clock, and a refusal's code.
+  void NoteAnswer(const std::string& url, const engine::WebResponse& r);
   /// The transports with the whole answer (status included).
   void GetFromHost(const std::string& url, int retryCount, AnswerCallback onAnswer);
   void PostToHost(const std::string& url, const Form& form, AnswerCallback onAnswer);
@@ -142,27 +173,34 @@ class PlayerPrefsProxy {
   std::map<std::string, HandlerClass> getHandlers_;
   std::map<std::string, HandlerClass> postHandlers_;
   engine::rx::Subject<Unit> SubjectOnGetResponse;
+  engine::rx::Subject<ServerRefusal> SubjectOnRefused;
   engine::rx::CompositeDisposable subscriptions_;
   RequestLog log_;
   std::shared_ptr<Upload> upload_;
+  /// Who waits for the answer to a kept request, by its name.
+  std::map<std::string, BodyCallback> awaited_;
+  std::optional<std::int64_t> signedIn_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   WebPollingLease polling_;
 };
 
 namespace detail {
 
+/// What an answer gives the caller: a 2xx gives the operation's record, or is no success when it is none (a captive
+/// portal's page, an empty purchase); any other status is a failure that still carries what its body reads as. The
+/// record is null when the body reads as none.
 template <class T>
-struct IsUnit : std::is_same<T, Unit> {};
-
-/// A server answer read into T: null when the text is not JSON of T's shape. Unit takes any JSON object.
-template <class T>
-std::shared_ptr<T> ParseAnswer(const std::string& body) {
-  if constexpr (IsUnit<T>::value) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
-    return j.is_object() ? std::make_shared<Unit>() : nullptr;
-  } else {
-    return ParseRecord<T>(body);
+std::pair<bool, std::shared_ptr<T>> Outcome(bool success, const std::optional<std::string>& body) {
+  if (!body) return {false, nullptr};
+  if (success) {
+    auto record = ReadAnswer<T>(*body);
+    if (!record) engine::Log::Warning("The server's answer is not the operation's record; taken as a failure");
+    return {record != nullptr, record};
   }
+  if constexpr (std::is_same_v<T, Unit>)
+    return {false, nlohmann::json::parse(*body, nullptr, false).is_object() ? std::make_shared<Unit>() : nullptr};
+  else
+    return {false, ParseRecord<T>(*body)};
 }
 
 }  // namespace detail
@@ -192,9 +230,8 @@ void PlayerPrefsProxy::MediateGetRequest(const std::string& url, Callback<T> cal
   SendGetRequestToHost(
       FullUrl(url),
       [callback](bool success, std::optional<std::string> body) {
-        std::shared_ptr<T> result = body ? detail::ParseAnswer<T>(*body) : nullptr;
-        if (!result) result = Nothing<T>();
-        if (callback) callback(success, result);
+        auto [ok, result] = detail::Outcome<T>(success, body);
+        if (callback) callback(ok, result ? result : Nothing<T>());
       },
       retryCount);
 }
@@ -214,15 +251,16 @@ void PlayerPrefsProxy::MediatePostRequest(const std::string& url, const Form& fo
                   [&] { return post->HandleRequest(form, callback); });
     return;
   }
-  SendPostRequestToHost(FullUrl(url), form, [callback](bool success, std::optional<std::string> body) {
+  BodyCallback answered = [callback](bool success, std::optional<std::string> body) {
     LogPostResponse(body);
-    std::shared_ptr<T> result = body ? detail::ParseAnswer<T>(*body) : nullptr;
-    if (!result) {
-      engine::Log::Info("Response cannot be parsed!! Result will be default");
-      result = Nothing<T>();
-    }
-    if (callback) callback(success, result);
-  });
+    auto [ok, result] = detail::Outcome<T>(success, body);
+    if (!result) engine::Log::Info("Response cannot be parsed!! Result will be default");
+    if (callback) callback(ok, result ? result : Nothing<T>());
+  };
+  if (IsKeptUntilAnswered(url))
+    SendKept(url, form, std::move(answered));
+  else
+    SendPostRequestToHost(FullUrl(url), form, std::move(answered));
 }
 
 }  // namespace YorlaAPI

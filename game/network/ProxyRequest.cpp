@@ -1,6 +1,8 @@
 #include "game/network/ProxyRequest.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "engine/log/Log.h"
 
@@ -45,6 +47,54 @@ bool IsFlatForm(const Form& form) {
   return std::all_of(form.begin(), form.end(), [](const Form& v) { return !v.is_structured(); });
 }
 }  // namespace
+
+namespace {
+std::string NewRequestId() {
+  std::random_device source;
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    char word[9];
+    std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(source()));
+    id += word;
+  }
+  return id;
+}
+
+// The value of `name` in a path's query ("v1/x?a=1&name=value"), or empty.
+std::string QueryValue(const std::string& url, const std::string& name) {
+  const auto q = url.find('?');
+  if (q == std::string::npos) return {};
+  for (std::size_t at = q + 1; at < url.size();) {
+    std::size_t end = url.find('&', at);
+    if (end == std::string::npos) end = url.size();
+    if (url.compare(at, name.size() + 1, name + "=") == 0)
+      return url.substr(at + name.size() + 1, end - at - name.size() - 1);
+    at = end + 1;
+  }
+  return {};
+}
+}  // namespace
+
+std::string RequestIdOf(const ProxyLog& entry) {
+  if (entry.requestType == RequestType::GET) return QueryValue(entry.url, kRequestIdField);
+  const Form form = Form::parse(entry.formAsJson, nullptr, false);
+  const auto it = form.is_object() ? form.find(kRequestIdField) : form.end();
+  return it != form.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+ProxyLog WithRequestId(ProxyLog entry) {
+  if (!RequestIdOf(entry).empty()) return entry;
+  const std::string id = NewRequestId();
+  if (entry.requestType == RequestType::GET) {
+    entry.url += (entry.url.find('?') == std::string::npos ? "?" : "&") + std::string(kRequestIdField) + "=" + id;
+    return entry;
+  }
+  Form form = Form::parse(entry.formAsJson, nullptr, false);
+  if (!form.is_object()) form = Form::object();
+  form[kRequestIdField] = id;
+  entry.formAsJson = form.dump(-1, ' ', false, Form::error_handler_t::replace);
+  return entry;
+}
 
 std::string ProxyLogListToJson(const std::vector<ProxyLog>& list) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();

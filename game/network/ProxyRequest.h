@@ -32,6 +32,17 @@ struct ProxyLog {
   bool operator==(const ProxyLog&) const = default;
 };
 
+/// The form field (for a GET, the query parameter) that names one logged request for good. The game's server answers
+/// a request whose identity it has answered before with that first answer and changes nothing, so an entry sent
+/// again (the game died before it heard the answer) is applied once; any other server may ignore the field.
+inline constexpr const char* kRequestIdField = "request_id";
+
+/// `entry` with a new identity of its own (128 random bits, hex), unless it carries one: a POST's form gains the
+/// field, a GET's path the query parameter.
+ProxyLog WithRequestId(ProxyLog entry);
+/// The identity `entry` carries, or empty.
+std::string RequestIdOf(const ProxyLog& entry);
+
 /// Keeps what a handler accepted: the state it changed (if any) together with the request's log entry, in one
 /// transaction of the preference store. Handed to the handler by the proxy for one request.
 class ProxyKeeper {

@@ -11,27 +11,34 @@ namespace {
 
 engine::PreferenceStore& Prefs() { return engine::Platform::Prefs(); }
 
-// The first of `base`, `base_2`, `base_3`, ... that holds nothing (with `base` itself skipped when `baseFirst` is
-// false); `found` tells whether one of them already holds `text`.
+// The first of `base`, `base_2`, `base_3`, ... that holds nothing, not even a value too large to read (with `base`
+// itself skipped when `baseFirst` is false); `found` tells whether one of them already holds `text`.
 std::string FreeKey(const std::string& base, bool baseFirst, const std::string& text, bool* found) {
   *found = false;
   for (int n = baseFirst ? 1 : 2;; ++n) {
     const std::string key = n == 1 ? base : base + "_" + std::to_string(n);
-    if (!Prefs().HasKey(key)) return key;
-    if (Prefs().GetString(key) == text) {
+    if (!Prefs().HasKey(key) && !Prefs().HoldsUnreadable(key)) return key;
+    if (Prefs().HasKey(key) && Prefs().GetString(key) == text) {
       *found = true;
       return key;
     }
   }
 }
 
-// Keeps `text` under the first free "log_unreadable" key, unless a copy of it is already kept; the key, or empty.
-std::string KeepUnreadable(const std::string& text, engine::PreferenceBatch& batch) {
+// Keeps what `key` holds, which cannot be read, under the first free key from `aside` on: a value the store cannot
+// even hand over (too large) moves there whole, a text is copied unless a copy is already kept. The key, or empty.
+std::string KeepAside(const std::string& key, const std::string& text, const std::string& aside, bool asideFirst,
+                      engine::PreferenceBatch& batch) {
   bool kept = false;
-  const std::string key = FreeKey(RequestLog::kUnreadableKey, true, text, &kept);
+  if (Prefs().HoldsUnreadable(key)) {
+    const std::string to = FreeKey(aside, asideFirst, "", &kept);
+    batch.RenameKey(key, to);
+    return to;
+  }
+  const std::string to = FreeKey(aside, asideFirst, text, &kept);
   if (kept) return {};
-  batch.SetString(key, text);
-  return key;
+  batch.SetString(to, text);
+  return to;
 }
 
 nlohmann::ordered_json RefusedRow(const ProxyLog& entry, long status, const std::string& body) {
@@ -54,6 +61,8 @@ const RequestLog::Stored& RequestLog::Read() {
     cache_.text = std::move(text);
     cached_ = true;
   }
+  // A log too large to read reads as none, but it is somebody's entries all the same.
+  if (cache_.text.empty() && Prefs().HoldsUnreadable(kLogKey)) cache_.intact = false;
   const int sent = Prefs().GetInt(kSentKey, 0);
   if (sent < 0 || static_cast<std::size_t>(sent) > cache_.list.size()) {
     // Sending an entry twice is better than losing one.
@@ -84,7 +93,7 @@ std::size_t RequestLog::PendingCount() {
 }
 
 void RequestLog::Rewrite(const Stored& s, const std::vector<ProxyLog>& rest, engine::PreferenceBatch& batch) {
-  if (!s.intact) keptUnreadableAt_ = KeepUnreadable(s.text, batch);
+  if (!s.intact) keptUnreadableAt_ = KeepAside(kLogKey, s.text, kUnreadableKey, true, batch);
   batch.SetString(kLogKey, rest.empty() ? std::string() : ProxyLogListToJson(rest));
   if (Prefs().HasKey(kSentKey)) batch.DeleteKey(kSentKey);
 }
@@ -137,12 +146,11 @@ bool RequestLog::Refused(const ProxyLog& entry, long status, const std::string& 
                                                     : nlohmann::ordered_json();
   const bool readable = refused.is_object() && refused.contains("list") && refused["list"].is_array();
   const auto row = RefusedRow(entry, status, body);
-  if (!refusedText.empty() &&
-      (!readable || refusedText.size() + row.dump().size() > engine::PreferenceStore::kMaxValueBytes / 2)) {
+  if ((!refusedText.empty() &&
+       (!readable || refusedText.size() + row.dump().size() > engine::PreferenceStore::kMaxValueBytes / 2)) ||
+      Prefs().HoldsUnreadable(kRefusedKey)) {
     // Full, or not ours to extend: it moves on whole, and a fresh list starts.
-    bool kept = false;
-    const std::string key = FreeKey(kRefusedKey, false, refusedText, &kept);
-    if (!kept) batch.SetString(key, refusedText);
+    KeepAside(kRefusedKey, refusedText, kRefusedKey, false, batch);
     refused = nlohmann::ordered_json::object();
   }
   if (!refused.is_object() || !refused.contains("list") || !refused["list"].is_array())

@@ -17,7 +17,8 @@ namespace YorlaAPI {
 /// small write instead of rewriting the whole log; that head is folded out of "log" at the next append and when an
 /// upload ends. Entries the server refused go to "log_refused" with its answer (a full list moves on to
 /// "log_refused_2", "log_refused_3", ...). A stored text that cannot be read whole is kept, in the same transaction
-/// that writes "log" again, under "log_unreadable", then "log_unreadable_2", "log_unreadable_3", ...
+/// that writes "log" again, under "log_unreadable", then "log_unreadable_2", "log_unreadable_3", ...; one too large
+/// for the store to read (which reads as no log) moves there whole.
 ///
 /// Each change is one transaction of the store: a method that returns false changed nothing and says why. Main
 /// thread only; reads the store through Platform::Prefs().

@@ -32,6 +32,7 @@ std::string YorlaAPINetworkManager::CombineURL(std::string_view app, std::string
 
 void YorlaAPINetworkManager::Start() {
   proxy_ = std::make_unique<PlayerPrefsProxy>(aPIModel);
+  proxy_->OnRefused().Subscribe([this](const ServerRefusal& r) { SubjectOnRefused.OnNext(r); }).AddTo(this);
   if (!aPIModel) engine::Log::Warning(ToString() + " :: no aPIModel set");
   if (!LooksLikeTestToken(testUserIdToken))
     engine::Log::Warning(ToString() + " :: the test account's id token is not 29 letters and digits");
@@ -42,8 +43,18 @@ void YorlaAPINetworkManager::Start() {
           if (proxy_) proxy_->FlushLog();
         })
         .AddTo(this);
+    // Home reached the first time (after the sign-in): what the last launch left in the log (a race's result after a
+    // quit) goes now, not at the next race.
+    fsm->OnStateChanged()
+        .Where([](const std::string& name) { return name == "Lobby"; })
+        .First()
+        .Subscribe([this] {
+          if (proxy_) proxy_->FlushLog();
+        })
+        .AddTo(this);
   } else {
-    engine::Log::Warning(ToString() + " :: no gameFSM set; the request log is not uploaded on entering InGame");
+    engine::Log::Warning(ToString() +
+                         " :: no gameFSM set; the request log is not uploaded on entering InGame or Lobby");
   }
 }
 
@@ -79,10 +90,11 @@ void YorlaAPINetworkManager::LoginByIdToken(const std::string& defaultName, cons
                                             Callback<User> callback) {
   if (!Routable("LoginByIdToken", callback)) return;
   proxy_->SetupIDToken(token);
-  SendGetRequest("LoginByIdToken",
-                 CombineURL(afauth, "register-by-id-token/?id_token=" + engine::PercentEncode(token) +
-                                        "&default_name=" + engine::PercentEncode(defaultName)),
-                 std::move(callback));
+  SendGetRequest<User>("LoginByIdToken", ApiConstants::SignInPath(token, defaultName),
+                       [this, callback](bool success, std::shared_ptr<User> user) {
+                         if (success && user && proxy_) proxy_->NoteSignIn(*user);
+                         if (callback) callback(success, user);
+                       });
 }
 
 void YorlaAPINetworkManager::LoginTestUser(std::function<void(std::shared_ptr<User>)> callback) {

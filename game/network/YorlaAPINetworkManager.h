@@ -65,6 +65,9 @@ class YorlaAPINetworkManager : public AbstractNetworkManager {
   /// True while a caller waits for an answer (the network-waiting popup shows meanwhile). Only WaitForResponse
   /// moves it.
   const engine::rx::ReactiveProperty<bool>& waitingForResponse() const { return waitingForResponse_; }
+  /// The server's refusals of this manager's requests, sent now or from the log (whoever tells the player listens
+  /// here from any moment, before or after Start).
+  engine::rx::Observable<ServerRefusal> OnRefused() const { return SubjectOnRefused.AsObservable(); }
   /// The proxy; null until Start.
   PlayerPrefsProxy* proxy() const { return proxy_.get(); }
 
@@ -81,6 +84,7 @@ class YorlaAPINetworkManager : public AbstractNetworkManager {
   bool Routable(const char* operation, const Callback<T>& callback) const;
 
   engine::rx::ReactiveProperty<bool> waitingForResponse_{false};
+  engine::rx::Subject<ServerRefusal> SubjectOnRefused;
   std::unique_ptr<PlayerPrefsProxy> proxy_;
   struct Wait;
   std::vector<std::shared_ptr<Wait>> waits_;

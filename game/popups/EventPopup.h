@@ -65,3 +65,12 @@ class ReviewRequestEventPopup : public EventPopup {
  public:
   static constexpr const char* kind = "review request";
 };
+
+/// The server refused something the player did on this device (a race start, a race's result, the end of a free
+/// period): what it means for the player, as an English caption that the popup translates.
+class ServerRefusedEventPopup : public EventPopup {
+ public:
+  static constexpr const char* kind = "server refused";
+  explicit ServerRefusedEventPopup(std::string c) : caption(std::move(c)) {}
+  std::string caption;
+};

@@ -14,7 +14,7 @@
 #include "game/popups/Popup.h"
 
 YORLA_TYPE(EventPopupHandler, engine::Component, levelupPopup, tierupPopup, itemPurchasedPopup, tutorialPoup,
-           legendPopup, reviewRequestPopup);
+           legendPopup, reviewRequestPopup, serverRefusedPopup);
 
 [[maybe_unused]] const bool kWiring = Wiring::Declare<EventPopupHandler>([](const EventPopupHandler& h, Wiring& w) {
   w.ShowsQueue();
@@ -24,6 +24,7 @@ YORLA_TYPE(EventPopupHandler, engine::Component, levelupPopup, tierupPopup, item
   if (h.legendPopup) w.Shows(LegendEventPopup::kind);
   if (h.tutorialPoup) w.Shows(TutorialDoneEventPopup::kind);
   if (h.reviewRequestPopup) w.Shows(ReviewRequestEventPopup::kind);
+  if (h.serverRefusedPopup) w.Shows(ServerRefusedEventPopup::kind);
 });
 
 namespace {
@@ -50,6 +51,8 @@ Popup& EventPopupHandler::PopupFor(const EventPopup& r) {
   if (dynamic_cast<const TutorialDoneEventPopup*>(&r)) return Filled(tutorialPoup.get(), r, "tutorialPoup", *this);
   if (dynamic_cast<const ReviewRequestEventPopup*>(&r))
     return Required(reviewRequestPopup.get(), "reviewRequestPopup", *this);
+  if (dynamic_cast<const ServerRefusedEventPopup*>(&r))
+    return Filled(serverRefusedPopup.get(), r, "serverRefusedPopup", *this);
   throw std::out_of_range(ToString() + ": an announcement of an unknown kind");
 }
 

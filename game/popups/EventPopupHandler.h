@@ -19,6 +19,7 @@ class EventPopupHandler : public engine::Component {
   engine::Ref<EventPopupContent> levelupPopup;
   engine::Ref<EventPopupContent> tierupPopup;
   engine::Ref<EventPopupContent> itemPurchasedPopup;
+  engine::Ref<EventPopupContent> serverRefusedPopup;
   /// The popups whose contents are fixed in the scene. Scene settings.
   engine::Ref<EventPopupContent> tutorialPoup;
   engine::Ref<Popup> legendPopup;

@@ -1,6 +1,7 @@
 #include "game/server/ApiConstants.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/WebRequests.h"
 
 namespace YorlaAPI {
 namespace {
@@ -19,6 +20,11 @@ void ApiConstants::SetApiHost(std::string_view host) {
     return;
   }
   Host() = std::string(host);
+}
+
+std::string ApiConstants::SignInPath(std::string_view token, std::string_view defaultName) {
+  return "afauth/register-by-id-token/?id_token=" + engine::PercentEncode(token) +
+         "&default_name=" + engine::PercentEncode(defaultName);
 }
 
 }  // namespace YorlaAPI

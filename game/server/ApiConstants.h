@@ -14,6 +14,9 @@ class ApiConstants {
   /// Sets the base URL (the command line's --api-host). Trailing slashes are dropped; an address that is empty
   /// after that is refused with a Warning and the current one kept.
   static void SetApiHost(std::string_view host);
+  /// The sign-in's relative path with the id token and the name of a new account in its query, percent-encoded.
+  /// The only request that carries a credential: never log it.
+  static std::string SignInPath(std::string_view token, std::string_view defaultName);
 };
 
 }  // namespace YorlaAPI

@@ -123,6 +123,7 @@ TEST_F(ApiConsole, PseudoServerAnswersOnTheDummyAccount) {
 TEST_F(ApiConsole, DeviceCopyLogAndCookiesPersistBetweenCommands) {
   const std::string token = "Zq9TokenOfTheConsolePlayer42";
   server_.SetHeader("Set-Cookie", "session=abc123; Path=/");
+  server_.Answer("GET", "/afauth/register-by-id-token/", {200, R"({"id":8,"username":"kim"})"});
   server_.Answer(
       "GET", "/v1/me",
       {200, R"({"id":8,"username":"kim","user_state":{"heart":2,"heart_filled_at":"2024-05-01T12:00:00"}})"});
@@ -181,6 +182,7 @@ TEST_F(ApiConsole, NoAnswerInTimeOrAFailureWithoutAnAnswerExitsWithOne) {
 
 TEST_F(ApiConsole, TheTokenCanComeFromStandardInputSoNoProcessListShowsIt) {
   const std::string token = "Zq9TokenReadFromStandardIn1";
+  server_.Answer("GET", "/afauth/register-by-id-token/", {200, R"({"id":8,"username":"kim"})"});
   Run r = Console({"login-by-id-token", "kim", "-"}, false, 10, token + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(server_.Count(), 1u);

@@ -209,4 +209,43 @@ TEST_F(EmbeddedStore, ItsTimeIsTheGamesWallClock) {
   EXPECT_EQ(Call(service, "GET", "/v1/acquire-heart", "", cookie).status, 200);
 }
 
+// A named request is answered once and its repeats the same; the embedded service, which has no housekeeping thread,
+// lets the kept answers go at an opening after their while.
+TEST_F(EmbeddedStore, ANamedRequestCountsOnceAndItsAnswerGoesAtAnOpeningAfterItsWhile) {
+  engine::WallClock::Set(std::chrono::sys_days{std::chrono::year{2026} / 5 / 1});
+  const auto claim = [](EmbeddedService& s, const std::string& cookie) {
+    gameserver::HttpRequest r;
+    r.method = "POST";
+    r.path = "/v1/claim-tutorial-reward";
+    r.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}};
+    r.body = "request_id=0123456789abcdef0123456789abcdef";
+    return s.Handle(r);
+  };
+  const auto kept = [](EmbeddedService& s) {
+    std::int64_t n = -1;
+    s.database()->Read(
+        [&](gameserver::SqlConnection& c) { n = c.QueryOne("SELECT COUNT(*) FROM answered_requests")->Int(0); });
+    return n;
+  };
+  {
+    EmbeddedService service(dir_.path());
+    const std::string cookie = SignIn(service, "device-token-0123456789abcdef");
+    const auto first = claim(service, cookie);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const auto again = claim(service, cookie);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(nlohmann::json::parse(Call(service, "GET", "/v1/me", "", cookie).body)["user_state"]["pearl"], 40);
+    EXPECT_EQ(kept(service), 1);
+  }
+  {
+    engine::WallClock::Advance(29 * 24 * 3600);
+    EmbeddedService service(dir_.path());
+    EXPECT_EQ(kept(service), 1) << "still within its while";
+  }
+  engine::WallClock::Advance(2 * 24 * 3600);
+  EmbeddedService service(dir_.path());
+  EXPECT_EQ(kept(service), 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "StoreFixture.h"
 #include "gameserver/SqliteDatabase.h"
@@ -144,7 +145,7 @@ TEST_P(EndToEnd, ACheatingClientIsRefusedWithoutHarm) {
   Refused({"update-tier", "13", "0", "0", "0"});
   EXPECT_EQ(ServerState()["tier"], 11);
 
-  // A replayed upload: the same race start sent twice is applied once.
+  // A replayed upload: the same race start sent twice is applied once, the repeat answered as the first time.
   NextSecond();
   Ok({"use-heart"});
   const std::string log = DeviceText("log");
@@ -152,7 +153,7 @@ TEST_P(EndToEnd, ACheatingClientIsRefusedWithoutHarm) {
   Ok({"flush-log"});
   EXPECT_EQ(ServerState()["heart"], 3);
   SetDeviceText("log", log);
-  EXPECT_EQ(Refused({"flush-log"})["result"]["uploaded"], 0);
+  EXPECT_EQ(Ok({"flush-log"})["uploaded"], 1);
   EXPECT_EQ(ServerState()["heart"], 3);
   EXPECT_EQ(Ok({"update-tier", "13", "0", "0", "0"}), json({{"tier", 13}, {"rating", 0}}));
   Refused({"update-tier", "15", "0", "0", "0"});  // the replay brought no second race
@@ -169,6 +170,50 @@ TEST_P(EndToEnd, ACheatingClientIsRefusedWithoutHarm) {
   EXPECT_EQ(json::parse(DeviceText("user_state"))["heart"], 0) << "and the device copy follows the server again";
   Refused({"update-tier", "15", "0", "0", "0"});  // no race was accepted, so no result counts
   EXPECT_EQ(ServerState()["tier"], 13);
+}
+
+// The client killed (SIGKILL) at random moments of its uploads, again and again, as an attack on it would: the
+// server committed an entry the client never heard answered, and the entry goes again. Each is counted once: what
+// the server spent is exactly what was logged, whenever the kills came.
+TEST_P(EndToEnd, UploadsKilledAtRandomMomentsSpendExactlyWhatWasLogged) {
+  constexpr int kUses = 24;
+  constexpr int kStock = 1000;
+  Ok({"login-by-id-token", "Target", "e2e-token-3"});
+  SetServer("shield = " + std::to_string(kStock));
+  Ok({"get-user-info"});
+  for (int i = 0; i < kUses; ++i) Ok({"use-item", "true", "false"});
+  ASSERT_EQ(ServerState()["shield"], kStock) << "the uses wait on the device";
+  const auto pending = [&] {
+    const json log = json::parse(DeviceText("log"), nullptr, false);
+    const std::string sent = DeviceText("log_sent");
+    return static_cast<int>(log.is_object() ? log["list"].size() : 0) - (sent.empty() ? 0 : std::stoi(sent));
+  };
+  ASSERT_EQ(pending(), kUses);
+
+  std::mt19937 random(GetParam() == "sqlite" ? 3 : 5);
+  int left = kUses, killedMidway = 0;
+  for (int round = 0; round < 24 && left > 0; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t client = test_process::Spawn(
+        {YORLA_GAME_BIN, "api", "--api-host", server_->host(), "--prefs", prefs_.string(), "flush-log"},
+        store_->dir.path() / "client.out", store_->dir.path() / "client.err");
+    ASSERT_GT(client, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(40, 200)(random)));
+    ::kill(client, SIGKILL);
+    int status = 0;
+    ::waitpid(client, &status, 0);
+    const int now = pending();
+    const int spent = kStock - static_cast<int>(ServerState()["shield"]);
+    EXPECT_LE(now, left) << "the log never grows back";
+    EXPECT_LE(spent, kUses) << "never counted twice";
+    EXPECT_GE(spent + now, kUses) << "never lost";
+    if (WIFSIGNALED(status) && now > 0 && now < left) ++killedMidway;
+    left = now;
+  }
+  EXPECT_GT(killedMidway, 0) << "some kill came in the middle of an upload";
+  Ok({"flush-log"});
+  EXPECT_EQ(pending(), 0);
+  EXPECT_EQ(ServerState()["shield"], kStock - kUses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EndToEnd, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);

@@ -159,6 +159,10 @@ TEST_P(Http, BadInputGetsAClearJsonErrorWithA4xxStatus) {
       {"use_at=%zz", "application/x-www-form-urlencoded", 400, "bad_form"},
       {"use_at=1&use_at=2", "application/x-www-form-urlencoded", 400, "bad_form"},
       {"use_at=yesterday", "application/x-www-form-urlencoded", 400, "bad_form"},
+      {"use_at=2024-05-01T12:00:00&request_id=", "application/x-www-form-urlencoded", 400, "bad_request_id"},
+      {"use_at=2024-05-01T12:00:00&request_id=" + std::string(65, 'a'), "application/x-www-form-urlencoded", 400,
+       "bad_request_id"},
+      {"use_at=2024-05-01T12:00:00&request_id=a'%3B--", "application/x-www-form-urlencoded", 400, "bad_request_id"},
   };
   for (const auto& c : cases) {
     auto r = client_->Post("/v1/use-heart", WithSession(), c.form, c.contentType.c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -470,6 +471,81 @@ TEST_P(Service, ItemsAreSpentOnlyWhenHeld) {
   EXPECT_EQ(State(id)["booster"], 0);
   EXPECT_EQ(use("shield=False&booster=True").error, "no_item");
   EXPECT_EQ(use("shield=maybe").status, 400);
+}
+
+// A game killed before it heard an answer sends the request again under the same name: the repeat is answered as
+// the first time, whatever happened since, and changes nothing; the name is the account's own.
+TEST_P(Service, ARequestNamedAgainGetsTheFirstAnswerAndChangesNothing) {
+  const auto id = SignIn("tok");
+  const auto other = SignIn("tok-2", "Other");
+  Set(id, "shield = 2, booster = 0");
+  Set(other, "shield = 2");
+  const auto named = [](std::int64_t account, const std::string& requestId) {
+    Caller who(account);
+    who.requestId = requestId;
+    return who;
+  };
+  const auto useShield = [&](std::int64_t account, const std::string& requestId) {
+    return service_->UseItem(named(account, requestId), F("shield=True&booster=False"));
+  };
+  const ApiReply first = useShield(id, "r-1");
+  ASSERT_EQ(first.status, 200) << first.body;
+  for (int again = 0; again < 3; ++again) {
+    const ApiReply repeat = useShield(id, "r-1");
+    EXPECT_EQ(repeat.status, 200);
+    EXPECT_EQ(repeat.body, first.body);
+  }
+  EXPECT_EQ(State(id)["shield"], 1);
+  EXPECT_EQ(useShield(other, "r-1").status, 200) << "another account's request of the same name is its own";
+  EXPECT_EQ(State(other)["shield"], 1);
+
+  // A refusal is the first answer too: the repeat is refused even once the item is held.
+  const ApiReply refused = service_->UseItem(named(id, "r-2"), F("booster=True"));
+  ASSERT_EQ(refused.error, "no_item");
+  Set(id, "booster = 3");
+  const ApiReply refusedAgain = service_->UseItem(named(id, "r-2"), F("booster=True"));
+  EXPECT_EQ(refusedAgain.status, refused.status);
+  EXPECT_EQ(refusedAgain.error, "no_item");
+  EXPECT_EQ(refusedAgain.body, refused.body);
+  EXPECT_EQ(State(id)["booster"], 3);
+
+  // Every change is counted once: a race's heart and its result.
+  const std::string useAt = YorlaAPI::FormatTimeText(clock_.Now());
+  const ApiReply heart = service_->UseHeart(named(id, "r-3"), F("use_at=" + useAt));
+  ASSERT_EQ(heart.status, 200) << heart.body;
+  clock_.Advance(std::chrono::minutes(1));
+  const std::string result = "target_tier=1&target_rating=0&ranking=0&watched_ad=0";
+  const ApiReply tier = service_->TierUpdate(named(id, "r-4"), F(result));
+  ASSERT_EQ(tier.status, 200) << tier.body;
+  const json standing = Tier(id), state = State(id);
+  EXPECT_EQ(service_->UseHeart(named(id, "r-3"), F("use_at=" + useAt)).body, heart.body);
+  EXPECT_EQ(service_->TierUpdate(named(id, "r-4"), F(result)).body, tier.body);
+  EXPECT_EQ(Tier(id), standing);
+  EXPECT_EQ(State(id), state);
+
+  // Answers are kept for their while, then forgotten.
+  EXPECT_EQ(service_->PruneAnswers(), 0);
+  clock_.Advance(ServiceOptions{}.answersKept + std::chrono::minutes(2));
+  EXPECT_EQ(service_->PruneAnswers(), 5);
+  EXPECT_EQ(useShield(id, "r-1").status, 200);
+  EXPECT_EQ(State(id)["shield"], 0);
+}
+
+// Repeats that arrive together (a resend while the first is still being answered) are applied once.
+TEST_P(Service, RepeatsArrivingTogetherAreAppliedOnce) {
+  const auto id = SignIn("tok");
+  Set(id, "shield = 100");
+  std::vector<std::thread> senders;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < 8; ++i)
+    senders.emplace_back([&] {
+      Caller who(id);
+      who.requestId = "same";
+      if (service_->UseItem(who, F("shield=True")).status == 200) ++ok;
+    });
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(ok, 8);
+  EXPECT_EQ(State(id)["shield"], 99);
 }
 
 TEST_P(Service, NamesAreCheckedAndUnique) {

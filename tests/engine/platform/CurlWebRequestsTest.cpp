@@ -2,12 +2,15 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "TempDir.h"
 #include "engine/platform/CurlWebRequests.h"
+#include "testkit/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -29,9 +32,18 @@ class CurlWeb : public ::testing::Test {
     server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
     });
-    server_.Get("/login", [](const httplib::Request& req, httplib::Response& res) {
+    server_.Get("/login", [this](const httplib::Request& req, httplib::Response& res) {
+      ++logins_;
       const std::string value = req.has_param("as") ? req.get_param_value("as") : "s3cr3t-cookie";
       res.set_header("Set-Cookie", "session=" + value + "; Path=/");
+      res.set_content("welcome", "text/plain");
+    });
+    // A jar of many long cookies, so that writing it takes a while.
+    server_.Get("/login-many", [this](const httplib::Request& req, httplib::Response& res) {
+      ++logins_;
+      for (int i = 0; i < kManyCookies; ++i)
+        res.set_header("Set-Cookie",
+                       "c" + std::to_string(i) + "=" + req.get_param_value("as") + std::string(3000, 'v') + "; Path=/");
       res.set_content("welcome", "text/plain");
     });
     server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
@@ -80,7 +92,9 @@ class CurlWeb : public ::testing::Test {
     return got.value_or(WebResponse::Failure("no answer"));
   }
 
+  static constexpr int kManyCookies = 40;
   TempDir dir_;
+  std::atomic<int> logins_{0};
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
@@ -274,6 +288,40 @@ TEST_F(CurlWeb, DroppingTheServiceWithRequestsInFlightRunsNoCallback) {
     web.Poll();
   }
   EXPECT_FALSE(called);
+}
+
+// A process killed while its jar changes (a sign-in after another) leaves the jar before or after, never an empty or a
+// half one: the next run still holds every cookie.
+TEST_F(CurlWeb, AKilledProcessNeverLeavesAnEmptyOrHalfCookieJar) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int before = logins_;
+    test_support::Child child([&] {
+      CurlWebRequests web(CookieFile());
+      for (int i = 0;; ++i) {
+        bool done = false;
+        web.Get(Url("/login-many?as=r" + std::to_string(round) + "n" + std::to_string(i)),
+                [&](const WebResponse&) { done = true; });
+        while (!done) web.Poll();
+      }
+      return 0;
+    });
+    ASSERT_TRUE(child.started());
+    for (int i = 0; i < 2000 && logins_ < before + 2; ++i) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(random)));
+    child.Kill();
+    EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+    ASSERT_GE(logins_, before + 2) << "the child got to sign in";
+    // Every cookie line whole, as the next run reads them (more than one request's Cookie header holds).
+    std::ifstream jar(CookieFile());
+    int whole = 0;
+    for (std::string line; std::getline(jar, line);)
+      whole += line.size() > 3000 && line.substr(line.size() - 3000) == std::string(3000, 'v');
+    EXPECT_EQ(whole, kManyCookies);
+    CurlWebRequests next(CookieFile());
+    EXPECT_EQ(Fetch(next, "/whoami").body.rfind("c", 0), 0u) << "and they are sent";
+  }
 }
 
 }  // namespace

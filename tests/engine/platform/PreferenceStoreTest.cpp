@@ -113,6 +113,26 @@ TYPED_TEST(PreferenceContract, ABatchAppliesItsChangesInOrderOrRefusesThemAll) {
   EXPECT_FALSE(store->HasKey("big"));
 }
 
+TYPED_TEST(PreferenceContract, ARenameMovesWhatAKeyHoldsAndNeverWritesOverAnother) {
+  auto store = this->Make();
+  store->SetString("log", "entries");
+  store->SetInt("taken", 1);
+  PreferenceBatch batch;
+  batch.RenameKey("log", "log_aside").SetString("log", "fresh").RenameKey("absent", "nowhere");
+  std::string why;
+  ASSERT_TRUE(store->Apply(batch, &why)) << why;
+  EXPECT_EQ(store->GetString("log_aside"), "entries");
+  EXPECT_EQ(store->GetString("log"), "fresh");
+  EXPECT_FALSE(store->HasKey("nowhere")) << "renaming nothing makes nothing";
+
+  PreferenceBatch onto;
+  onto.SetString("log", "changed").RenameKey("log_aside", "taken");
+  EXPECT_FALSE(store->Apply(onto, &why));
+  EXPECT_EQ(store->GetString("log"), "fresh") << "nothing of a refused batch is applied";
+  EXPECT_EQ(store->GetString("log_aside"), "entries");
+  EXPECT_EQ(store->GetInt("taken"), 1);
+}
+
 class SqlitePrefs : public ::testing::Test {
  protected:
   static bool AnyLineStartsWith(const CaptureSink& log, const std::string& start) {
@@ -121,6 +141,18 @@ class SqlitePrefs : public ::testing::Test {
     return false;
   }
   fs::path File() const { return dir_.path() / "prefs.db"; }
+  // Files that bind their owner's access: root acts as another user (RunAsOtherUser), who then owns the folder and
+  // its files, since root may read and write any file.
+  void HandToOtherUser() {
+    if (::geteuid() != 0) return;
+    ASSERT_EQ(::chown(dir_.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+    for (auto& e : fs::directory_iterator(dir_.path()))
+      ASSERT_EQ(::chown(e.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
+  }
+  void TakeBack() {
+    for (auto& e : fs::directory_iterator(dir_.path())) ::chown(e.path().c_str(), ::geteuid(), ::getegid());
+    ::chown(dir_.path().c_str(), ::geteuid(), ::getegid());
+  }
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -345,13 +377,8 @@ TEST_F(SqlitePrefs, AStoreThatCannotWriteFailsTheBatchAndKeepsItsValues) {
     SqlitePreferenceStore store(dir_.path());
     store.SetString("state", "before");
   }
-  // The store is read-only to the user who opens it: root acts as another user, who owns the files, since root
-  // may write any file.
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(dir_.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
-    for (auto& e : fs::directory_iterator(dir_.path()))
-      ASSERT_EQ(::chown(e.path().c_str(), test_support::kOtherUser, test_support::kOtherUser), 0);
-  }
+  // The store is read-only to the user who opens it.
+  ASSERT_NO_FATAL_FAILURE(HandToOtherUser());
   ::chmod(File().c_str(), 0400);
   const int status = test_support::RunAsOtherUser([&] {
     CaptureSink log;
@@ -369,8 +396,7 @@ TEST_F(SqlitePrefs, AStoreThatCannotWriteFailsTheBatchAndKeepsItsValues) {
     return 0;
   });
   EXPECT_EQ(status, 0) << "10: no file, 11: no read-only line, 12: applied, 13: no reason, 14: cache changed";
-  for (auto& e : fs::directory_iterator(dir_.path())) ::chown(e.path().c_str(), ::geteuid(), ::getegid());
-  ::chown(dir_.path().c_str(), ::geteuid(), ::getegid());
+  TakeBack();
   ::chmod(File().c_str(), 0600);
   SqlitePreferenceStore reopened(dir_.path());
   EXPECT_EQ(reopened.GetString("state"), "before");
@@ -468,6 +494,87 @@ TEST_F(SqlitePrefs, AStoredTextOverTheLimitReadsAsAbsentAndStaysInTheFile) {
   EXPECT_TRUE(log.Contains("Preference 'huge' in " + File().string() +
                            " has an unreadable value (type 'string'); it reads as absent"));
   EXPECT_EQ(RawScalar("SELECT count(*) FROM prefs"), "2");
+}
+
+// Homes on linked paths are common: a link on the way to the folder, or the folder itself, is followed, and the store
+// in it is an ordinary one (nothing moved aside, its values kept).
+TEST_F(SqlitePrefs, LinksInTheFoldersOnTheWayAreFollowed) {
+  const fs::path real = dir_.path() / "disk" / "home" / "yorla";
+  struct Case {
+    const char* name;
+    std::function<fs::path()> link;  // makes the links, returns the prefs folder as the game is given it
+  };
+  const std::vector<Case> cases = {
+      {"a linked parent",
+       [&] {
+         fs::create_directory_symlink(dir_.path() / "disk" / "home", dir_.path() / "home");
+         return dir_.path() / "home" / "yorla";
+       }},
+      {"the folder itself a link",
+       [&] {
+         fs::create_directory_symlink(real, dir_.path() / "yorla");
+         return dir_.path() / "yorla";
+       }},
+      {"a chain of links",
+       [&] {
+         fs::create_directory_symlink(dir_.path() / "disk", dir_.path() / "first");
+         fs::create_directory_symlink(dir_.path() / "first" / "home", dir_.path() / "second");
+         return dir_.path() / "second" / "yorla";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    fs::create_directories(real);
+    { SqlitePreferenceStore(real).SetString("log", "waiting entries"); }
+    const fs::path folder = c.link();
+    CaptureSink log;
+    {
+      SqlitePreferenceStore store(folder);
+      EXPECT_TRUE(store.Persistent());
+      EXPECT_EQ(store.GetString("log"), "waiting entries");
+      store.SetInt("hearts", 4);
+    }
+    EXPECT_EQ(SqlitePreferenceStore(folder).GetInt("hearts"), 4);
+    EXPECT_EQ(SqlitePreferenceStore(real).GetInt("hearts"), 4);
+    for (auto& e : fs::directory_iterator(real)) {
+      EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().filename().string().find(".untrusted-"), std::string::npos) << e.path();
+    }
+    for (auto& line : log.lines) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  }
+}
+
+// A store that cannot be opened says nothing of what it holds: it stays where it is, untouched, and the run keeps its
+// values in memory with one Error line (every batch then fails, so nothing is spent that only memory remembers).
+TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedIsNeverTakenForDamaged) {
+  { SqlitePreferenceStore(dir_.path()).SetString("log", "waiting entries"); }
+  const std::string before = Slurp(File());
+  // Unreadable to the user who opens it.
+  ASSERT_NO_FATAL_FAILURE(HandToOtherUser());
+  ::chmod(File().c_str(), 0000);
+  const int status = test_support::RunAsOtherUser([&] {
+    CaptureSink log;
+    SqlitePreferenceStore store(dir_.path());
+    if (store.Persistent()) return 10;
+    int errors = 0;
+    for (auto& line : log.lines)
+      if (line.level == LogLevel::Error &&
+          line.text.rfind("Preference store " + File().string() + " cannot be opened (", 0) == 0)
+        ++errors;
+    if (errors != 1) return 11;
+    PreferenceBatch batch;
+    batch.SetString("log", "more");
+    if (store.Apply(batch)) return 12;
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "10: opened, 11: not one Error line, 12: a batch applied";
+  for (auto& e : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+  TakeBack();
+  ::chmod(File().c_str(), 0600);
+  EXPECT_EQ(Slurp(File()), before);
+  EXPECT_EQ(SqlitePreferenceStore(dir_.path()).GetString("log"), "waiting entries");
 }
 
 }  // namespace

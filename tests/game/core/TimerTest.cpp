@@ -36,6 +36,38 @@ TEST(KoreaTime, IsUtcPlusNineHours) {
   WallClock::Reset();
 }
 
+TEST(KoreaTime, HttpDatesAreReadInTheirOneFormOnly) {
+  struct Case {
+    const char* text;
+    const char* utc;  // empty: not a date
+  };
+  for (const Case& c :
+       {Case{"Wed, 01 May 2024 03:00:00 GMT", "2024-05-01T03:00:00"},
+        Case{"Thu, 29 Feb 2024 23:59:59 GMT\r\n", "2024-02-29T23:59:59"}, Case{"Wed, 01 May 2024 03:00:00 UTC", ""},
+        Case{"Wed, 31 Apr 2024 03:00:00 GMT", ""}, Case{"Wed, 01 Foo 2024 03:00:00 GMT", ""},
+        Case{"Wed, 01 May 2024 24:00:00 GMT", ""}, Case{"Wednesday, 01-May-24 03:00:00 GMT", ""}, Case{"", ""}}) {
+    const auto t = ParseHttpDate(c.text);
+    EXPECT_EQ(t ? YorlaAPI::FormatTimeText(YorlaAPI::DateTime{t->time_since_epoch()}) : "", c.utc) << c.text;
+  }
+}
+
+// The server's clock, once heard, is the game's: a fast or slow device changes nothing the server judges.
+TEST_F(EngineTest, KoreaTimeFollowsTheServersClockOnceHeard) {
+  WallClock::Set(Utc("2024-05-01T03:15:00"));  // 15 minutes fast
+  KoreaTime::NoteServerClock(std::chrono::floor<std::chrono::seconds>(Utc("2024-05-01T03:00:00")));
+  // A second behind the server's answer, never ahead of its clock.
+  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T11:59:59");
+  EXPECT_EQ(KoreaTime::ServerAhead(), -15min - 1s);
+  EXPECT_TRUE(log_.Contains(
+      "Server time :: the device's clock is 900 s ahead of the server's; the game keeps the server's time"));
+  WallClock::Set(Utc("2024-05-01T03:15:30"));
+  EXPECT_EQ(YorlaAPI::FormatTimeText(KoreaTime::Now()), "2024-05-01T12:00:29") << "and runs on";
+  // A second or two is the answer's own delay, not a clock to follow.
+  KoreaTime::NoteServerClock(std::chrono::floor<std::chrono::seconds>(Utc("2024-05-01T03:00:32")));
+  EXPECT_EQ(KoreaTime::ServerAhead(), -15min - 1s);
+  WallClock::Reset();
+}
+
 /// A frozen wall clock that the test moves, and a container component whose node the test can switch off.
 class TimerTicks : public EngineTest {
  protected:

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/MemoryPreferenceStore.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
 #include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,6 +25,22 @@ engine::PreferenceStore& Prefs() { return engine::Platform::Prefs(); }
 
 // What the next upload would send.
 std::vector<ProxyLog> StoredLog() { return RequestLog().Pending(); }
+
+// A logged request as it was made: the identity the log gave it (which must be there, and new) taken off.
+ProxyLog Unnamed(ProxyLog entry) {
+  static std::set<std::string> seen;
+  const std::string id = RequestIdOf(entry);
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << "named: " << id;
+  EXPECT_TRUE(seen.insert(id).second) << "a name of its own: " << id;
+  if (entry.requestType == RequestType::GET) {
+    entry.url.erase(entry.url.find(std::string("?") + kRequestIdField + "="));
+  } else {
+    Form form = Form::parse(entry.formAsJson);
+    form.erase(kRequestIdField);
+    entry.formAsJson = form.dump();
+  }
+  return entry;
+}
 
 std::shared_ptr<User> Account(int heart, std::string filledAt = "2024-05-01T11:50:00", std::string freeUntil = "") {
   auto u = std::make_shared<User>();
@@ -234,12 +255,13 @@ TEST_F(Proxy, LocalHandlersApplyTheServerRulesToTheDeviceCopy) {
     const auto logged = StoredLog();
     if (c.success) {
       ASSERT_EQ(logged.size(), 1u);
+      const ProxyLog entry = Unnamed(logged[0]);
       const bool get = c.op == Op::Acquire;
-      EXPECT_EQ(logged[0].requestType, get ? RequestType::GET : RequestType::POST);
-      EXPECT_EQ(logged[0].url, c.op == Op::Acquire    ? "v1/acquire-heart"
-                               : c.op == Op::UseHeart ? "v1/use-heart"
-                                                      : "v1/use-item");
-      EXPECT_EQ(logged[0].formAsJson, get ? "" : c.form.dump());
+      EXPECT_EQ(entry.requestType, get ? RequestType::GET : RequestType::POST);
+      EXPECT_EQ(entry.url, c.op == Op::Acquire    ? "v1/acquire-heart"
+                           : c.op == Op::UseHeart ? "v1/use-heart"
+                                                  : "v1/use-item");
+      EXPECT_EQ(entry.formAsJson, get ? "" : c.form.dump());
     } else {
       EXPECT_TRUE(logged.empty()) << "a refused request is not logged";
     }
@@ -285,8 +307,17 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
     return [this, code, body] { server_.Answer("GET", "/v1/acquire-heart", {code, body}); };
   };
   const std::vector<Case> cases = {
-      {"200", status(200, "{}"), all, {}, 3, 0},
-      {"204 without a body", status(204, ""), all, {}, 3, 0},
+      {"200", status(200, server_test::kStateAnswer), all, {}, 3, 0},
+      // Something answered, but not with the operation's record: nothing is delivered.
+      {"200 with a captive portal's page",
+       status(200, "<html>Sign in to the cafe's Wi-Fi</html>"),
+       stopped,
+       {acquire, use},
+       1,
+       0},
+      {"200 with an empty object", status(200, "{}"), stopped, {acquire, use}, 1, 0},
+      {"200 with a negative count", status(200, R"({"heart":-5,"pearl":10})"), stopped, {acquire, use}, 1, 0},
+      {"204 without a body", status(204, ""), stopped, {acquire, use}, 1, 0},
       {"403 refusal", status(403, R"({"detail":"no heart due"})"), all, {}, 2, 1, 403, R"({"detail":"no heart due"})"},
       {"404 refusal", status(404, "<html>gone</html>"), all, {}, 2, 1, 404, "<html>gone</html>"},
       {"500", status(500, "{}"), stopped, {acquire, use}, 1, 0},
@@ -339,7 +370,7 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
     if (!c.left.empty()) {
       // The next upload starts where this one stopped, and sends nothing twice.
       engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir_.path() / "cookies.txt"));
-      server_.Answer("GET", "/v1/acquire-heart", {200, "{}"});
+      server_.Answer("GET", "/v1/acquire-heart", {200, server_test::kStateAnswer});
       const size_t again = server_.Count();
       const FlushOutcome next = Flush();
       const auto more = server_.Lines();
@@ -350,6 +381,77 @@ TEST_F(Proxy, AnEntryLeavesTheStoreOnlyOnceTheServerHasAnsweredIt) {
       EXPECT_EQ(Prefs().GetString("log"), "");
       EXPECT_FALSE(Prefs().HasKey("log_sent"));
     }
+  }
+}
+
+// A 401 is the server's "who are you?", not its verdict on the entry (an emptied cookie jar gets one for every entry):
+// the upload signs in again with the stored identity and sends the entry again; when that cannot be done, the entries
+// wait. None is ever moved aside for it.
+TEST_F(Proxy, A401SignsInAgainWithTheStoredIdentityAndNeverRefusesTheEntry) {
+  const ProxyLog items{RequestType::POST, "v1/use-item", Items(true, false).dump()};
+  const ProxyLog acquire{RequestType::GET, "v1/acquire-heart", ""};
+  const std::string token = "Zq9StoredIdentityOfMina0000";
+  const std::string signIn = "GET /afauth/register-by-id-token/";
+  const server_test::FakeGameServer::Reply noSession{401, R"({"error":"no_session"})"};
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::vector<server_test::FakeGameServer::Reply> items;
+    server_test::FakeGameServer::Reply signInAnswer;
+    std::vector<std::string> lines;
+    std::vector<ProxyLog> left;
+  };
+  const server_test::FakeGameServer::Reply mina{200, R"({"id":11,"username":"mina"})"};
+  const std::vector<Case> cases = {
+      {"signed in again",
+       token,
+       {noSession, {200, "{}"}},
+       mina,
+       {"GET /ping", "POST /v1/use-item", signIn, "POST /v1/use-item", "GET /v1/acquire-heart", "GET /v1/me"},
+       {}},
+      {"the sign-in fails",
+       token,
+       {noSession},
+       {500, "{}"},
+       {"GET /ping", "POST /v1/use-item", signIn},
+       {items, acquire}},
+      {"no identity stored", std::nullopt, {noSession}, mina, {"GET /ping", "POST /v1/use-item"}, {items, acquire}},
+      {"the sign-in answers another account",
+       token,
+       {noSession},
+       {200, R"({"id":99,"username":"eve"})"},
+       {"GET /ping", "POST /v1/use-item", signIn},
+       {items, acquire}},
+      {"still 401 after the sign-in",
+       token,
+       {noSession},
+       mina,
+       {"GET /ping", "POST /v1/use-item", signIn, "POST /v1/use-item"},
+       {items, acquire}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs().DeleteAll();
+    engine::Platform::SetCredentials(std::make_unique<engine::MemoryCredentialStore>());
+    if (c.stored) engine::Platform::Credentials().Set("idtoken", *c.stored);
+    proxy_.emplace(model_);
+    model_->SetUser(Account(3));
+    server_.Script("POST", "/v1/use-item", c.items);
+    server_.Answer("GET", "/afauth/register-by-id-token/", c.signInAnswer);
+    for (const auto& e : {items, acquire}) ASSERT_TRUE(proxy_->WriteLog(e));
+    const size_t before = server_.Count();
+    const FlushOutcome o = Flush();
+    const auto lines = server_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), c.lines);
+    EXPECT_EQ(StoredLog(), c.left);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_FALSE(Prefs().HasKey("log_refused"));
+    for (const auto& r : server_.Requests()) {
+      if (r.path == "/afauth/register-by-id-token/") {
+        EXPECT_EQ(r.target, "/afauth/register-by-id-token/?id_token=" + token + "&default_name=mina");
+      }
+    }
+    for (const auto& line : log_.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
   }
 }
 
@@ -533,6 +635,59 @@ TEST_F(Proxy, EveryUnreadableLogIsKeptUnderAKeyOfItsOwn) {
   EXPECT_TRUE(log_.Contains("Request log: the unreadable text is kept under \"log_unreadable_3\""));
 }
 
+// A stored text too large for the store to read reads as none: the log (or the refusal list) written next must not
+// write over it. It moves aside whole, past what is already kept there, with one line.
+TEST_F(Proxy, AStoredLogTooLargeToReadIsKeptAsideWholeBeforeANewOneIsWritten) {
+  const fs::path dir = dir_.path() / "store";
+  { engine::SqlitePreferenceStore store(dir); }
+  const auto sql = [&](const std::string& statement) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, statement.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  };
+  // Texts of "0"s, a little over the store's limit; "log_unreadable" and a large "log_unreadable_2" are taken.
+  const std::string large = "hex(zeroblob(" + std::to_string(engine::PreferenceStore::kMaxValueBytes / 2 + 1) + "))";
+  sql("INSERT INTO prefs VALUES ('log', 'string', " + large +
+      "), ('log_unreadable', 'string', 'older'), "
+      "('log_unreadable_2', 'string', " +
+      large + "), ('log_refused', 'string', " + large + ")");
+  const auto sizeOf = [&](const char* key) {
+    return sql(std::string("SELECT length(value) || ':' || substr(value, 1, 3) FROM prefs WHERE key = '") + key + "'");
+  };
+  const std::string kept = std::to_string(engine::PreferenceStore::kMaxValueBytes + 2) + ":000";
+  engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
+  const ProxyLog use{RequestType::POST, "v1/use-item", Items(true, false).dump()};
+  log_.lines.clear();
+  ASSERT_TRUE(proxy_->WriteLog(use));
+  EXPECT_EQ(StoredLog(), std::vector<ProxyLog>{use});
+  EXPECT_EQ(sizeOf("log_unreadable_3"), kept) << "the large log, whole";
+  EXPECT_EQ(sizeOf("log_unreadable_2"), kept) << "what was kept before stays";
+  EXPECT_EQ(Prefs().GetString("log_unreadable"), "older");
+  int lines = 0;
+  for (const auto& l : log_.lines) lines += l.text.rfind("Request log: ", 0) == 0;
+  EXPECT_EQ(lines, 1) << ::testing::PrintToString(log_.Texts());
+  EXPECT_TRUE(log_.Contains("Request log: the unreadable text is kept under \"log_unreadable_3\""));
+
+  // The refusal list too: the server's refusal of the entry starts a fresh one after it.
+  server_.Answer("POST", "/v1/use-item", {409, R"({"error":"no_item"})"});
+  Flush();
+  EXPECT_EQ(sizeOf("log_refused_2"), kept);
+  const auto refused = nlohmann::json::parse(Prefs().GetString("log_refused"));
+  ASSERT_EQ(refused["list"].size(), 1u);
+  EXPECT_EQ(refused["list"][0]["status"], 409);
+  engine::Platform::Reset();
+  engine::SqlitePreferenceStore reopened(dir);
+  EXPECT_EQ(reopened.GetString("log"), "");
+  EXPECT_TRUE(reopened.HoldsUnreadable("log_unreadable_3"));
+}
+
 // A store that cannot write: the request is refused, nothing is spent or logged, and one line says so.
 TEST_F(Proxy, AStoreThatCannotWriteRefusesTheRequestAndSpendsNothing) {
   const std::string stored = R"({"heart":3,"heart_filled_at":"2024-05-01T11:00:00","shield":1,"booster":1})";
@@ -655,10 +810,17 @@ TEST_F(Proxy, AnAccountAnswerIsTakenOnlyWhereItCanBe) {
          EXPECT_EQ(u.username, "mina");
          EXPECT_EQ(u.user_state->heart, 3);
        }},
-      {"missing keys are the defaults, a null time is none",
-       R"({"id": 12, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+      {"another account", R"({"id": 12, "username": "someone", "user_state": {"heart": 5}})", false, nullptr},
+      {"negative counts", R"({"id": 11, "user_state": {"heart": -5, "pearl": -100, "shield": 1}})", true,
        [](const User& u) {
-         EXPECT_EQ(u.id, 12);
+         EXPECT_EQ(u.user_state->heart, 4);
+         EXPECT_EQ(u.user_state->pearl, 70);
+         EXPECT_EQ(u.user_state->shield, 1);
+       }},
+      {"missing keys are the defaults, a null time is none",
+       R"({"id": 11, "user_state": {"heart": 2, "heart_free_until": null}})", true,
+       [](const User& u) {
+         EXPECT_EQ(u.id, 11);
          EXPECT_EQ(u.username, "");
          EXPECT_EQ(u.user_state->heart, 2);
          EXPECT_EQ(u.user_state->pearl, 0);

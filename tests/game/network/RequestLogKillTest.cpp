@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "embedded/EmbeddedService.h"
+#include "engine/object/Asset.h"
 #include "engine/platform/CurlWebRequests.h"
 #include "engine/platform/SqlitePreferenceStore.h"
+#include "game/core/FiniteStateMachine.h"
+#include "game/core/SimpleTransition.h"
+#include "game/core/State.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
+#include "game/network/YorlaAPINetworkManager.h"
 #include "game/support/ServerTestSupport.h"
 #include "gameserver/Sql.h"
 #include "testkit/ChildProcess.h"
@@ -19,6 +25,45 @@
 using namespace YorlaAPI;
 
 namespace {
+
+/// Reads the store in `dir` as the next launch would (the test's own platform keeps no file open).
+template <class Fn>
+auto WithStoreIn(const std::filesystem::path& dir, Fn fn) {
+  engine::SqlitePreferenceStore store(dir);
+  engine::Platform::SetPrefs(&store);
+  auto result = fn(store);
+  engine::Platform::Reset();
+  return result;
+}
+
+/// The game's web, dying at once (as a kill would) when the `dieAt`-th answer to a request whose URL holds `path`
+/// comes: the service has taken it, the game never notes it.
+class DyingWeb final : public engine::WebRequests {
+ public:
+  static constexpr int kDied = 7;
+  DyingWeb(std::unique_ptr<engine::WebRequests> inner, std::string path, int dieAt)
+      : inner_(std::move(inner)), path_(std::move(path)), dieAt_(dieAt) {}
+  void Get(const std::string& url, engine::WebCallback callback) override {
+    inner_->Get(url, Dying(url, std::move(callback)));
+  }
+  void PostForm(const std::string& url, const engine::FormFields& fields, engine::WebCallback callback) override {
+    inner_->PostForm(url, fields, Dying(url, std::move(callback)));
+  }
+  void Poll() override { inner_->Poll(); }
+  int InFlight() const override { return inner_->InFlight(); }
+
+ private:
+  engine::WebCallback Dying(const std::string& url, engine::WebCallback callback) {
+    return [this, watched = url.find(path_) != std::string::npos, callback](const engine::WebResponse& r) {
+      if (watched && ++answers_ == dieAt_) std::_Exit(kDied);
+      callback(r);
+    };
+  }
+  std::unique_ptr<engine::WebRequests> inner_;
+  std::string path_;
+  int dieAt_;
+  int answers_ = 0;
+};
 
 /// Runs in the child: the game's own services over the store in `dir`, a proxy, and frames until `done` or 20 s.
 int RunClient(const std::filesystem::path& dir, const std::string& host,
@@ -54,14 +99,9 @@ class KilledClient : public ::testing::Test {
     engine::Log::SetStderr(true);
   }
 
-  /// Reads the store as the next launch would (the test's own platform keeps no file open).
   template <class Fn>
   auto WithStore(Fn fn) {
-    engine::SqlitePreferenceStore store(dir_.path());
-    engine::Platform::SetPrefs(&store);
-    auto result = fn(store);
-    engine::Platform::Reset();
-    return result;
+    return WithStoreIn(dir_.path(), fn);
   }
 
   /// The "use_at" of every use-heart the server received, in order.
@@ -190,8 +230,8 @@ TEST_F(KilledClient, ASpendKilledAtAnyMomentIsInTheStateAndTheLogOrInNeither) {
 }
 
 // The embedded default: the same proxy and log over the game server's own service in the client's process, killed at
-// random moments of its uploads, again and again. Each race start is applied once: one answered before a kill is not
-// applied again when it is sent again (the service refuses a start it has taken), and none is lost.
+// random moments of its uploads, again and again. Each race start and each item use is applied once: one answered
+// before a kill is answered as the first time when it is sent again (it carries its name), and none is lost.
 class KilledClientOnTheEmbeddedService : public ::testing::Test {
  protected:
   static constexpr int kEntries = 40;
@@ -200,11 +240,7 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
 
   template <class Fn>
   auto WithStore(Fn fn) {
-    engine::SqlitePreferenceStore store(dir_.path());
-    engine::Platform::SetPrefs(&store);
-    auto result = fn(store);
-    engine::Platform::Reset();
-    return result;
+    return WithStoreIn(dir_.path(), fn);
   }
 
   void SetUp() override {
@@ -219,7 +255,8 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
     login.query = std::string("id_token=") + kToken + "&default_name=kim";
     ASSERT_EQ(service.Handle(login).status, 200);
     service.database()->Write([](gameserver::SqlConnection& c) {
-      c.Exec("UPDATE accounts SET heart = ? WHERE rival = 0", {std::int64_t{kHearts}});
+      c.Exec("UPDATE accounts SET heart = ?, shield = ? WHERE rival = 0",
+             {std::int64_t{kHearts}, std::int64_t{kHearts}});
     });
     WithStore([&](engine::SqlitePreferenceStore&) {
       RequestLog log;
@@ -237,20 +274,23 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
   }
 
   static engine::WallClock::TimePoint Start() { return std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}; }
-  /// Race starts half a minute apart (the service takes none closer than a race lasts), in the device's UTC+9 text.
+  /// Race starts half a minute apart (the service takes none closer than a race lasts), in the device's UTC+9 text,
+  /// each after a shield spent; named as the proxy names what it answers.
   static ProxyLog Entry(int i) {
+    if (i % 2 == 1) return WithRequestId({RequestType::POST, "v1/use-item", R"({"shield":true,"booster":false})"});
     Form form;
     form["use_at"] = YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
         std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(60 + 30 * i))
             .time_since_epoch()));
-    return {RequestType::POST, "v1/use-heart", form.dump()};
+    return WithRequestId({RequestType::POST, "v1/use-heart", form.dump()});
   }
 
-  /// The child: signs in on the embedded service as a launch does, then uploads the log, at a time after every entry.
-  int Upload() {
+  /// The child: signs in on the embedded service as a launch does, then uploads the log, at a time after every entry;
+  /// with `dieAt`, it dies when that answer comes.
+  int Upload(int dieAt = 0) {
     engine::Log::SetStderr(false);
     engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir_.path()));
-    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir_.path()));
+    engine::Platform::SetWeb(std::make_unique<DyingWeb>(embedded::MakeEmbeddedServer(dir_.path()), "/v1/use-", dieAt));
     engine::Engine eng;
     engine::WallClock::Set(Start() + std::chrono::seconds(60 + 30 * kEntries));
     YorlaAPIModel model;
@@ -270,14 +310,14 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
     return done ? 0 : 9;
   }
 
-  /// The service's hearts for the account, as a later launch would find them.
-  std::int64_t HeartsOnTheService() {
+  /// What the service spent of the account's hearts and shields, as a later launch would find it.
+  std::int64_t SpentOnTheService() {
     embedded::EmbeddedService service(dir_.path());
-    std::int64_t hearts = -1;
+    std::int64_t left = -1;
     service.database()->Read([&](gameserver::SqlConnection& c) {
-      hearts = c.QueryOne("SELECT heart FROM accounts WHERE rival = 0")->Int(0);
+      left = c.QueryOne("SELECT heart + shield FROM accounts WHERE rival = 0")->Int(0);
     });
-    return hearts;
+    return 2 * kHearts - left;
   }
 
   server_test::ScratchDir dir_;
@@ -287,29 +327,167 @@ TEST_F(KilledClientOnTheEmbeddedService, AnUploadKilledAtAnyMomentAppliesEveryEn
   std::mt19937 random(11);
   size_t left = kEntries;
   int killedMidway = 0;
-  for (int round = 0; round < 12 && left > 0; ++round) {
+  for (int round = 0; round < 16 && left > 0; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    test_support::Child child([this] { return Upload(); });
+    // Every other round dies just after an answer the game never notes; the others are killed at any moment.
+    const int dieAt = round % 2 == 0 ? std::uniform_int_distribution<int>(1, 4)(random) : 0;
+    test_support::Child child([this, dieAt] { return Upload(dieAt); });
     ASSERT_TRUE(child.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(random)));
-    child.Kill();
+    if (dieAt == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, 40)(random)));
+      child.Kill();
+    }
     const int status = child.Wait();
-    ASSERT_TRUE(status == 128 + SIGKILL || status == 0) << status;
+    ASSERT_TRUE(status == 128 + SIGKILL || status == DyingWeb::kDied || status == 0) << status;
     const size_t now = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending().size(); });
     EXPECT_LE(now, left) << "the log never grows back";
-    if (status == 128 + SIGKILL && now > 0 && now < left) ++killedMidway;
+    if (status != 0 && now > 0 && now < left) ++killedMidway;
     left = now;
-    // What the service took and what the log still holds add up to every entry, whenever the kill came.
-    EXPECT_EQ(HeartsOnTheService(), kHearts - (kEntries - static_cast<std::int64_t>(left)));
+    // Never counted twice, never lost: the entry in flight at a kill may have been taken without its answer heard.
+    const std::int64_t spent = SpentOnTheService();
+    EXPECT_LE(spent, kEntries);
+    EXPECT_GE(spent + static_cast<std::int64_t>(left), kEntries);
   }
   EXPECT_GT(killedMidway, 0) << "some kill came in the middle of an upload";
   test_support::Child last([this] { return Upload(); });
   EXPECT_EQ(last.Wait(), 0);
-  EXPECT_EQ(HeartsOnTheService(), kHearts - kEntries);
+  EXPECT_EQ(SpentOnTheService(), kEntries);
   WithStore([](engine::SqlitePreferenceStore&) {
     EXPECT_TRUE(RequestLog().Pending().empty());
     return 0;
   });
 }
+
+// A player who quits one frame after Next: the race's result waits in the log, reaches the server when the next
+// launch gets home, and counts once, though a launch that died just after the server took it sends it again.
+class QuitAfterNext : public ::testing::Test {
+ protected:
+  static constexpr const char* kToken = "an-id-token-of-the-player-who-quits-01";
+
+  void SetUp() override {
+    engine::Platform::Reset();
+    engine::Log::SetStderr(false);
+    engine::WallClock::Set(Start());
+    // The account, and the race's start as the launch's upload gave it to the service.
+    embedded::EmbeddedService service(dir_.path());
+    gameserver::HttpRequest login;
+    login.method = "GET";
+    login.path = "/afauth/register-by-id-token/";
+    login.query = std::string("id_token=") + kToken + "&default_name=kim";
+    const gameserver::HttpResponse signedIn = service.Handle(login);
+    ASSERT_EQ(signedIn.status, 200);
+    gameserver::HttpRequest start;
+    start.method = "POST";
+    start.path = "/v1/use-heart";
+    for (const auto& [name, value] : signedIn.headers)
+      if (name == "Set-Cookie") start.headers.emplace_back("Cookie", value.substr(0, value.find(';')));
+    start.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    start.body =
+        "use_at=" +
+        YorlaAPI::FormatTimeText(YorlaAPI::DateTime(
+            std::chrono::floor<std::chrono::seconds>(Start() + std::chrono::hours(9) + std::chrono::seconds(30))
+                .time_since_epoch()));
+    engine::WallClock::Set(Start() + std::chrono::seconds(60));
+    const gameserver::HttpResponse started = service.Handle(start);
+    ASSERT_EQ(started.status, 200) << started.body;
+  }
+  void TearDown() override {
+    engine::WallClock::Reset();
+    engine::Platform::Reset();
+    engine::Log::SetStderr(true);
+  }
+  static engine::WallClock::TimePoint Start() { return std::chrono::sys_days{std::chrono::year{2026} / 6 / 1}; }
+
+  /// The child: a launch of the game's network manager on the embedded default, signed in. With `quitAfter` (frames)
+  /// it sends the race's result (first place) and is gone that many frames later; otherwise it goes home and waits
+  /// for the upload there, and exits with 10 + the standing its model then shows. With `dieOnResult`, it dies when
+  /// the result is answered.
+  int Launch(std::optional<int> quitAfter, bool dieOnResult = false) {
+    engine::Log::SetStderr(false);
+    engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir_.path()));
+    engine::Platform::SetWeb(
+        std::make_unique<DyingWeb>(embedded::MakeEmbeddedServer(dir_.path()), "/v1/tier-update", dieOnResult ? 1 : 0));
+    engine::Engine eng;
+    engine::WallClock::Set(Start() + std::chrono::minutes(3));
+    auto* model = engine::AssetDatabase::Instance().Create<YorlaAPIModel>("server/test_model");
+    engine::Scene* scene = eng.scenes().CreateScene("Core");
+    engine::Node* root = scene->CreateRoot("Game");
+    auto* fsm = root->AddComponent<FiniteStateMachine>();
+    auto* loading = root->CreateChild("Loading")->AddComponent<State>();
+    loading->stateName = "Loading";
+    auto* lobby = root->CreateChild("Lobby")->AddComponent<State>();
+    lobby->stateName = "Lobby";
+    fsm->stateList = {loading, lobby};
+    auto* home = loading->node().AddComponent<SimpleTransition>();
+    home->targetState = lobby;
+    loading->transitions.push_back(home);
+    fsm->initializeOnStart = true;
+    auto* m = scene->CreateRoot("Net")->AddComponent<YorlaAPINetworkManager>();
+    m->aPIModel = model;
+    m->gameFSM = fsm;
+    eng.RunFrames(1);
+    bool signedIn = false;
+    m->LoginByIdToken("kim", kToken, [&](bool ok, std::shared_ptr<User>) { signedIn = ok; });
+    const auto pump = [&](const std::function<bool()>& done) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!done() && std::chrono::steady_clock::now() < end) eng.Step(engine::kManualFrame);
+      return done();
+    };
+    if (!pump([&] { return signedIn; })) return 8;
+    if (quitAfter) {
+      auto firstPlace = std::make_shared<UserTier>();
+      firstPlace->tier = 1;
+      m->UpdateTier(firstPlace, 0, false, nullptr);
+      for (int frame = 0; frame < *quitAfter; ++frame) eng.Step(engine::kManualFrame);
+      std::_Exit(0);
+    }
+    loading->MakeTransition(0);
+    if (!pump([&] { return !m->proxy()->Uploading(); })) return 9;
+    const auto tier = model->userTier->Value();
+    return tier ? 10 + tier->tier : 6;
+  }
+
+  std::int64_t StandingOnTheService() {
+    embedded::EmbeddedService service(dir_.path());
+    std::int64_t tier = -1;
+    service.database()->Read(
+        [&](gameserver::SqlConnection& c) { tier = c.QueryOne("SELECT tier FROM accounts WHERE rival = 0")->Int(0); });
+    return tier;
+  }
+  template <class Fn>
+  auto WithStore(Fn fn) {
+    return WithStoreIn(dir_.path(), fn);
+  }
+
+  /// Quits `frames` frames after Next; the next launches must find the result.
+  void QuitThenRelaunch(int frames) {
+    EXPECT_EQ(test_support::Child([this, frames] { return Launch(frames); }).Wait(), 0);
+    const auto kept = WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().Pending(); });
+    ASSERT_EQ(kept.size(), 1u) << "kept until answered";
+    EXPECT_EQ(kept[0].url, "v1/tier-update");
+    EXPECT_FALSE(RequestIdOf(kept[0]).empty());
+
+    // The next launch gets home and sends it, but dies as the answer comes: the service has the result, the log too.
+    EXPECT_EQ(test_support::Child([this] { return Launch(std::nullopt, true); }).Wait(), DyingWeb::kDied);
+    const std::int64_t standing = StandingOnTheService();
+    EXPECT_GT(standing, 0) << "first place raised the standing";
+    EXPECT_EQ(WithStore([](engine::SqlitePreferenceStore&) { return RequestLog().PendingCount(); }), 1u);
+
+    // The one after sends it again: answered as the first time, counted once, and shown.
+    EXPECT_EQ(test_support::Child([this] { return Launch(std::nullopt); }).Wait(), 10 + standing);
+    EXPECT_EQ(StandingOnTheService(), standing);
+    WithStore([](engine::SqlitePreferenceStore& store) {
+      EXPECT_EQ(RequestLog().PendingCount(), 0u);
+      EXPECT_FALSE(store.HasKey(RequestLog::kRefusedKey)) << "the repeat is no refusal";
+      return 0;
+    });
+  }
+
+  server_test::ScratchDir dir_;
+};
+
+TEST_F(QuitAfterNext, KilledAtNextTheResultReachesTheServerAtTheNextLaunchAndCountsOnce) { QuitThenRelaunch(0); }
+
+TEST_F(QuitAfterNext, QuitAFrameAfterNextTheResultReachesTheServerAtTheNextLaunchAndCountsOnce) { QuitThenRelaunch(1); }
 
 }  // namespace

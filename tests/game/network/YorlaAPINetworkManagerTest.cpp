@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "engine/platform/MemoryPreferenceStore.h"
+#include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
+#include "game/core/KoreaTime.h"
 #include "game/core/SimpleTransition.h"
 #include "game/core/State.h"
+#include "game/network/RequestLog.h"
 #include "game/network/YorlaAPINetworkManager.h"
+#include "game/popups/EventPopup.h"
+#include "game/popups/EventPopupQueue.h"
+#include "game/profile/ServerRefusalNotice.h"
 #include "game/support/ServerTestSupport.h"
 
 using namespace YorlaAPI;
@@ -71,6 +77,8 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
     std::string method;
     std::string target;
     Fields form;
+    /// Sent through the log, named, after the log's ping.
+    bool kept = false;
   };
   const std::vector<Case> cases = {
       {"LoginByIdToken",
@@ -92,12 +100,14 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
        [&](auto done) { m->UpdateTier(tier, 3, true, [done](bool, auto) { done(); }); },
        "POST",
        "/v1/tier-update",
-       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}}},
+       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "3"}, {"watched_ad", "1"}},
+       true},
       {"UpdateTier not watched",
        [&](auto done) { m->UpdateTier(tier, 0, false, [done](bool, auto) { done(); }); },
        "POST",
        "/v1/tier-update",
-       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "0"}, {"watched_ad", "0"}}},
+       {{"target_tier", "45"}, {"target_rating", "1200"}, {"ranking", "0"}, {"watched_ad", "0"}},
+       true},
       {"GetUserInfo", [&](auto done) { m->GetUserInfo([done](bool, auto) { done(); }); }, "GET", "/v1/me", {}},
       {"GetLeaderboard",
        [&](auto done) { m->GetLeaderboard([done](bool, auto) { done(); }); },
@@ -136,11 +146,15 @@ TEST_F(HttpManager, EverySentOperationHasItsMethodPathAndFormInOrder) {
     bool answered = false;
     c.run([&] { answered = true; });
     ASSERT_TRUE(Pump([&] { return answered; }));
-    ASSERT_GT(server_.Count(), before);
-    const auto r = server_.Requests()[before];
+    const size_t at = before + (c.kept ? 1 : 0);
+    ASSERT_GT(server_.Count(), at);
+    if (c.kept) {
+      EXPECT_EQ(server_.Requests()[before].target, "/ping");
+    }
+    const auto r = server_.Requests()[at];
     EXPECT_EQ(r.method, c.method);
     EXPECT_EQ(r.target, c.target);
-    EXPECT_EQ(r.form, c.form);
+    EXPECT_EQ(server_test::Unnamed(r.form, c.kept), c.form);
     if (c.method == "POST") {
       EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
     }
@@ -179,6 +193,82 @@ TEST_F(HttpManager, SuccessIsA2xxStatusAndTheBodyIsReadWhateverTheStatus) {
     ASSERT_NE(name.result, nullptr);
     EXPECT_EQ(name.result->username, "taken");
   }
+}
+
+// A 2xx says only that something answered: an answer that is not the operation's record (a captive portal's page, an
+// empty purchase, counts below zero) is a failure, and the model is not touched.
+TEST_F(HttpManager, A2xxThatIsNotTheOperationsRecordIsAFailure) {
+  auto* m = StartManager();
+  struct Case {
+    const char* name;
+    std::string body;
+    bool stateTakes;  // as the answer of a purchase, a refill, a free period's end
+    bool boardTakes;
+    bool signInTakes;
+  };
+  const std::vector<Case> cases = {
+      {"a captive portal's page", "<html><form>Accept the terms</form></html>", false, false, false},
+      {"an empty object", "{}", false, true, false},
+      {"a negative heart", R"({"heart":-5,"pearl":10})", false, true, false},
+      {"a negative pearl", R"({"heart":5,"pearl":-100})", false, true, false},
+      {"a count of the wrong kind", R"({"heart":"5","pearl":10})", false, true, false},
+      {"a state", R"({"heart":5,"pearl":3,"heart_free_until":null})", true, true, false},
+      {"an account", R"({"id":11,"username":"mina"})", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* path : {"/v1/purchase-item", "/v1/refill-hearts-by-ad"})
+      server_.Answer("POST", path, {200, c.body});
+    server_.Answer("GET", "/v1/heart-free-expired", {200, c.body});
+    server_.Answer("GET", "/v1/top-100", {200, c.body});
+    server_.Answer("GET", "/afauth/register-by-id-token/", {200, c.body});
+    Got<UserState> purchase, refill, freeOver;
+    Got<Leaderboard> board;
+    Got<User> signIn;
+    m->PurchaseItem(3, purchase.Take());
+    m->RefillHeartByAd(refill.Take());
+    m->HeartFreeExpired(freeOver.Take());
+    m->GetLeaderboard(board.Take());
+    m->LoginByIdToken("mina", "Zq9TokenOfTheAnswerTest000", signIn.Take());
+    ASSERT_TRUE(Pump([&] { return purchase.calls && refill.calls && freeOver.calls && board.calls && signIn.calls; }));
+    for (const auto* got : {&purchase, &refill, &freeOver}) {
+      EXPECT_EQ(got->success, c.stateTakes);
+      EXPECT_EQ(got->result != nullptr, c.stateTakes);
+    }
+    EXPECT_EQ(board.success, c.boardTakes);
+    EXPECT_EQ(signIn.success, c.signInTakes);
+    EXPECT_EQ(model_->user->Value(), nullptr) << "no answer reaches the model by itself";
+  }
+}
+
+// The account changes only by signing in: an account answer about another one is refused, until a sign-in to it.
+TEST_F(HttpManager, OnlyASignInChangesTheAccount) {
+  auto* m = StartManager();
+  server_.Script("GET", "/v1/me",
+                 {{200, R"({"id":11,"username":"mina","user_state":{"heart":4}})"},
+                  {200, R"({"id":12,"username":"other","user_state":{"heart":5}})"}});
+  Got<User> first, other, afterSignIn;
+  m->GetUserInfo(first.Take());
+  ASSERT_TRUE(Pump([&] { return first.calls == 1; }));
+  ASSERT_TRUE(first.success);
+  m->GetUserInfo(other.Take());
+  ASSERT_TRUE(Pump([&] { return other.calls == 1; }));
+  EXPECT_FALSE(other.success);
+  EXPECT_EQ(model_->user->Value()->id, 11);
+  EXPECT_EQ(PlayerPrefsProxy::GetUser()->id, 11);
+  EXPECT_TRUE(log_.Contains(
+      "FetchUserData :: the answer is account 12, not the signed-in account 11; the model is left as it was"));
+
+  server_.Answer("GET", "/afauth/register-by-id-token/", {200, R"({"id":12,"username":"other"})"});
+  Got<User> signIn;
+  m->LoginByIdToken("other", "Zq9TokenOfTheOtherAccount00", signIn.Take());
+  ASSERT_TRUE(Pump([&] { return signIn.calls == 1; }));
+  ASSERT_TRUE(signIn.success);
+  EXPECT_EQ(PlayerPrefsProxy::GetUser()->id, 12) << "the device copy follows the sign-in";
+  m->GetUserInfo(afterSignIn.Take());
+  ASSERT_TRUE(Pump([&] { return afterSignIn.calls == 1; }));
+  EXPECT_TRUE(afterSignIn.success);
+  EXPECT_EQ(model_->user->Value()->id, 12);
 }
 
 TEST_F(HttpManager, ShopCatalogueIsReadFromAJsonArray) {
@@ -396,6 +486,86 @@ TEST_F(HttpManager, TutorialClaimAnswersOnceTheAccountIsFetchedAgainAndStaysSile
   EXPECT_EQ(server_.Lines().back(), "GET /v1/me");
 }
 
+// A device clock moved fast: the server's answers say what its clock reads, and the game judges by that. 12 s fast
+// ended a free period that still runs; over 60 s put a race start in the server's future; 15 minutes made a heart
+// that is not due look due, granted at every fetch.
+TEST_F(HttpManager, TheServersClockDecidesWhatTheServerJudgesWhateverTheDevicesClock) {
+  auto* m = StartManager();
+  server_.SetHeader("Date", "Wed, 01 May 2024 03:00:00 GMT");  // 12:00:00 in Korea
+  server_.Answer("GET", "/v1/me",
+                 {200, R"({"id":3,"username":"kim","user_state":{"heart":0,"heart_filled_at":"2024-05-01T12:10:00",)"
+                       R"("heart_free_until":"2024-05-01T12:00:10"}})"});
+  for (const char* device : {"2024-05-01T12:00:12", "2024-05-01T12:01:15", "2024-05-01T12:15:00"}) {
+    SCOPED_TRACE(device);
+    SetKoreaTime(device);
+    engine::Platform::Prefs().DeleteAll();
+    Got<User> user;
+    m->GetUserInfo(user.Take());
+    ASSERT_TRUE(Pump([&] { return user.calls == 1; }));
+    ASSERT_TRUE(user.success);
+    EXPECT_EQ(FormatTimeText(KoreaTime::Now()), "2024-05-01T11:59:59") << "a second behind the server, never ahead";
+
+    Got<UserState> acquired;
+    m->AcquireHeart(acquired.Take());
+    EXPECT_FALSE(acquired.success) << "the next heart is due at 12:10 on the server's clock";
+    Got<UserState> used;
+    m->UseHeart(used.Take());
+    EXPECT_TRUE(used.success) << "the free period runs until 12:00:10 on the server's clock";
+    const auto logged = RequestLog().Pending();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Form::parse(logged[0].formAsJson).value("use_at", ""), "2024-05-01T11:59:59");
+  }
+}
+
+// What the server refuses long after the screen moved on is told to the player: the refusals the notice knows come up
+// as announcements with their caption; the others, a lost session and a server in trouble only go to the log.
+TEST_F(HttpManager, TheServersRefusalsAreHeardAndThoseThatMatterToThePlayerAreTold) {
+  auto* c = scene_->CreateRoot("Core");
+  auto* core = c->AddComponent<CoreSystem>();
+  auto* queue = c->AddComponent<EventPopupQueue>();
+  core->eventPopupQueue = queue;
+  auto* m = StartManager();
+  core->yorlaAPINetworkManager = m;
+  c->CreateChild("Notice")->AddComponent<ServerRefusalNotice>();
+  engine_->RunFrames(1);
+  std::vector<std::pair<std::string, std::string>> heard;
+  m->OnRefused().Subscribe([&](const ServerRefusal& r) { heard.emplace_back(r.path, r.code); }).AddTo(m);
+
+  server_.Answer("POST", "/v1/use-heart", {409, R"({"error":"use_at_in_future","message":"later than now"})"});
+  server_.Answer("POST", "/v1/use-item", {409, R"({"error":"no_item","message":"not held"})"});
+  server_.Answer("GET", "/v1/heart-free-expired", {409, R"({"error":"free_period_running","message":"runs"})"});
+  ASSERT_TRUE(m->proxy()->WriteLog({RequestType::POST, "v1/use-heart", R"({"use_at":"2024-05-01T12:01:15"})"}));
+  ASSERT_TRUE(m->proxy()->WriteLog({RequestType::POST, "v1/use-item", R"({"shield":true,"booster":false})"}));
+  bool flushed = false;
+  m->proxy()->FlushLog([&](const FlushOutcome&) { flushed = true; });
+  ASSERT_TRUE(Pump([&] { return flushed; }));
+  Got<UserState> expired;
+  m->HeartFreeExpired(expired.Take());
+  ASSERT_TRUE(Pump([&] { return expired.calls == 1; }));
+  server_.Answer("GET", "/v1/top-100", {401, R"({"error":"no_session","message":"sign in first"})"});
+  server_.Answer("GET", "/v1/shop-items", {503, R"({"error":"unavailable","message":"later"})"});
+  Got<Leaderboard> board;
+  m->GetLeaderboard(board.Take());
+  Got<ShopItemList> shop;
+  m->GetShopItems(shop.Take());
+  ASSERT_TRUE(Pump([&] { return board.calls == 1 && shop.calls == 1; }));
+
+  EXPECT_EQ(heard,
+            (std::vector<std::pair<std::string, std::string>>{{"v1/use-heart", "use_at_in_future"},
+                                                              {"v1/use-item", "no_item"},
+                                                              {"v1/heart-free-expired", "free_period_running"}}));
+  std::vector<std::string> told;
+  while (auto head = queue->Peek()) {
+    auto* refused = dynamic_cast<ServerRefusedEventPopup*>(head.get());
+    ASSERT_NE(refused, nullptr);
+    told.push_back(refused->caption);
+    queue->Dequeue();
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{ServerRefusalNotice::CaptionFor("use_at_in_future"),
+                                            ServerRefusalNotice::CaptionFor("free_period_running")}));
+  EXPECT_FALSE(told[0].empty());
+}
+
 TEST_F(HttpManager, UsingNoItemAnswersAtOnceAndSendsNothing) {
   auto* m = StartManager();
   Got<Unit> got;
@@ -457,10 +627,16 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLogAndEnteringItAgainMeanwhileJoinsT
   ASSERT_TRUE(Pump([&] { return server_.Count() == 1; }));
   EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping"}));
   EXPECT_TRUE(Settle());
-  inGame->MakeTransition(0);  // back in the lobby: nothing more
+  inGame->MakeTransition(0);  // home the first time: what an earlier launch left goes too
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 2; }));
+  EXPECT_TRUE(Settle());
+  lobby->MakeTransition(0);
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 3; }));
+  EXPECT_TRUE(Settle());
+  inGame->MakeTransition(0);  // home again: nothing more
   engine_->RunFrames(5);
   EXPECT_TRUE(Settle());
-  EXPECT_EQ(server_.Count(), 1u);
+  EXPECT_EQ(server_.Count(), 3u);
 
   // Two races in a row while the first upload still waits for the server: one upload, in order, one at a time.
   PlayerPrefsProxy* proxy = m->proxy();
@@ -479,12 +655,12 @@ TEST_F(HttpManager, EnteringInGameUploadsTheLogAndEnteringItAgainMeanwhileJoinsT
   engine_->RunFrames(20);
   EXPECT_EQ(server_.Waiting(), 1) << "never two requests of the log in flight";
   server_.Release();
-  ASSERT_TRUE(Pump([&] { return server_.Count() == 5 && !proxy->Uploading(); }));
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 7 && !proxy->Uploading(); }));
   EXPECT_TRUE(Settle());
-  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "GET /ping", "POST /v1/use-heart",
-                                                       "POST /v1/use-heart", "GET /v1/me"}));
-  EXPECT_EQ(server_.Requests()[2].form, (Fields{{"use_at", "2024-05-01T11:58:00"}}));
-  EXPECT_EQ(server_.Requests()[3].form, (Fields{{"use_at", "2024-05-01T11:59:00"}}));
+  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "GET /ping", "GET /ping", "GET /ping",
+                                                       "POST /v1/use-heart", "POST /v1/use-heart", "GET /v1/me"}));
+  EXPECT_EQ(server_.Requests()[4].form, (Fields{{"use_at", "2024-05-01T11:58:00"}}));
+  EXPECT_EQ(server_.Requests()[5].form, (Fields{{"use_at", "2024-05-01T11:59:00"}}));
 }
 
 TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {

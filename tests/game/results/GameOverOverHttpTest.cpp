@@ -69,8 +69,11 @@ TEST_F(GameOverOverHttp, TheWatchedAdsResultReachesTheServerAndItsAnswerQueuesTh
   g->Continue();
   ASSERT_TRUE(Pump([&] { return model_->userTier->Value()->tier == 13; }));
 
-  ASSERT_EQ(server_.Lines(), (std::vector<std::string>{"POST /v1/tier-update"}));
-  EXPECT_EQ(server_.Requests()[0].form,
+  // The result goes through the request log, so that a quit right after Next does not lose it.
+  ASSERT_GE(server_.Lines().size(), 2u);
+  EXPECT_EQ(server_.Lines()[0], "GET /ping");
+  EXPECT_EQ(server_.Lines()[1], "POST /v1/tier-update");
+  EXPECT_EQ(server_test::Unnamed(server_.Requests()[1].form),
             (engine::FormFields{{"target_tier", "12"}, {"target_rating", "0"}, {"ranking", "6"}, {"watched_ad", "1"}}));
   ASSERT_TRUE(queue->isNotEmpty());
   auto* levelUp = dynamic_cast<LevelUpEventPopup*>(queue->Peek().get());

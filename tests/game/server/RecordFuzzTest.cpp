@@ -13,10 +13,10 @@
 
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Platform.h"
-#include "game/network/AccountAnswer.h"
 #include "game/network/OutsideText.h"
 #include "game/network/PlayerPrefsProxy.h"
 #include "game/network/RequestLog.h"
+#include "game/network/ServerAnswer.h"
 #include "game/rules/Records.h"
 #include "support/EngineFixture.h"
 

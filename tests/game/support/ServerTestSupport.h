@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -97,8 +98,25 @@ inline engine::FormFields DecodeForm(const std::string& body) {
   return fields;
 }
 
-/// Answers every path: 200 with "{}" unless a reply was scripted for "METHOD /path". Records each request when it
-/// arrives; a held path waits until Release (or the server stops).
+/// `form` without its "request_id" field, which must be there (a named request) or absent, as `named` says; the
+/// name must be 32 hex digits.
+inline engine::FormFields Unnamed(engine::FormFields form, bool named = true) {
+  const auto it = std::find_if(form.begin(), form.end(), [](const auto& f) { return f.first == "request_id"; });
+  EXPECT_EQ(it != form.end(), named) << "named";
+  if (it == form.end()) return form;
+  EXPECT_EQ(it->second.size(), 32u) << it->second;
+  EXPECT_EQ(it->second.find_first_not_of("0123456789abcdef"), std::string::npos) << it->second;
+  form.erase(it);
+  return form;
+}
+
+/// A state as the server answers the heart requests, and a standing as it answers the tier update.
+inline constexpr const char* kStateAnswer = R"({"heart":5,"pearl":10,"shield":0,"booster":0})";
+inline constexpr const char* kTierAnswer = R"({"tier":9,"rating":0})";
+
+/// Answers every path with 200 and the record the game takes from it (kStateAnswer for the heart requests,
+/// kTierAnswer for the tier update, "{}" for the others) unless a reply was scripted for "METHOD /path". Records
+/// each request when it arrives; a held path waits until Release (or the server stops).
 class FakeGameServer {
  public:
   struct Request {
@@ -127,6 +145,8 @@ class FakeGameServer {
                 req.get_header_value("Cookie")};
       if (req.method == "POST") r.form = DecodeForm(req.body);
       Reply reply;
+      if (req.path == "/v1/use-heart" || req.path == "/v1/acquire-heart") reply.body = kStateAnswer;
+      if (req.path == "/v1/tier-update") reply.body = kTierAnswer;
       {
         std::unique_lock lock(mutex_);
         requests_.push_back(r);
