@@ -402,6 +402,74 @@ TEST_F(LobbyScene, AnAdPaidPurchaseTheServerRefusesAfterTheVideoSaysWhy) {
   EXPECT_TRUE(Showing(ShopMain::kAdLimitReached)) << "the video played to its end and the player was told nothing";
 }
 
+TEST_F(LobbyScene, EveryShopPurchaseClosesItsConfirmationPopupWhenTheServerAnswersDuringOrAfterTheVideo) {
+  // The embedded server's kinds of entry: hearts for pearls or for a video, a shield and a booster for a video.
+  auto server = engine_->scenes().GetScene("Core")->CreateRoot("Server")->AddComponent<ScriptedNetworkManager>();
+  CoreSystem::GetInstance()->pseudoNetworkManager = server;
+  server->shopItems = [] {
+    auto list = std::make_shared<YorlaAPI::ShopItemList>();
+    const auto entry = [&](int id, const char* type, const char* paidBy, const char* group) {
+      auto item = std::make_shared<YorlaAPI::ShopItem>();
+      item->id = id;
+      item->item_type = type;
+      item->paid_by = paidBy;
+      item->group_name = group;
+      item->quantity = 5;
+      item->price = std::string(paidBy) == "pearl" ? 10 : 0;
+      list->push_back(item);
+    };
+    entry(1, "heart", "pearl", "Hearts");
+    entry(2, "heart", "ad", "Hearts");
+    entry(7, "shield", "ad", "Items");
+    entry(8, "booster", "ad", "Items");
+    return list;
+  };
+  server->purchaseItem = [this] { return std::make_shared<YorlaAPI::UserState>(*Model()->userState->Value()); };
+  Hold(5);
+  auto state = std::make_shared<YorlaAPI::UserState>(*Model()->userState->Value());
+  state->pearl = 100;
+  Model()->SetUserState(state);
+  engine::SceneManager::Instance().FindNode("Core/Managers/ShopManager")->SetActive(true);
+  OpenHome();
+  TapText("SHOP");
+  Frames(60);
+
+  struct Case {
+    int id;
+    bool answerDuringTheVideo;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}, Case{2, false}, Case{7, true}, Case{8, false}}) {
+    SCOPED_TRACE("entry " + std::to_string(c.id) + (c.answerDuringTheVideo ? ", answered under the video" : ""));
+    ItemEntry* tile = nullptr;
+    for (ItemEntry* t : engine_->scenes().FindObjectsOfType<ItemEntry>())
+      if (!tile && t->myItem && t->myItem->id == c.id) tile = t;
+    ASSERT_NE(tile, nullptr);
+    TapAt(*engine::ScenarioNodeCenter(tile->node()));
+    Frames(30);
+    ASSERT_TRUE(Shown("Popups/ShopPopup"));
+    server->deferred = true;
+    TapText("BUY");
+    if (tile->myItem->paid_by == "ad") {
+      auto& stage = engine::ads::AdStage::Instance();
+      ASSERT_TRUE(stage.fullScreenOpen());
+      for (int frame = 0; frame < 60 * 10 && !stage.canClose(); ++frame) Frames(1);
+      if (c.answerDuringTheVideo) server->AnswerPending();
+      Seconds(1);  // the player takes a while to close the finished video
+      stage.Close();
+      Frames(2);
+    }
+    server->AnswerPending();
+    server->deferred = false;
+    Seconds(1);
+    EXPECT_FALSE(Shown("Popups/ShopPopup")) << "the purchase was made and its popup stayed open";
+    Popup* announcement = engine_->scenes().FindNode("Lobby/Canvas/Popups/ItemPurchasedPopup")->GetComponent<Popup>();
+    if (announcement->showingState.Value()) {
+      announcement->Close();
+      Seconds(1);
+    }
+  }
+}
+
 TEST_F(LobbyScene, EscapeWhileTheEndOfRaceInterstitialShowsIsTheAdsNotTheGames) {
   auto* game = engine_->scenes().FindNode("Core/GameMachine")->GetComponent<FiniteStateMachine>();
   game->Initialize();  // the home screen
