@@ -6,6 +6,7 @@
 #include "app/ApiConsole.h"
 #include "app/GameRunner.h"
 #include "app/Options.h"
+#include "app/ReplayCommand.h"
 #include "app/TrainerCommand.h"
 #include "engine/object/DataCheck.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
   if (opt.startOver) return StartOver(opt.prefsDir);
+  if (opt.verifyRecord) return RunVerifyCommand();
+  if (!opt.replay.empty()) return RunReplayCommand(opt.replay, opt.headless);
   if (opt.train) return RunTrainerCommand(opt.tier, opt.races, opt.seed, opt.brain, opt.player, opt.json);
   GameLaunch launch;
   launch.headless = opt.headless;
