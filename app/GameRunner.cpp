@@ -57,7 +57,7 @@ bool InstallPlatform(const GameLaunch& l) {
   RaceFolder::SetDirectory(dir / "races");
   // With no server named the game plays on the embedded one, yorla-server's own rules over a store in this folder.
   if (l.apiHost.empty() && !l.pseudo)
-    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir));
+    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir, l.verifier));
   else
     engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));

@@ -24,6 +24,8 @@ struct GameLaunch {
   std::string tier;     // a tier name to race at ("PRO"); empty or unknown: WOOD
   /// A race record to play again in the window, on an in-memory platform (nothing of the player's is touched).
   std::optional<RaceRecording> replay;
+  /// The game binary the embedded server replays races with (the game's own file); empty: not verified.
+  std::string verifier;
 };
 
 /// Enters the core scene's game machine, whose home screen gives way at once to the set-up behind the loading

@@ -9,6 +9,7 @@
 #include "app/ReplayCommand.h"
 #include "app/TrainerCommand.h"
 #include "engine/object/DataCheck.h"
+#include "gameserver/RaceVerifier.h"
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -54,5 +55,7 @@ int main(int argc, char** argv) {
   launch.pseudo = opt.pseudo;
   launch.demoDir = opt.demoDir;
   launch.tier = opt.tier;
+  // The embedded server replays the races with this very binary, in a process of its own.
+  launch.verifier = gameserver::ThisProgram();
   return RunGame(launch);
 }

@@ -32,8 +32,10 @@ std::string QuickCheck(gameserver::Database& db) {
 
 }  // namespace
 
-EmbeddedService::EmbeddedService(std::filesystem::path prefsDir)
-    : file_(std::move(prefsDir) / kStoreFile), clock_(std::make_unique<WallClockTime>()) {}
+EmbeddedService::EmbeddedService(std::filesystem::path prefsDir, std::string verifier)
+    : file_(std::move(prefsDir) / kStoreFile),
+      verifier_(std::move(verifier)),
+      clock_(std::make_unique<WallClockTime>()) {}
 
 EmbeddedService::~EmbeddedService() = default;
 
@@ -85,6 +87,14 @@ bool EmbeddedService::Open() {
   // The clock is the engine's, read on the main thread only; sessions of earlier launches are few (an account keeps
   // at most a handful, the oldest closed by the next sign-in).
   options.housekeeping = std::chrono::milliseconds(0);
+  // The game replays its own races in a process of its own, as yorla-server does, so the standing kept here is
+  // the one a remote server would keep.
+  if (!verifier_.empty()) {
+    options.races.mode = gameserver::RaceChecks::Mode::Enforce;
+    options.races.verifier = verifier_;
+    options.races.workers = 1;
+    options.races.queue = 64;
+  }
   service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(), options);
   gameserver::ApiLimits limits;
   limits.ratePerAddress = 0;
@@ -100,8 +110,9 @@ gameserver::HttpResponse EmbeddedService::Handle(const gameserver::HttpRequest& 
   return api_->Handle(request);
 }
 
-std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir) {
-  auto service = std::make_shared<EmbeddedService>(prefsDir);
+std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir,
+                                                        const std::string& verifier) {
+  auto service = std::make_shared<EmbeddedService>(prefsDir, verifier);
   return std::make_unique<InProcessWebRequests>(
       [service](const gameserver::HttpRequest& request) { return service->Handle(request); });
 }

@@ -41,8 +41,8 @@ fs::path RaceFolder::Write(const RaceRecording& recording, const std::string& pr
   std::error_code ec;
   fs::create_directories(Dir(), ec);
   fs::permissions(Dir(), fs::perms::owner_all, fs::perm_options::replace, ec);
-  fs::path file = Dir() / (prefix + Stamp() + ".json");
-  for (int n = 2; fs::exists(file, ec); ++n) file = Dir() / (prefix + Stamp() + "-" + std::to_string(n) + ".json");
+  fs::path file = Dir() / (prefix + Stamp() + ".race");
+  for (int n = 2; fs::exists(file, ec); ++n) file = Dir() / (prefix + Stamp() + "-" + std::to_string(n) + ".race");
   // Written aside and renamed, so a crash leaves a whole record or none.
   const fs::path part = file.string() + ".partial";
   {
@@ -70,7 +70,7 @@ fs::path RaceFolder::Keep(const RaceRecording& recording) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(Dir(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("race-", 0) == 0 && entry.path().extension() == ".json") races.push_back(entry.path());
+    if (name.rfind("race-", 0) == 0 && entry.path().extension() == ".race") races.push_back(entry.path());
   }
   std::sort(races.begin(), races.end());
   for (size_t i = 0; i + kKept < races.size(); ++i) fs::remove(races[i], ec);

@@ -5,7 +5,7 @@
 struct RaceRecording;
 
 /// The player's own race records in the data folder ("races/" in the prefs folder): the last `kKept` races as
-/// "race-TIME.json", and the ones the player chose to keep as "saved-TIME.json", which are never pruned. No folder set
+/// "race-TIME.race", and the ones the player chose to keep as "saved-TIME.race", which are never pruned. No folder set
 /// (tests, the trainer, a replay): nothing is written. Main thread only.
 class RaceFolder {
  public:

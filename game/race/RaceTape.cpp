@@ -34,6 +34,7 @@ std::uint32_t RaceTape::Begin(std::int32_t tier, std::int32_t rating, bool boost
   current_ = std::move(r);
   frame_ = 0;
   held_ = false;
+  full_ = false;
   return current_->seed;
 }
 
@@ -41,8 +42,14 @@ bool RaceTape::Input(bool touching) {
   if (!current_) return touching;
   const std::int32_t frame = frame_++;
   const bool held = replay_ ? replay_->HeldAt(frame) : touching;
-  if (held != held_ && current_->toggles.size() < RaceRecording::kMaxToggles && frame <= RaceRecording::kMaxFrame)
-    current_->toggles.push_back(frame);
+  // A finger past what a record holds (some five taps a second for a whole race) plays on unrecorded: the record
+  // then ends with the finger as it last fitted, and its replay judges that.
+  if (held != held_ && !full_) {
+    if (current_->Fits(frame))
+      current_->toggles.push_back(frame);
+    else
+      full_ = true;
+  }
   held_ = held;
   return held;
 }

@@ -41,6 +41,7 @@ class RaceTape {
   std::optional<RaceRecording> last_;
   std::int32_t frame_ = 0;
   bool held_ = false;
+  bool full_ = false;
   int lastPlace_ = -1;
   std::vector<std::string> lastOrder_;
   int finished_ = 0;

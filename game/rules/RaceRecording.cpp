@@ -1,35 +1,39 @@
 #include "game/rules/RaceRecording.h"
 
 #include <algorithm>
-#include <limits>
-#include <nlohmann/json.hpp>
-
-using nlohmann::json;
+#include <charconv>
 
 namespace {
 
-bool Fail(std::string* why, std::string text) {
-  if (why) *why = std::move(text);
-  return false;
+constexpr std::string_view kMagic = "yorla-race/1";
+
+/// The words of `text`, split at single spaces; a trailing newline is allowed (a file's last line).
+std::vector<std::string_view> Words(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return out;
 }
 
-/// An integer member within [lo, hi]; a float, a text or a number out of range is refused.
-bool ReadInt(const json& j, const char* key, std::int64_t lo, std::int64_t hi, std::int64_t& out, std::string* why) {
-  auto it = j.find(key);
-  if (it == j.end()) return Fail(why, std::string("no \"") + key + "\"");
-  if (!it->is_number_integer()) return Fail(why, std::string("\"") + key + "\" is no whole number");
-  const std::int64_t v =
-      it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(hi) ? hi + 1 : it->get<std::int64_t>();
-  if (v < lo || v > hi) return Fail(why, std::string("\"") + key + "\" out of range");
+/// A plain decimal number (digits only: no sign, no spaces) within [lo, hi].
+bool Number(std::string_view word, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+  if (word.empty() || word.size() > 12 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  std::int64_t v = 0;
+  std::from_chars(word.data(), word.data() + word.size(), v);
+  if (v < lo || v > hi) return false;
   out = v;
   return true;
 }
 
-bool ReadBool(const json& j, const char* key, bool& out, std::string* why) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_boolean()) return Fail(why, std::string("\"") + key + "\" is no true or false");
-  out = it->get<bool>();
-  return true;
+std::optional<RaceRecording> Fail(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -41,66 +45,54 @@ bool RaceRecording::HeldAt(std::int32_t frame) const {
 }
 
 std::string RaceRecording::ToText() const {
-  json j = {{"format", kFormat}, {"game", game},       {"seed", seed},     {"tier", tier},
-            {"rating", rating},  {"booster", booster}, {"shield", shield}, {"toggles", toggles}};
-  return j.dump();
+  std::string s = std::string(kMagic) + " " + game + " " + std::to_string(seed) + " " + std::to_string(tier) + " " +
+                  std::to_string(rating) + " " + (booster ? "1" : "0") + " " + (shield ? "1" : "0");
+  std::int32_t last = 0;
+  for (std::int32_t t : toggles) {
+    s += " " + std::to_string(t - last);
+    last = t;
+  }
+  return s;
+}
+
+bool RaceRecording::Fits(std::int32_t frame) const {
+  if (toggles.size() >= kMaxToggles || frame > kMaxFrame) return false;
+  const std::int32_t gap = frame - (toggles.empty() ? 0 : toggles.back());
+  return ToText().size() + 1 + std::to_string(gap).size() <= kMaxBytes;
 }
 
 std::optional<RaceRecording> RaceRecording::Parse(std::string_view text, std::string* why) {
-  if (text.size() > kMaxBytes) {
-    Fail(why, "record of " + std::to_string(text.size()) + " bytes, over " + std::to_string(kMaxBytes));
-    return std::nullopt;
-  }
-  json j = json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Fail(why, "record is no JSON object");
-    return std::nullopt;
-  }
+  if (text.size() > kMaxBytes)
+    return Fail(why, "record of " + std::to_string(text.size()) + " bytes, over " + std::to_string(kMaxBytes));
+  const auto words = Words(text);
+  if (words.empty() || words[0] != kMagic) return Fail(why, "not a race record of format 1");
+  if (words.size() < 8) return Fail(why, "the record ends before its settings");
   RaceRecording r;
+  const std::string_view game = words[1];
+  if (game.empty() || game.size() > 32 ||
+      !std::all_of(game.begin(), game.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+    return Fail(why, "the game's version is no version");
+  r.game = std::string(game);
   std::int64_t v = 0;
-  if (!ReadInt(j, "format", 0, std::numeric_limits<std::int32_t>::max(), v, why)) return std::nullopt;
-  if (v != kFormat) {
-    Fail(why, "record format " + std::to_string(v) + ", not " + std::to_string(kFormat));
-    return std::nullopt;
-  }
-  auto game = j.find("game");
-  if (game == j.end() || !game->is_string() || game->get_ref<const std::string&>().empty() ||
-      game->get_ref<const std::string&>().size() > 32) {
-    Fail(why, "\"game\" is no version text");
-    return std::nullopt;
-  }
-  r.game = game->get<std::string>();
-  if (!ReadInt(j, "seed", 0, std::numeric_limits<std::uint32_t>::max(), v, why)) return std::nullopt;
+  if (!Number(words[2], 0, UINT32_MAX, v)) return Fail(why, "the seed is no number from 0 to 4294967295");
   r.seed = static_cast<std::uint32_t>(v);
-  if (!ReadInt(j, "tier", 0, 45, v, why)) return std::nullopt;
+  if (!Number(words[3], 0, 45, v)) return Fail(why, "the tier is no step from 0 to 45");
   r.tier = static_cast<std::int32_t>(v);
-  if (!ReadInt(j, "rating", 0, 1'000'000, v, why)) return std::nullopt;
+  if (!Number(words[4], 0, 1'000'000, v)) return Fail(why, "the rating is out of range");
   r.rating = static_cast<std::int32_t>(v);
-  if (!ReadBool(j, "booster", r.booster, why) || !ReadBool(j, "shield", r.shield, why)) return std::nullopt;
-  auto toggles = j.find("toggles");
-  if (toggles == j.end() || !toggles->is_array()) {
-    Fail(why, "\"toggles\" is no list");
-    return std::nullopt;
-  }
-  if (toggles->size() > kMaxToggles) {
-    Fail(why, std::to_string(toggles->size()) + " toggles, over " + std::to_string(kMaxToggles));
-    return std::nullopt;
-  }
-  std::int64_t last = -1;
-  for (const json& t : *toggles) {
-    if (!t.is_number_integer()) {
-      Fail(why, "a toggle is no whole number");
-      return std::nullopt;
-    }
-    const std::int64_t f = t.is_number_unsigned() && t.get<std::uint64_t>() > std::uint64_t(kMaxFrame)
-                               ? std::int64_t(kMaxFrame) + 1
-                               : t.get<std::int64_t>();
-    if (f <= last || f > kMaxFrame) {
-      Fail(why, "toggles out of order or past frame " + std::to_string(kMaxFrame));
-      return std::nullopt;
-    }
-    last = f;
-    r.toggles.push_back(static_cast<std::int32_t>(f));
+  std::int64_t booster = 0, shield = 0;
+  if (!Number(words[5], 0, 1, booster) || !Number(words[6], 0, 1, shield))
+    return Fail(why, "the booster and the shield are 0 or 1");
+  r.booster = booster == 1;
+  r.shield = shield == 1;
+  std::int64_t frame = 0;
+  for (std::size_t i = 7; i < words.size(); ++i) {
+    if (r.toggles.size() == kMaxToggles) return Fail(why, "more than " + std::to_string(kMaxToggles) + " toggles");
+    // A gap of 0 is allowed only first (a finger down from the very first frame); later ones must move on.
+    if (!Number(words[i], r.toggles.empty() ? 0 : 1, kMaxFrame, v)) return Fail(why, "a toggle is out of order");
+    frame += v;
+    if (frame > kMaxFrame) return Fail(why, "a toggle past frame " + std::to_string(kMaxFrame));
+    r.toggles.push_back(static_cast<std::int32_t>(frame));
   }
   return r;
 }

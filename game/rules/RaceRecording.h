@@ -12,10 +12,11 @@
 struct RaceRecording {
   /// The format written; a text of another format is refused.
   static constexpr int kFormat = 1;
-  /// A text longer than this is refused unread (an honest race is a few hundred bytes).
-  static constexpr std::size_t kMaxBytes = 16 * 1024;
-  /// Presses and releases together; a finger tapping 10 times a second for 3 minutes stays well below.
-  static constexpr std::size_t kMaxToggles = 4000;
+  /// A text longer than this is refused unread: one form field of the server's (an honest race is some 100 bytes,
+  /// and a finger tapping five times a second for a whole race still fits).
+  static constexpr std::size_t kMaxBytes = 2048;
+  /// Presses and releases together (at least two bytes each in the text).
+  static constexpr std::size_t kMaxToggles = kMaxBytes / 2;
   /// The last frame a toggle may fall on: ten minutes of 1/60 s frames, far past the race's own time-out.
   static constexpr int kMaxFrame = 60 * 60 * 10;
 
@@ -33,10 +34,14 @@ struct RaceRecording {
 
   /// Whether the finger is down on racing frame `frame`.
   bool HeldAt(std::int32_t frame) const;
-  /// Compact JSON: {"format":1,"game":"1.0.0","seed":N,"tier":N,"rating":N,"booster":b,"shield":b,"toggles":[...]}.
+  /// One line of words: "yorla-race/1 GAME SEED TIER RATING BOOSTER SHIELD" (booster and shield 0 or 1), then the
+  /// toggles as gaps (the first from frame 0, each next from the one before), so a form carries it at a byte a
+  /// character.
   std::string ToText() const;
-  /// The record in `text`, or nothing with the reason in `why` (a size over kMaxBytes, no JSON, another format, a
-  /// field missing, of the wrong type or out of range, toggles out of order or too many).
+  /// Whether one more toggle at `frame` (past the last) keeps the text within kMaxBytes and kMaxToggles.
+  bool Fits(std::int32_t frame) const;
+  /// The record in `text`, or nothing with the reason in `why` (a size over kMaxBytes, another format, a field
+  /// missing, no plain decimal number or out of range, toggles out of order, too many, or anything after them).
   static std::optional<RaceRecording> Parse(std::string_view text, std::string* why = nullptr);
   bool operator==(const RaceRecording&) const = default;
 };
