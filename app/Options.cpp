@@ -128,9 +128,9 @@ const std::vector<Option>& Table() {
        [](Options& o, auto& v) {
          return OneOf("--brain", v, {"smart", "dumb", "both"}, o.brain);
        }},
-      {"--player", "hold|rhythm", "the trainer drives the player's ball so against the tier's opponents",
+      {"--player", "hold|rhythm|human", "the trainer drives the player's ball so against the tier's opponents",
        [](Options& o, auto& v) {
-         return OneOf("--player", v, {"hold", "rhythm"}, o.player);
+         return OneOf("--player", v, {"hold", "rhythm", "human"}, o.player);
        }},
       {"--json", nullptr, "the trainer's report as one JSON document", Switch(&Options::json)},
       {"--pseudo", nullptr, "play (or yorla api: ask) on the in-app pseudo server's fixed answers, which keep nothing",

@@ -20,7 +20,8 @@ struct Options {
   std::string demoDir;
   std::string tier;
   bool checkData = false;
-  // The batch trainer: --train [--tier TIER|all] [--races N] [--brain smart|dumb|both] [--player hold|rhythm] [--json]
+  // The batch trainer: --train [--tier TIER|all] [--races N] [--brain smart|dumb|both] [--player hold|rhythm|human]
+  // [--json]
   bool train = false;
   int races = 10;
   std::string brain = "both";

@@ -95,7 +95,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   SDL_GetWindowSizeInPixels(w, &pw, &ph);
   win->scale_ = ww > 0 && pw > ww ? static_cast<float>(pw) / static_cast<float>(ww) : scale;
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r, &info) == 0) win->driver_ = info.name;
+  if (SDL_GetRendererInfo(r, &info) == 0) {
+    win->driver_ = info.name;
+    win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
   if (!options.icon.empty())
     if (const Sprite* icon = Sprite::Get(options.icon); icon && icon->surface()) SDL_SetWindowIcon(w, icon->surface());
   float dpi = 0;
@@ -167,27 +170,19 @@ void WindowEvents::SetPaused(bool on) {
     p.resume.Invoke();
 }
 
-// ---- FramePacer ---------------------------------------------------------------------------------------------------
-
-float FramePacer::BeginFrame(uint64_t now) {
-  double dt = now > last_ ? static_cast<double>(now - last_) / static_cast<double>(frequency_) : 0.0;
-  last_ = now;
-  return static_cast<float>(std::min(dt, kMaxDelta));
-}
-
-double FramePacer::RemainingSeconds(uint64_t now, int targetFps) const {
-  if (targetFps <= 0) return 0.0;
-  double spent = now > last_ ? static_cast<double>(now - last_) / static_cast<double>(frequency_) : 0.0;
-  return std::max(0.0, 1.0 / targetFps - spent);
-}
-
 // ---- WindowApp ----------------------------------------------------------------------------------------------------
 
-WindowApp::WindowApp(Engine& engine, Window& window)
-    : engine_(engine), window_(window), pacer_(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter()) {
+WindowApp::WindowApp(Engine& engine, Window& window, Clock clock)
+    : engine_(engine), window_(window), clock_(std::move(clock)), loop_(engine) {
+  if (!clock_)
+    clock_ = [] {
+      return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+  // Drawn once a pass, after its steps, not by every step.
   window_.renderer().Attach(engine_);
-  window_.renderer().SetRenderEveryFrame(true);
+  window_.renderer().SetRenderEveryFrame(false);
   SDL_StartTextInput();
+  loop_.Resume(clock_());
 }
 
 WindowApp::~WindowApp() {
@@ -200,7 +195,7 @@ void WindowApp::UpdatePause() {
   bool now = paused();
   if (was == now) return;
   WindowEvents::SetPaused(now);
-  if (!now) pacer_.Reset(SDL_GetPerformanceCounter());
+  if (!now) loop_.Resume(clock_());
 }
 
 namespace {
@@ -230,20 +225,17 @@ Vec2 Clamp(Vec2 p) {
 }
 }  // namespace
 
+void WindowApp::Touch(const SDL_Event& e, bool down, Vec2 p) {
+  // Ticks wrap after 49 days; an event stamped after this pass began is one of now.
+  Uint32 ago = nowTicks_ - e.common.timestamp;
+  if (ago > 0x80000000u) ago = 0;
+  // Read in this pass, so it happened before the pass began, if within its last millisecond.
+  loop_.Touch(now_ - std::max(static_cast<double>(ago) / 1000.0, 1e-6), down, Clamp(p));
+}
+
 void WindowApp::HandleEvent(const SDL_Event& e) {
-  auto press = [&](Vec2 p) {
-    Input::SetTouch(true, Clamp(p));
-    pressedSinceStep_ = true;
-    releasePending_ = false;
-  };
-  auto release = [&](Vec2 p) {
-    if (pressedSinceStep_) {
-      releasePending_ = true;
-      releaseAt_ = Clamp(p);
-      return;
-    }
-    Input::SetTouch(false, Clamp(p));
-  };
+  auto press = [&](Vec2 p) { Touch(e, true, p); };
+  auto release = [&](Vec2 p) { Touch(e, false, p); };
   switch (e.type) {
     case SDL_QUIT: engine_.Quit(); break;
     case SDL_WINDOWEVENT:
@@ -299,11 +291,11 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      const Vec2 p = Clamp({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      const Vec2 p{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       if (mouseDown_)
-        Input::SetTouch(true, p);
+        Touch(e, true, p);
       else if (primaryFinger_ < 0)
-        Input::MovePointer(p);
+        Input::MovePointer(Clamp(p));
       break;
     }
     case SDL_FINGERDOWN:
@@ -318,7 +310,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           press(p);
         }
       } else if (e.type == SDL_FINGERMOTION) {
-        if (e.tfinger.fingerId == primaryFinger_) Input::SetTouch(true, Clamp(p));
+        if (e.tfinger.fingerId == primaryFinger_) Touch(e, true, p);
       } else {
         fingers_ = std::max(0, fingers_ - 1);
         if (e.tfinger.fingerId == primaryFinger_) {
@@ -350,22 +342,20 @@ void WindowApp::RunFrame() {
       return;
     }
   }
+  now_ = clock_();
+  nowTicks_ = SDL_GetTicks();
   while (SDL_PollEvent(&e)) HandleEvent(e);
   if (engine_.quitRequested()) return;
-  float dt = pacer_.BeginFrame(SDL_GetPerformanceCounter());
-  engine_.Step(dt);
-  pressedSinceStep_ = false;
-  if (releasePending_) {
-    releasePending_ = false;
-    Input::SetTouch(false, releaseAt_);
-  }
-  double wait = pacer_.RemainingSeconds(SDL_GetPerformanceCounter(), Time::targetFrameRate());
-  // SDL_Delay has millisecond steps: sleep the whole milliseconds and let the next delta absorb the rest.
+  loop_.Advance(now_);
+  window_.renderer().RenderFrame();
+  if (window_.vsync()) return;
+  // Nothing new to draw before the next step: sleep the whole milliseconds until it is due.
+  const double wait = FixedStepLoop::kStep - loop_.pending() - (clock_() - now_);
   if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
 void WindowApp::Run() {
-  pacer_.Reset(SDL_GetPerformanceCounter());
+  loop_.Resume(clock_());
   while (!engine_.quitRequested()) RunFrame();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/loop/FixedStepLoop.h"
 #include "engine/math/Math.h"
 #include "engine/object/Event.h"
 
@@ -46,6 +48,8 @@ class Window {
   Renderer& renderer() { return *renderer_; }
   /// The name of SDL's render driver ("opengl", "software", ...).
   const std::string& driver() const { return driver_; }
+  /// Presenting waits for the display's refresh.
+  bool vsync() const { return vsync_; }
   /// Drawable pixels per window unit: the desktop's own scaling (Wayland, macOS) or the one the window was made at.
   float scale() const { return scale_; }
   /// Full screen on the window's display (the desktop's mode), or back to the window it was.
@@ -57,6 +61,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   std::string driver_;
+  bool vsync_ = false;
   float scale_ = 1;
 };
 
@@ -82,37 +87,23 @@ class WindowEvents {
   static void Closed();
 };
 
-/// Keeps frames to the frame cap with real-time deltas: the delta is the real time since the last frame began,
-/// clamped to 0.1 s, so the game runs at the same speed whatever the display's refresh rate or a stall.
-class FramePacer {
- public:
-  static constexpr double kMaxDelta = 0.1;
-  /// `frequency`: counter ticks per second (SDL_GetPerformanceFrequency).
-  FramePacer(uint64_t frequency, uint64_t now) : frequency_(frequency), last_(now) {}
-  /// Seconds since the previous call (or Reset), clamped to kMaxDelta; marks the start of a new frame.
-  float BeginFrame(uint64_t now);
-  /// Seconds still to wait at `now` so the frame that began last lasts 1 / targetFps (0 when already over).
-  double RemainingSeconds(uint64_t now, int targetFps) const;
-  /// Starts timing afresh (after a pause, so the time away is not one long frame).
-  void Reset(uint64_t now) { last_ = now; }
-
- private:
-  uint64_t frequency_;
-  uint64_t last_;
-};
-
-/// The windowed main loop: SDL events into Input, one engine step of the real frame time, the frame cap.
+/// The windowed main loop: SDL events into Input, the engine in fixed 1/60 s steps of real time (FixedStepLoop: as
+/// many as the time since the last frame holds, each touch on the step it happened in), then one drawing.
 /// While the window is minimised or has lost the focus, game time stands still (no steps) and
 /// WindowEvents::onPause has been raised; onResume follows when it returns.
 class WindowApp {
  public:
-  WindowApp(Engine& engine, Window& window);
+  /// Seconds on a steady clock.
+  using Clock = std::function<double()>;
+  /// `clock`: the loop's time (a test's own; by default SDL's performance counter).
+  WindowApp(Engine& engine, Window& window, Clock clock = {});
   ~WindowApp();
 
   /// Runs frames until the engine is asked to quit.
   void Run();
-  /// One pass: pump events; then, unless paused, step the engine by the measured time and hold the frame cap. A
-  /// SIGTERM or SIGINT caught by QuitSignals quits the engine here, paused or not.
+  /// One pass: pump events; then, unless paused, run the steps that came due and draw once: with vsync presenting
+  /// waits for the display, without it the pass sleeps until the next step is due. A SIGTERM or SIGINT caught by
+  /// QuitSignals quits the engine here, paused or not.
   void RunFrame();
   /// Applies one SDL event: quit and window close quit the engine; Escape (and Android's back) press Escape;
   /// the left mouse button and fingers touch (positions in canvas units), and the pointer's moves tell Input where
@@ -123,17 +114,18 @@ class WindowApp {
 
  private:
   void UpdatePause();
+  /// The touch at the time of the event on the loop's clock (SDL stamps events in milliseconds of its own ticks).
+  void Touch(const SDL_Event& e, bool down, Vec2 p);
   Engine& engine_;
   Window& window_;
-  FramePacer pacer_;
+  Clock clock_;
+  FixedStepLoop loop_;
+  double now_ = 0;         // the loop's clock when this pass began
+  uint32_t nowTicks_ = 0;  // SDL's ticks then
   bool minimised_ = false, focused_ = true;
   bool mouseDown_ = false;
   int fingers_ = 0;
   int64_t primaryFinger_ = -1;
-  // A press and release between two frames would be lost: the release waits for the next frame.
-  bool pressedSinceStep_ = false;
-  bool releasePending_ = false;
-  Vec2 releaseAt_{};
 };
 
 /// Runs `engine` in `window` until it quits (WindowApp::Run).

@@ -5,21 +5,25 @@
 
 class Ball;
 
-/// The rubber band: each time the player's ball passes a checkpoint, opponents far behind are pulled up to just
-/// below the player (losing three capsules), and every opponent behind respawns 12 units below the player's
-/// checkpoint. An unranked player gets no pull within the last 80 units before the end line.
+/// The rubber band: each time the player's ball passes a checkpoint, opponents far behind are pulled up to a little
+/// below the player (losing three capsules), and every opponent behind respawns a little below the player's
+/// checkpoint. An unranked player gets no pull on the last stretch before the end line.
+///
+/// A lead is worth something: while the player leads the whole field, nobody is pulled or respawns above the best
+/// opponent, so the band keeps the chase close behind the player but never closes the gap the player opened. Nobody
+/// is ever pulled past the player. An opponent stuck in one place (no new checkpoint of the course for `rescueAfter`
+/// seconds of racing) is moved up to the next one, the same place a pull may take it: never closer than
+/// `landBehindMin` below the player, nor above the best opponent while the player leads; one already ahead of the
+/// player is moved freely, so no race waits on a ball stuck ahead.
 class AIBooster : public engine::Component {
  public:
-  /// Behind by more than this, an opponent is moved up.
-  static constexpr float kBehind = 12;
-  static constexpr float kLastStretch = 80;
-
   void Reflect(engine::Reflector& r) override;
   /// Reads whether the player is unranked and starts listening to the player's checkpoints.
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
-  /// The player is less than 80 units below the end line.
+  /// The player is less than `lastStretch` below the end line.
   bool IsLastCheckpoint() const;
   void BoostAIBalls();
 
@@ -27,9 +31,32 @@ class AIBooster : public engine::Component {
   engine::Ref<Ball> playerBall;
   std::vector<engine::Ref<Ball>> aiBalls;
   engine::Ref<engine::Node> endline;
+  /// The course's checkpoints, where a stuck opponent is moved to.
+  std::vector<engine::Ref<engine::Node>> checkPoints;
+  /// World units: an opponent further than this below the player is pulled up...
+  float pullBehind = 12;
+  /// ...to between these two distances below the player (drawn for each).
+  float landBehindMin = 12, landBehindMax = 22;
+  /// World units below the player's checkpoint where every opponent behind respawns.
+  float respawnBehind = 12;
+  /// World units before the end line where an unranked player's checkpoints pull nobody.
+  float lastStretch = 80;
+  /// Seconds of racing without passing a new checkpoint of `checkPoints` after which an opponent is moved on.
+  float rescueAfter = 15;
 
   bool isUnranked = true;
 
  private:
   void OnPlayerCheckpoint();
+  /// The highest a pull or a rescue may take an opponent now: just below the player, and no higher than the best
+  /// opponent while the player leads.
+  float Ceiling() const;
+  void Rescue(Ball& ball);
+  /// Follows the start of every opponent of `aiBalls` not followed yet.
+  void WatchNewBalls();
+  struct Progress {
+    float reached = -1e30f;  // the highest course checkpoint passed
+    double since = -1;       // when the ball last reached a new checkpoint; below 0 before it started racing
+  };
+  std::vector<Progress> progress_;
 };

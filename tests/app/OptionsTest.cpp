@@ -37,7 +37,7 @@ TEST(Options, RefusesWithOneLineWhatItCannotUse) {
       {"--headless=yes", "--headless takes no value"},
       {"--lang xx", "--lang is en, ko, ja, zh, de, fr or es, not \"xx\""},
       {"--brain clever", "--brain is one of smart, dumb, both, not \"clever\""},
-      {"--player=tap", "--player is one of hold, rhythm, not \"tap\""},
+      {"--player=tap", "--player is one of hold, rhythm, human, not \"tap\""},
       {"--tier GOLDEN", "--tier needs a tier name such as WOOD, GOLD or PRO, not \"GOLDEN\""},
       {"--tier all", "--tier needs a tier name such as WOOD, GOLD or PRO, not \"all\""},
       {"--headless --train --tier gold", "--tier needs a tier name such as WOOD, GOLD or PRO, or all, not \"gold\""},

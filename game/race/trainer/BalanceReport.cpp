@@ -37,6 +37,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
   r.races = static_cast<int>(races.size());
   struct Acc {
     int races = 0, trials = 0, finished = 0, within = 0, deaths = 0, fevers = 0, withFever = 0, places = 0;
+    int wins = 0, top3 = 0, last = 0, stuck = 0;
     std::vector<double> times;
   };
   std::vector<std::string> order;
@@ -58,6 +59,10 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
       a.fevers += t.fevers;
       a.withFever += t.fevers > 0;
       a.places += t.place;
+      a.wins += t.place == 1;
+      a.top3 += t.place <= 3;
+      a.last += t.place == static_cast<int>(race.balls.size());
+      a.stuck += t.stuck;
       if (t.finished) {
         ++a.finished;
         a.within += t.finishTime <= kWithin;
@@ -69,6 +74,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
       s.name = c.name;
       ++s.laid;
       s.deaths += c.deaths;
+      s.playerDeaths += c.playerDeaths;
       s.held += c.held;
     }
     shown += race.resultShown;
@@ -95,6 +101,10 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
     b.feversPerRace = Share(a.fevers, a.trials);
     b.feverShare = Share(a.withFever, a.trials);
     b.meanPlace = Share(a.places, a.trials);
+    b.winShare = Share(a.wins, a.trials);
+    b.top3Share = Share(a.top3, a.trials);
+    b.lastShare = Share(a.last, a.trials);
+    b.stuckShare = Share(a.stuck, a.trials);
     r.brains.push_back(b);
   }
   for (auto& [name, c] : chunks) r.chunks.push_back(c);
@@ -104,6 +114,7 @@ TierReport Summarize(const std::string& tier, const std::vector<RaceRecord>& rac
   r.resultShare = Share(shown, r.races);
   r.beforeTimeoutShare = Share(early, r.races);
   r.meanRaceLength = Mean(lengths);
+  r.medianRaceLength = Median(lengths);
   r.playerFinishedShare = Share(playerDone, r.races);
   return r;
 }
@@ -114,25 +125,28 @@ std::string FormatReport(const std::vector<TierReport>& tiers, const std::string
   for (const TierReport& t : tiers) {
     std::snprintf(line, sizeof line,
                   "\n%s: %d races; result shown in %.1f%% (%.1f%% before the time-out), race length mean %.1f s, "
-                  "longest %.1f s; player finished %.1f%%, result at most %.2f s after the player's finish\n",
+                  "median %.1f s, longest %.1f s; player finished %.1f%%, result at most %.2f s after the player's "
+                  "finish\n",
                   t.tier.c_str(), t.races, 100 * t.resultShare, 100 * t.beforeTimeoutShare, t.meanRaceLength,
-                  t.longestRace, 100 * t.playerFinishedShare, t.longestResultDelay);
+                  t.medianRaceLength, t.longestRace, 100 * t.playerFinishedShare, t.longestResultDelay);
     out += line;
     out +=
-        "  brain         races  racers  finished  in 120 s   mean s  spread  median  slowest  deaths/race  "
-        "fevers/race  fever share  mean place\n";
+        "  brain          races  racers  finished  in 120 s   mean s  spread  median  slowest  deaths/race  "
+        "fevers/race  fever share  mean place    won  top 3   last  stuck\n";
     for (const BrainSummary& b : t.brains) {
       std::snprintf(line, sizeof line,
-                    "  %-12s %6d %7d   %6.1f%%   %6.1f%%  %7.1f %7.1f %7.1f %8.1f %12.2f %12.2f %11.1f%% %11.2f\n",
+                    "  %-13s %6d %7d   %6.1f%%   %6.1f%%  %7.1f %7.1f %7.1f %8.1f %12.2f %12.2f %11.1f%% %11.2f "
+                    "%5.1f%% %5.1f%% %5.1f%% %5.1f%%\n",
                     b.brain.c_str(), b.races, b.trials, 100 * b.finishedShare, 100 * b.within120Share, b.meanTime,
                     b.spread, b.medianTime, b.slowest, b.deathsPerRace, b.feversPerRace, 100 * b.feverShare,
-                    b.meanPlace);
+                    b.meanPlace, 100 * b.winShare, 100 * b.top3Share, 100 * b.lastShare, 100 * b.stuckShare);
       out += line;
     }
-    out += "  chunk               laid  deaths  deaths/laid  held > 30 s\n";
+    out += "  chunk               laid  deaths  deaths/laid  player's/laid  held > 30 s\n";
     for (const ChunkSummary& c : t.chunks) {
-      std::snprintf(line, sizeof line, "  %-18s %5d %7d %12.2f %12d\n", c.name.c_str(), c.laid, c.deaths,
-                    c.laid ? static_cast<double>(c.deaths) / c.laid : 0.0, c.held);
+      const double laid = c.laid ? c.laid : 1;
+      std::snprintf(line, sizeof line, "  %-18s %5d %7d %12.2f %14.2f %12d\n", c.name.c_str(), c.laid, c.deaths,
+                    c.deaths / laid, c.playerDeaths / laid, c.held);
       out += line;
     }
   }
@@ -150,6 +164,7 @@ std::string FormatReportJson(const std::vector<TierReport>& tiers, const std::st
     jt["result_share"] = t.resultShare;
     jt["before_timeout_share"] = t.beforeTimeoutShare;
     jt["race_length_mean"] = t.meanRaceLength;
+    jt["race_length_median"] = t.medianRaceLength;
     jt["race_length_longest"] = t.longestRace;
     jt["player_finished_share"] = t.playerFinishedShare;
     jt["result_delay_longest"] = t.longestResultDelay;
@@ -167,10 +182,18 @@ std::string FormatReportJson(const std::vector<TierReport>& tiers, const std::st
                               {"deaths_per_race", b.deathsPerRace},
                               {"fevers_per_race", b.feversPerRace},
                               {"fever_share", b.feverShare},
-                              {"mean_place", b.meanPlace}});
+                              {"mean_place", b.meanPlace},
+                              {"won_share", b.winShare},
+                              {"top3_share", b.top3Share},
+                              {"last_share", b.lastShare},
+                              {"stuck_share", b.stuckShare}});
     jt["chunks"] = nlohmann::ordered_json::array();
     for (const ChunkSummary& c : t.chunks)
-      jt["chunks"].push_back({{"chunk", c.name}, {"laid", c.laid}, {"deaths", c.deaths}, {"held_over_30s", c.held}});
+      jt["chunks"].push_back({{"chunk", c.name},
+                              {"laid", c.laid},
+                              {"deaths", c.deaths},
+                              {"player_deaths", c.playerDeaths},
+                              {"held_over_30s", c.held}});
     doc["tiers"].push_back(jt);
   }
   return doc.dump(2) + "\n";

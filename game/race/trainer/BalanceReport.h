@@ -28,11 +28,13 @@ struct BrainSummary {
   double finishedShare = 0, within120Share = 0;
   double meanTime = 0, spread = 0, medianTime = 0, slowest = 0;  // over finished trials
   double deathsPerRace = 0, feversPerRace = 0, feverShare = 0, meanPlace = 0;
+  /// Of its racers: first, in the first three, last of the race; held over 30 s in one chunk's stretch.
+  double winShare = 0, top3Share = 0, lastShare = 0, stuckShare = 0;
 };
 
 struct ChunkSummary {
   std::string name;
-  int laid = 0, deaths = 0, held = 0;
+  int laid = 0, deaths = 0, playerDeaths = 0, held = 0;
 };
 
 /// A tier's balance: per brain, per chunk, and the races' own lengths.
@@ -43,7 +45,7 @@ struct TierReport {
   std::vector<ChunkSummary> chunks;  // the most deadly first
   double resultShare = 0;            // races that showed a result before the limit
   double beforeTimeoutShare = 0;     // races that ended before the race's own time-out
-  double meanRaceLength = 0, longestRace = 0;
+  double meanRaceLength = 0, medianRaceLength = 0, longestRace = 0;
   double playerFinishedShare = 0, longestResultDelay = 0;
 };
 

@@ -57,7 +57,10 @@ std::string TrainerHeader(const TrainerOptions& options) {
     h += "ten racers of brain " + options.brain + ", trials of at most " +
          std::to_string(static_cast<int>(options.trialLimit)) + " s";
   else
-    h += "the player's finger " + std::string(options.player == "hold" ? "held throughout" : "in a rhythm") +
+    h += "the player " +
+         std::string(options.player == "hold"     ? "holding the finger throughout"
+                     : options.player == "rhythm" ? "pressing in a blind rhythm"
+                                                  : "played by the human model") +
          " against the game's opponents, until the result";
   return h;
 }

@@ -11,9 +11,10 @@
 ///
 /// Two kinds of run. Without `player` every one of the ten racers (the player's ball too) is driven by the brain
 /// under test (`smart`, `dumb`, or `both`: five of each), and a trial lasts until all have crossed the end line or
-/// `trialLimit` has passed. With `player` ("hold": the finger held throughout; "rhythm": pressed 0.8 to 3 s, released
-/// 0.2 to 1 s) the player's ball is driven so, the nine opponents get the game's brains for the tier, and a trial
-/// ends with the race's result, as the player would see it.
+/// `trialLimit` has passed. With `player` the player's ball is driven by a model of a player ("hold": the finger held
+/// throughout; "rhythm": the blind rhythm player, pressed 0.8 to 3 s and released 0.2 to 1 s whatever lies ahead;
+/// "human": HumanPlayerBrain, which looks at the screen and reacts as a person does), the nine opponents get the
+/// game's brains for the tier, and a trial ends with the race's result, as the player would see it.
 struct TrainerOptions {
   std::vector<Tier> tiers;
   int races = 10;

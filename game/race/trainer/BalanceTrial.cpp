@@ -35,6 +35,13 @@ std::string LabelOf(const Ball& ball, BallControllerBrain* smart, BallController
   return "other";
 }
 
+/// The brain asset that plays the player's ball for `--player`.
+const char* PlayerBrainAsset(const std::string& player) {
+  if (player == "hold") return "just_input";
+  if (player == "human") return "human";
+  return "rhythm";
+}
+
 bool InState(const StateBehaviour* b, const char* name) {
   if (!b || !b->connectedFSM || !b->connectedFSM->currentState()) return false;
   return b->connectedFSM->currentState()->stateName == name;
@@ -70,7 +77,7 @@ BalanceTrial::BalanceTrial(Tier tier, unsigned seed, const TrainerOptions& optio
     }
     if (playerController) playerController->brain = options.brain == "smart" ? smart_ : dumb_;
   } else if (playerController) {
-    playerController->brain = Brain(options.player == "hold" ? "just_input" : "rhythm");
+    playerController->brain = Brain(PlayerBrainAsset(options.player));
   }
 }
 
@@ -125,7 +132,10 @@ RaceRecord BalanceTrial::Record() const {
   record.trialLength = recorder_.elapsed();
   record.playerFinished = playerFinishedAt_ >= 0;
   if (record.playerFinished && record.resultShown) record.resultDelay = record.raceLength - playerFinishedAt_;
-  record.balls = recorder_.Results();
+  std::vector<const Ball*> result;
+  if (record.resultShown && rank_)
+    for (auto& b : rank_->rank) result.push_back(b.get());
+  record.balls = recorder_.Results(result);
   record.chunks = recorder_.chunks();
   return record;
 }

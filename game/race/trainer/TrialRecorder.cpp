@@ -14,11 +14,12 @@ void TrialRecorder::Begin(const std::vector<Ball*>& balls, const std::vector<std
   watches_.clear();
   chunks_.clear();
   if (map)
-    for (const std::string& name : map->chunkNames) chunks_.push_back({name, 0, 0});
+    for (const std::string& name : map->chunkNames) chunks_.push_back({name, 0, 0, 0});
   for (size_t i = 0; i < balls.size(); ++i) {
     Watch w;
     w.ball.Reset(balls[i]);
     w.trial.brain = i < brains.size() ? brains[i] : "?";
+    w.trial.player = balls[i]->node().CompareTag("PlayerBall");
     watches_.push_back(std::move(w));
   }
 }
@@ -39,7 +40,10 @@ void TrialRecorder::Frame(float dt) {
     w.lastY = y;
     if (b->isDead && !w.wasDead) {
       ++w.trial.deaths;
-      if (int c = ChunkAt(y); c >= 0) ++chunks_[static_cast<size_t>(c)].deaths;
+      if (int c = ChunkAt(y); c >= 0) {
+        ++chunks_[static_cast<size_t>(c)].deaths;
+        chunks_[static_cast<size_t>(c)].playerDeaths += w.trial.player;
+      }
     }
     w.wasDead = b->isDead;
     const bool fever =
@@ -60,6 +64,7 @@ void TrialRecorder::Frame(float dt) {
     w.inChunk += dt;
     if (c >= 0 && !w.heldCounted && w.inChunk > kHeldSeconds) {
       w.heldCounted = true;
+      w.trial.stuck = true;
       ++chunks_[static_cast<size_t>(c)].held;
     }
   }
@@ -69,7 +74,7 @@ bool TrialRecorder::AllFinished() const {
   return std::all_of(watches_.begin(), watches_.end(), [](const Watch& w) { return w.trial.finished; });
 }
 
-std::vector<BallTrial> TrialRecorder::Results() const {
+std::vector<BallTrial> TrialRecorder::Results(const std::vector<const Ball*>& result) const {
   std::vector<const Watch*> order;
   for (const Watch& w : watches_) order.push_back(&w);
   std::stable_sort(order.begin(), order.end(), [](const Watch* a, const Watch* b) {
@@ -81,6 +86,8 @@ std::vector<BallTrial> TrialRecorder::Results() const {
   for (const Watch& w : watches_) {
     BallTrial t = w.trial;
     t.place = static_cast<int>(std::find(order.begin(), order.end(), &w) - order.begin()) + 1;
+    if (auto at = std::find(result.begin(), result.end(), w.ball.get()); w.ball && at != result.end())
+      t.place = static_cast<int>(at - result.begin()) + 1;
     out.push_back(std::move(t));
   }
   return out;

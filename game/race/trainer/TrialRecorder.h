@@ -15,14 +15,21 @@ struct BallTrial {
   float finishTime = 0;
   int deaths = 0;
   int fevers = 0;
-  /// 1-based: finished racers by time, then the others by height.
+  /// 1-based: the race's own result when it showed one (RaceRecord::resultShown), else finished racers by time,
+  /// then the others by height.
   int place = 0;
+  /// The ball tagged "PlayerBall".
+  bool player = false;
+  /// Held more than `TrialRecorder::kHeldSeconds` in one chunk's stretch.
+  bool stuck = false;
 };
 
 /// What one chunk of the course did to the racers of one trial.
 struct ChunkTrial {
   std::string name;
   int deaths = 0;
+  /// Of those, the player's ball's.
+  int playerDeaths = 0;
   /// Racers that stayed more than `kHeldSeconds` in the chunk's stretch.
   int held = 0;
 };
@@ -43,8 +50,9 @@ class TrialRecorder {
   bool AllFinished() const;
   float elapsed() const { return elapsed_; }
 
-  /// The racers' records with their places.
-  std::vector<BallTrial> Results() const;
+  /// The racers' records with their places: in `order` (the race's result, first to last) when given, else as
+  /// BallTrial::place says.
+  std::vector<BallTrial> Results(const std::vector<const Ball*>& order = {}) const;
   const std::vector<ChunkTrial>& chunks() const { return chunks_; }
 
  private:

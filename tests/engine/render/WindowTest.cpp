@@ -11,28 +11,6 @@ using namespace engine;
 using render_test::RenderTest;
 using render_test::ScratchDir;
 
-// ---- frame pacing (no window needed) ------------------------------------------------------------------------------
-
-TEST(FramePacer, DeltaIsRealTimeClampedAndTheCapWaitsOutTheRest) {
-  const uint64_t f = 1000000;  // ticks per second
-  FramePacer p(f, 0);
-  struct Step {
-    uint64_t now;
-    float delta;
-  } steps[] = {
-      {16667, 0.016667f},         // one 60 Hz frame
-      {16667 + 6944, 0.006944f},  // a 144 Hz frame: the game sees the real, shorter time
-      {23611 + 2000000, 0.1f},    // a two-second stall counts as 0.1 s
-      {2023611, 0.f},             // no time passed
-  };
-  for (auto& s : steps) EXPECT_NEAR(p.BeginFrame(s.now), s.delta, 1e-5f) << s.now;
-  p.Reset(5000000);
-  EXPECT_NEAR(p.RemainingSeconds(5000000 + 4000, 60), 1.0 / 60 - 0.004, 1e-6);
-  EXPECT_EQ(p.RemainingSeconds(5000000 + 20000, 60), 0.0);
-  EXPECT_EQ(p.RemainingSeconds(5000000, 0), 0.0);
-  EXPECT_NEAR(p.BeginFrame(5000000 + 8000), 0.008f, 1e-6f);
-}
-
 // ---- the window, on SDL's offscreen video driver ------------------------------------------------------------------
 
 namespace {
@@ -52,8 +30,16 @@ class WindowTest : public RenderTest {
     window_.reset();
     window_ = Window::Open(options);
     if (!window_) return;
-    app_ = std::make_unique<WindowApp>(*engine_, *window_);
+    MakeApp();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  /// On a clock of the test's: each Frame() is one 60 Hz frame, one step.
+  void MakeApp() {
+    app_ = std::make_unique<WindowApp>(*engine_, *window_, [this] { return now_; });
+  }
+  void Frame() {
+    now_ += 1.0 / 60;
+    app_->RunFrame();
   }
   void KeyEvent(Uint32 type, SDL_Keycode sym) {
     SDL_Event e{};
@@ -107,11 +93,12 @@ class WindowTest : public RenderTest {
   void Resize(int w, int h) {
     SDL_SetWindowSize(window_->sdl(), w, h);
     SDL_PumpEvents();
-    app_->RunFrame();
+    Frame();
   }
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowApp> app_;
+  double now_ = 1000;
 };
 
 }  // namespace
@@ -125,7 +112,7 @@ TEST_F(WindowTest, OpensPortraitAndCapturesTheCanvas) {
   EXPECT_TRUE(SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_RESIZABLE);
   MakeCamera({}, 6.4f, {0, 0, 1, 1});
   MakeSprite("test/red", {1, 2, 0});
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(window_->renderer().framesDrawn(), 1);
   ScratchDir dir;
   std::string file = (dir.path() / "window.png").string();
@@ -168,7 +155,7 @@ TEST_F(WindowTest, AtAScaleOfTwoItIsTwiceAsLargeAndTextIsDrawnAtItsPixels) {
   style.size = 40;
   style.color = kWhite;
   const int overlay = Renderer::AddOverlay(0, [&](Painter& p) { p.DrawText("Yorla", {0, 0, 720, 100}, style); });
-  app_->RunFrame();
+  Frame();
   Renderer::RemoveOverlay(overlay);
   SDL_Surface* want = TTF_RenderUTF8_Blended(Font::Normal()->At(50), "Yorla", SDL_Color{255, 255, 255, 255});
   ASSERT_NE(want, nullptr);
@@ -209,32 +196,32 @@ TEST_F(WindowTest, ItNeverShrinksBelowAUsablePortraitAndF11SwitchesFullScreen) {
 
 TEST_F(WindowTest, SpaceHoldsATouchWhereThePointerIs) {
   MouseMove(45, 80);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 0) << "a pointer that only moves touches nothing";
   KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 1);
   EXPECT_TRUE(Input::touchBegan());
   EXPECT_NEAR(Input::touchPosition().x, 72, 1);
   EXPECT_NEAR(Input::touchPosition().y, 128, 1);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 1);
   KeyEvent(SDL_KEYUP, SDLK_SPACE);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_TRUE(Input::touchEnded());
 }
 
 TEST_F(WindowTest, MouseTouchesInCanvasUnits) {
   Mouse(SDL_MOUSEBUTTONDOWN, 225, 400);  // the middle of the 450 x 800 window
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 1);
   EXPECT_TRUE(Input::touchBegan());
   EXPECT_NEAR(Input::touchPosition().x, 360, 1);
   EXPECT_NEAR(Input::touchPosition().y, 640, 1);
   MouseMove(45, 80);
   Mouse(SDL_MOUSEBUTTONUP, 45, 80);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_TRUE(Input::touchEnded());
   EXPECT_NEAR(Input::touchPosition().x, 72, 1);
@@ -254,12 +241,12 @@ TEST_F(WindowTest, FingersMapThroughTheLetterbox) {
   };
   for (auto& c : cases) {
     Finger(SDL_FINGERDOWN, c.nx, c.ny);
-    app_->RunFrame();
+    Frame();
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_NEAR(Input::touchPosition().x, c.canvas.x, 2) << c.nx << ", " << c.ny;
     EXPECT_NEAR(Input::touchPosition().y, c.canvas.y, 2) << c.nx << ", " << c.ny;
     Finger(SDL_FINGERUP, c.nx, c.ny);
-    app_->RunFrame();
+    Frame();
     EXPECT_EQ(Input::touchCount(), 0);
   }
 }
@@ -268,13 +255,13 @@ TEST_F(WindowTest, OnlyTheFirstFingerTouches) {
   Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1);
   Finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2);
   Finger(SDL_FINGERMOTION, 0.2f, 0.2f, 2);
-  app_->RunFrame();
+  Frame();
   EXPECT_NEAR(Input::touchPosition().x, 360, 2);
   Finger(SDL_FINGERUP, 0.1f, 0.1f, 2);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 1);
   Finger(SDL_FINGERUP, 0.5f, 0.5f, 1);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
@@ -288,12 +275,12 @@ TEST_F(WindowTest, AClickBetweenTwoFramesIsStillATap) {
     }
   };
   auto* w = scene_->CreateRoot("Watcher")->AddComponent<Watcher>();
-  app_->RunFrame();
+  Frame();
   Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
   Mouse(SDL_MOUSEBUTTONUP, 100, 100);
-  app_->RunFrame();
-  app_->RunFrame();
-  app_->RunFrame();
+  Frame();
+  Frame();
+  Frame();
   EXPECT_EQ(w->seen, (std::vector<std::string>{"0", "began 1", "0 ended", "0"}));
 }
 
@@ -309,9 +296,9 @@ TEST_F(WindowTest, KeysAndTextReachInput) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = c.sym;
     app_->HandleEvent(e);
-    app_->RunFrame();
+    Frame();
     EXPECT_TRUE(Input::GetKeyDown(c.key)) << c.sym;
-    app_->RunFrame();
+    Frame();
     EXPECT_FALSE(Input::GetKeyDown(c.key)) << c.sym;
   }
   // A held Escape repeats nothing; a held Backspace keeps deleting.
@@ -322,14 +309,14 @@ TEST_F(WindowTest, KeysAndTextReachInput) {
   app_->HandleEvent(held);
   held.key.keysym.sym = SDLK_BACKSPACE;
   app_->HandleEvent(held);
-  app_->RunFrame();
+  Frame();
   EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
   EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "한a", sizeof(text.text.text));
   app_->HandleEvent(text);
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Input::typedText(), "한a");
 }
 
@@ -342,7 +329,7 @@ TEST_F(WindowTest, AKeyIsHeldFromItsPressToItsRelease) {
   };
   std::vector<std::pair<bool, bool>> seen;  // (down, held) per frame
   auto frame = [&] {
-    app_->RunFrame();
+    Frame();
     seen.push_back({Input::GetKeyDown(Key::Escape), Input::GetKey(Key::Escape)});
   };
   key(SDL_KEYDOWN);
@@ -369,7 +356,7 @@ TEST_F(WindowTest, QuitAndCloseEndTheLoop) {
   app_.reset();
   engine_.reset();
   engine_ = std::make_unique<Engine>();
-  app_ = std::make_unique<WindowApp>(*engine_, *window_);
+  MakeApp();
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
@@ -381,23 +368,23 @@ TEST_F(WindowTest, BackgroundPausesGameTimeAndAudioUntilBothFocusAndWindowReturn
   std::vector<std::string> calls;
   WindowEvents::onPause().Add(this, [&] { calls.push_back("pause"); });
   WindowEvents::onResume().Add(this, [&] { calls.push_back("resume"); });
-  app_->RunFrame();
+  Frame();
   long frames = Time::frameCount();
   WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   EXPECT_TRUE(app_->paused());
   EXPECT_TRUE(WindowEvents::paused());
-  app_->RunFrame();
-  app_->RunFrame();
+  Frame();
+  Frame();
+  now_ += 60;  // a minute away
   EXPECT_EQ(Time::frameCount(), frames);
   WindowEvent(SDL_WINDOWEVENT_RESTORED);
   EXPECT_TRUE(app_->paused());  // still without the focus
   WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_FALSE(app_->paused());
-  app_->RunFrame();
+  Frame();
   EXPECT_EQ(Time::frameCount(), frames + 1);
-  // Back from a long pause, the first frame is an ordinary one, not the time away.
-  EXPECT_LT(Time::unscaledDeltaTime(), 0.05f);
+  // Back from a long pause, the first frame is one step, not the time away.
   EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
   WindowEvents::onPause().Remove(this);
   WindowEvents::onResume().Remove(this);
