@@ -37,11 +37,11 @@ std::string ReadBounded(std::istream& in) {
 
 }  // namespace
 
-void PrepareReplay(const RaceRecording& recording) {
+void PrepareLocalRace(const YorlaAPI::UserTier& standing, bool booster, bool shield) {
   if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config")) {
     config->usePseudoNetwork = true;
-    config->playerUsingBooster = recording.booster;
-    config->playerUsingShield = recording.shield;
+    config->playerUsingBooster = booster;
+    config->playerUsingShield = shield;
   }
   if (CoreSystem* core = CoreSystem::GetInstance()) core->ActivateManagers();
   if (auto* model = engine::AssetDatabase::Instance().Load<YorlaAPI::YorlaAPIModel>("server/api_model")) {
@@ -49,10 +49,14 @@ void PrepareReplay(const RaceRecording& recording) {
     user->username = "Player";
     user->user_state = std::make_shared<YorlaAPI::UserState>();
     user->user_state->done_tutorial = true;
-    user->user_tier = std::make_shared<YorlaAPI::UserTier>(YorlaAPI::UserTier{recording.tier, recording.rating});
+    user->user_tier = std::make_shared<YorlaAPI::UserTier>(standing);
     model->SetUser(user);
     model->doneTutorial->SetValue(true);
   }
+}
+
+void PrepareReplay(const RaceRecording& recording) {
+  PrepareLocalRace({recording.tier, recording.rating}, recording.booster, recording.shield);
   RaceTape::Here().Replay(recording);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/Records.h"
+
 struct RaceRecording;
 
 /// What a replay of a race record gave.
@@ -11,6 +13,10 @@ struct ReplayOutcome {
   int place = -1;         ///< the player's, from 0
   std::vector<std::string> order;
 };
+
+/// Readies the core scene's engine for a race on the device alone: the pseudo network, a local account at
+/// `standing` that has done the tutorial, the items chosen. StartDirectRace then starts it.
+void PrepareLocalRace(const YorlaAPI::UserTier& standing, bool booster, bool shield);
 
 /// Readies the core scene's engine to play `recording` again: the pseudo network, the record's standing and items,
 /// the race's tape set to replay it. The direct race that follows plays it.
