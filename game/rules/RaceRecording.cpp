@@ -66,7 +66,7 @@ std::optional<RaceRecording> RaceRecording::Parse(std::string_view text, std::st
     return Fail(why, "record of " + std::to_string(text.size()) + " bytes, over " + std::to_string(kMaxBytes));
   const auto words = Words(text);
   if (words.empty() || words[0] != kMagic) return Fail(why, "not a race record of format 1");
-  if (words.size() < 8) return Fail(why, "the record ends before its settings");
+  if (words.size() < 7) return Fail(why, "the record ends before its settings");
   RaceRecording r;
   const std::string_view game = words[1];
   if (game.empty() || game.size() > 32 ||
