@@ -11,6 +11,7 @@
 #include "game/rules/TierData.h"
 #include "gameserver/Catalogue.h"
 #include "gameserver/RaceVerifier.h"
+#include "testkit/Processes.h"
 
 using namespace gameserver;
 using gameserver_test::At;
@@ -152,6 +153,18 @@ TEST_P(RaceRecords, TheReplaysPlaceIsTheOneTheStandingTakesWhateverIsClaimed) {
     EXPECT_EQ(verdict, c.verdict) << detail;
     EXPECT_EQ(place, truth);
   }
+  // The operator sees the refused claims, newest first, beside the server.
+  const auto r = test_process::Run({YORLA_SERVER_BIN, "admin", "--db", store_->url, "races"}, store_->dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json listed = json::parse(r.out);
+  const int refusals = static_cast<int>(
+      std::count_if(std::begin(cases), std::end(cases), [](const Case& c) { return c.verdict == "refused"; }));
+  EXPECT_EQ(listed["counts"]["refused"], refusals);
+  EXPECT_EQ(listed["counts"]["verified"], 4 - refusals);
+  ASSERT_EQ(listed["refused"].size(), static_cast<size_t>(refusals));
+  EXPECT_EQ(listed["refused"].back()["claimed_place"], 1);
+  EXPECT_EQ(listed["refused"].back()["replayed_place"], lostPlace + 1);
+  EXPECT_EQ(listed["refused"].back()["record_text"], lost);
 }
 
 TEST_P(RaceRecords, ATierUpdateBeforeItsVerdictIsCorrectedWhenTheVerdictComes) {
