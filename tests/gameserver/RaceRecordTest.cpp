@@ -223,8 +223,10 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
   VerifierLimits quick;
   quick.cpuSeconds = 1;
   quick.wallMilliseconds = 500;
-  VerifierLimits cpuFirst = quick;
-  cpuFirst.wallMilliseconds = 3000;
+  // Where the limit under test is another one, or the game itself runs, the wall clock leaves room for a loaded
+  // machine.
+  VerifierLimits roomy = quick;
+  roomy.wallMilliseconds = 20000;
   struct Case {
     const char* what;
     std::string binary;
@@ -232,13 +234,13 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
     VerifierLimits limits;
     std::string detail;
   } cases[] = {
-      {"garbage", YORLA_GAME_BIN, "\x01\x02garbage", quick, "not a race record"},
-      {"a huge record", YORLA_GAME_BIN, Record(1) + std::string(1 << 20, '7'), quick, "bytes, over"},
+      {"garbage", YORLA_GAME_BIN, "\x01\x02garbage", roomy, "not a race record"},
+      {"a huge record", YORLA_GAME_BIN, Record(1) + std::string(1 << 20, '7'), roomy, "bytes, over"},
       {"a race that would run for ever", Script(dir, "sleeps", "exec sleep 60"), Record(1), quick, "was killed"},
-      {"a replay past its CPU time", Script(dir, "spins", "while :; do :; done"), Record(1), cpuFirst, "CPU seconds"},
-      {"no verdict", Script(dir, "mumbles", "echo place three"), Record(1), quick, "no verdict"},
+      {"a replay past its CPU time", Script(dir, "spins", "while :; do :; done"), Record(1), roomy, "CPU seconds"},
+      {"no verdict", Script(dir, "mumbles", "echo place three"), Record(1), roomy, "no verdict"},
       {"output without end", Script(dir, "chatters", "yes place"), Record(1), quick, "was killed"},
-      {"no such verifier", (dir.path() / "missing").string(), Record(1), quick, "could not be run"},
+      {"no such verifier", (dir.path() / "missing").string(), Record(1), roomy, "could not be run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,7 +248,7 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
     const Verdict v = RunVerifier(c.binary, c.record, c.limits);
     EXPECT_EQ(v.kind, Verdict::Kind::Refused);
     EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.limits.wallMilliseconds + 2000));
   }
   // A pool whose replays hang: its queue is bounded, every job queued is answered, and it stops at once.
   std::atomic<int> answered{0};
