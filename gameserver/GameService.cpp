@@ -333,7 +333,10 @@ ApiReply GameService::RaceRecord(const Caller& who, const Form& form) const {
       row.verdict = "unchecked";
       row.detail = "the verification queue is full";
       db_.Write([&](SqlConnection& c) { records_.SetVerdict(c, recordId, row.verdict, -1, row.detail); });
-      ServerLog::Warning("race record " + std::to_string(recordId) + " not verified: the queue is full");
+      // One line per thousand, so a backlog does not flood the log.
+      if (const long n = ++unchecked_; n % 1000 == 1)
+        ServerLog::Warning("race records not verified: the verification queue is full (" + std::to_string(n) +
+                           " so far)");
     }
   } else if (row.verdict == "unverifiable") {
     ServerLog::Info("race record " + std::to_string(row.id) + " of version " + row.game + " cannot be replayed here");

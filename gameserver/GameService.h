@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,7 @@ class GameService {
   SessionStore sessions_;
   RaceRecordStore records_;
   std::string replayable_;
+  mutable std::atomic<long> unchecked_{0};
   std::unique_ptr<VerifierPool> verifier_;
   std::unique_ptr<Periodic> housekeeper_;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,7 +37,7 @@ struct Child {
   int out = -1;  // the child's stdout, our end
 };
 
-/// fork and exec with the argument vector; between the two only async-signal-safe calls (a threaded parent).
+/// vfork and exec with the argument vector; between the two only system calls (a threaded parent).
 Child Spawn(const std::vector<std::string>& args, const VerifierLimits& limits, std::string& error) {
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) {
@@ -61,15 +62,17 @@ Child Spawn(const std::vector<std::string>& args, const VerifierLimits& limits, 
   const rlimit noCore{0, 0};
   const rlimit files{64, 64};
 
-  const pid_t pid = fork();
-  if (pid < 0) {
-    error = std::string("fork: ") + std::strerror(errno);
-    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-    return {};
-  }
+  // vfork, not fork: the child borrows the server's memory until it execs instead of copying its page tables, which
+  // would hold up every thread of a busy server for as long as the copy takes. So the child only makes system calls,
+  // with every signal blocked (no handler of the server's may run in it), and restores the mask for the program.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  const pid_t pid = vfork();
   if (pid == 0) {
     // The child: its own process group (so a kill takes whatever it starts), the pipes as stdin and stdout, stderr
-    // to nothing, the limits, then the program. dup2 clears close-on-exec on the copies; everything else closes.
+    // to nothing, the limits, a lower priority, then the program. dup2 clears close-on-exec on the copies; every
+    // other descriptor closes.
     setpgid(0, 0);
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
@@ -80,8 +83,17 @@ Child Spawn(const std::vector<std::string>& args, const VerifierLimits& limits, 
     setrlimit(RLIMIT_AS, &mem);
     setrlimit(RLIMIT_CORE, &noCore);
     setrlimit(RLIMIT_NOFILE, &files);
+    // Below the server's own threads: a backlog of replays takes the CPU the requests leave, never theirs.
+    setpriority(PRIO_PROCESS, 0, 10);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (pid < 0) {
+    error = std::string("vfork: ") + std::strerror(errno);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+    return {};
   }
   close(toChild[0]);
   close(fromChild[1]);

@@ -31,7 +31,7 @@ struct VerifierLimits {
 };
 
 /// Runs the game binary's verification mode (`BINARY --verify-record`, the record on its standard input) in a
-/// process of its own: fork and exec with an argument vector (no shell), a small fixed environment, every other
+/// process of its own: vfork and exec with an argument vector (no shell), a small fixed environment, every other
 /// descriptor closed, CPU time and memory capped by setrlimit, and killed at the wall-clock limit. Thread-safe:
 /// each call is its own process.
 Verdict RunVerifier(const std::string& binary, const std::string& record, const VerifierLimits& limits);
