@@ -40,6 +40,9 @@ ApiReply BadForm(const std::string& why) { return ErrorReply(400, "bad_form", wh
 
 std::string Json(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
+/// Why a record was kept unverified when the verifier had no room for it.
+constexpr const char* kQueueFull = "the verification queue is full";
+
 /// Expired sessions are deleted this many at a time, so the prune never holds the store for long.
 constexpr int pruneBatch = 1000;
 
@@ -314,6 +317,10 @@ ApiReply GameService::RaceRecord(const Caller& who, const Form& form) const {
     row.verdict = "unverifiable";
     row.detail = replayable_.empty() ? "this server cannot replay races"
                                      : "this server replays races of version " + replayable_ + " only";
+  } else if (verifier_->full()) {
+    // Said before the record is kept, so a backlog costs one write a record, as with verification off.
+    row.verdict = "unchecked";
+    row.detail = kQueueFull;
   }
   std::int64_t id = who.account;
   try {
@@ -329,15 +336,18 @@ ApiReply GameService::RaceRecord(const Caller& who, const Form& form) const {
   }
   if (row.verdict == "pending") {
     const std::int64_t recordId = row.id;
+    // Filled by another request since the look above: rare, and it costs this record a second write.
     if (!verifier_->Submit(row.record, [this, recordId](const Verdict& v) { Judge(recordId, v); })) {
       row.verdict = "unchecked";
-      row.detail = "the verification queue is full";
+      row.detail = kQueueFull;
       db_.Write([&](SqlConnection& c) { records_.SetVerdict(c, recordId, row.verdict, -1, row.detail); });
-      // One line per thousand, so a backlog does not flood the log.
-      if (const long n = ++unchecked_; n % 1000 == 1)
-        ServerLog::Warning("race records not verified: the verification queue is full (" + std::to_string(n) +
-                           " so far)");
     }
+  }
+  if (row.verdict == "unchecked" && row.detail == kQueueFull) {
+    // One line per thousand, so a backlog does not flood the log.
+    if (const long n = ++unchecked_; n % 1000 == 1)
+      ServerLog::Warning("race records not verified: " + std::string(kQueueFull) + " (" + std::to_string(n) +
+                         " so far)");
   } else if (row.verdict == "unverifiable") {
     ServerLog::Info("race record " + std::to_string(row.id) + " of version " + row.game + " cannot be replayed here");
   }

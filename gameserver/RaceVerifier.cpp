@@ -264,6 +264,11 @@ std::size_t VerifierPool::queued() const {
   return queue_.size();
 }
 
+bool VerifierPool::full() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size() >= queueLimit_;
+}
+
 void VerifierPool::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {

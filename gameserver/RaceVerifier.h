@@ -62,6 +62,8 @@ class VerifierPool {
   /// Blocks until the queue is empty and no worker is busy (tests, benchmarks).
   void Drain();
   std::size_t queued() const;
+  /// The queue holds as many as it may (a Submit now would be refused, unless a worker takes one first).
+  bool full() const;
 
  private:
   struct Job {

@@ -21,8 +21,9 @@ namespace {
 
 /// A race at `standing` with the finger held from the first frame (and let go at `release`, when given).
 std::string Record(std::uint32_t seed, YorlaAPI::UserTier standing = {}, int release = -1) {
+  static const std::string version = VerifierVersion(YORLA_GAME_BIN);
   RaceRecording r;
-  r.game = VerifierVersion(YORLA_GAME_BIN);
+  r.game = version;
   r.seed = seed;
   r.tier = standing.tier;
   r.rating = standing.rating;
@@ -125,20 +126,22 @@ TEST_P(RaceRecords, TheReplaysPlaceIsTheOneTheStandingTakesWhateverIsClaimed) {
   const int lostPlace = Replayed(lost);
   // The same race with other frames (let go early) and another seed: each judged by its own replay.
   const std::string tamperedFrames = Record(lostSeed, {}, 120), tamperedSeed = Record(lostSeed + 1000);
+  const int framesPlace = Replayed(tamperedFrames), seedPlace = Replayed(tamperedSeed);
   struct Case {
     const char* what;
     std::string record;
+    int truth;
     int claimed;
     std::string verdict;
   } cases[] = {
-      {"an honest claim", lost, lostPlace, "verified"},
-      {"first place claimed for a race lost", lost, 0, "refused"},
-      {"changed frames", tamperedFrames, 0, Replayed(tamperedFrames) > 0 ? "refused" : "verified"},
-      {"another seed", tamperedSeed, 0, Replayed(tamperedSeed) > 0 ? "refused" : "verified"},
+      {"an honest claim", lost, lostPlace, lostPlace, "verified"},
+      {"first place claimed for a race lost", lost, lostPlace, 0, "refused"},
+      {"changed frames", tamperedFrames, framesPlace, 0, framesPlace > 0 ? "refused" : "verified"},
+      {"another seed", tamperedSeed, seedPlace, 0, seedPlace > 0 ? "refused" : "verified"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int truth = Replayed(c.record);
+    const int truth = c.truth;
     const YorlaAPI::UserTier before = Standing(id);
     StartRace(id);
     const json answer = Send(id, c.record, c.claimed);
@@ -255,8 +258,9 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
   {
     VerifierPool pool(Script(dir, "hangs", "exec sleep 60"), 2, 3, quick);
     int accepted = 0;
+    const std::string record = Record(1);
     for (int i = 0; i < 8; ++i)
-      accepted += pool.Submit(Record(1), [&](const Verdict& v) {
+      accepted += pool.Submit(record, [&](const Verdict& v) {
         EXPECT_EQ(v.kind, Verdict::Kind::Refused);
         ++answered;
       });
