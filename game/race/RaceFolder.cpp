@@ -41,8 +41,15 @@ fs::path RaceFolder::Write(const RaceRecording& recording, const std::string& pr
   std::error_code ec;
   fs::create_directories(Dir(), ec);
   fs::permissions(Dir(), fs::perms::owner_all, fs::perm_options::replace, ec);
-  fs::path file = Dir() / (prefix + Stamp() + ".race");
-  for (int n = 2; fs::exists(file, ec); ++n) file = Dir() / (prefix + Stamp() + "-" + std::to_string(n) + ".race");
+  // The time, then a number that grows within the process: names sort in the order the records were written, even
+  // two in one millisecond.
+  static unsigned sequence = 0;
+  fs::path file;
+  do {
+    char n[16];
+    std::snprintf(n, sizeof n, "-%06u", ++sequence % 1000000);
+    file = Dir() / (prefix + Stamp() + n + ".race");
+  } while (fs::exists(file, ec));
   // Written aside and renamed, so a crash leaves a whole record or none.
   const fs::path part = file.string() + ".partial";
   {

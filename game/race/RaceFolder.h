@@ -5,8 +5,8 @@
 struct RaceRecording;
 
 /// The player's own race records in the data folder ("races/" in the prefs folder): the last `kKept` races as
-/// "race-TIME.race", and the ones the player chose to keep as "saved-TIME.race", which are never pruned. No folder set
-/// (tests, the trainer, a replay): nothing is written. Main thread only.
+/// "race-TIME-N.race", and the ones the player chose to keep as "saved-TIME-N.race", which are never pruned. No folder
+/// set (tests, the trainer, a replay): nothing is written. Main thread only.
 class RaceFolder {
  public:
   static constexpr int kKept = 20;
