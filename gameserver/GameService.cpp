@@ -85,6 +85,26 @@ GameService::GameService(Database& db, const ServerClock& clock, Catalogue catal
     else
       verifier_ = std::make_unique<VerifierPool>(races.verifier, races.workers, races.queue, races.limits);
   }
+  if (verifier_) ResumePending();
+}
+
+void GameService::ResumePending() const {
+  // Records a stopped server left unjudged go to the queue first (as many as it holds); the rest stay pending, and
+  // the operator's listing counts them.
+  std::vector<RaceRecordRow> pending;
+  try {
+    db_.Read([&](SqlConnection& c) {
+      pending = records_.WithVerdict(c, {"pending"}, static_cast<int>(options_.races.queue));
+    });
+  } catch (const std::exception& e) {
+    ServerLog::Warning(std::string("pending race records not resumed: ") + e.what());
+    return;
+  }
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    const std::int64_t id = it->id;
+    if (!verifier_->Submit(it->record, [this, id](const Verdict& v) { Judge(id, v); })) break;
+  }
+  if (!pending.empty()) ServerLog::Info(std::to_string(pending.size()) + " pending race records queued again");
 }
 
 GameService::~GameService() = default;
@@ -395,6 +415,8 @@ void GameService::Judge(std::int64_t id, const Verdict& verdict) const {
           const TierData result = TierData(row->before).GetUpdatedTier(ranking, row->watchedAd);
           after.standing = {result.rawTier, result.rawRating};
           accounts_.Save(c, *before, after);
+          // The record now says what the race gave, so a second verdict (a restart's) finds nothing to correct.
+          records_.MarkUsed(c, id, ranking, row->watchedAd, row->before, after.standing);
           row->detail += (row->detail.empty() ? "" : "; ") + std::string("standing corrected");
         } else if (before) {
           row->detail += (row->detail.empty() ? "" : "; ") + std::string("the standing moved on; not corrected");

@@ -135,6 +135,8 @@ class GameService {
   std::string StateJson(const Account& a) const;
   std::string NewAccountName(SqlConnection& c, const std::string& displayName) const;
   void Housekeeping() const;
+  /// Queues again the records a stopped server left unjudged, oldest first.
+  void ResumePending() const;
   /// Keeps a replay's verdict on record `id`, and under enforce corrects the tier update that used it.
   void Judge(std::int64_t id, const Verdict& verdict) const;
   /// The ranking a tier update of `claimed` applies with `record` at hand under the mode in force.

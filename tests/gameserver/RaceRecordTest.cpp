@@ -185,6 +185,16 @@ TEST_P(RaceRecords, ATierUpdateBeforeItsVerdictIsCorrectedWhenTheVerdictComes) {
   // ... and the standing is the replay's once its verdict is in, whichever came first.
   EXPECT_EQ(Standing(id).tier, After(before, truth).tier);
   EXPECT_EQ(std::get<0>(Kept(record)), "refused");
+
+  // A server stopped before a verdict: the next one judges the record at its start.
+  db_->Write([&](SqlConnection& c) {
+    c.Exec("UPDATE race_records SET verdict = 'pending', place = -1, detail = '' WHERE id = ?", {record});
+  });
+  Start(RaceChecks::Mode::Enforce);
+  service_->DrainVerifier();
+  EXPECT_EQ(Kept(record), std::make_tuple(std::string("refused"), truth,
+                                          "claimed place 1, the replay gives place " + std::to_string(truth + 1)));
+  EXPECT_EQ(Standing(id).tier, After(before, truth).tier) << "corrected once, not twice";
 }
 
 TEST_P(RaceRecords, ARaceWithoutItsRecordOrOfAnUnknownVersionIsSaidSo) {
