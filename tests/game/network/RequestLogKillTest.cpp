@@ -299,8 +299,12 @@ TEST_F(KilledClientOnTheEmbeddedService, AnUploadKilledAtAnyMomentAppliesEveryEn
     EXPECT_LE(now, left) << "the log never grows back";
     if (status == 128 + SIGKILL && now > 0 && now < left) ++killedMidway;
     left = now;
-    // What the service took and what the log still holds add up to every entry, whenever the kill came.
-    EXPECT_EQ(HeartsOnTheService(), kHearts - (kEntries - static_cast<std::int64_t>(left)));
+    // What the service took and what the log still holds add up to every entry, whenever the kill came, give or take
+    // the one entry whose answer the kill cut off: the service took it and the log still holds it (it is taken once
+    // all the same: the last upload below finds every entry taken exactly once).
+    const std::int64_t gone = kEntries - static_cast<std::int64_t>(left), taken = kHearts - HeartsOnTheService();
+    EXPECT_GE(taken, gone) << "nothing the log let go is lost";
+    EXPECT_LE(taken, gone + 1) << "at most the entry in flight is both taken and held";
   }
   EXPECT_GT(killedMidway, 0) << "some kill came in the middle of an upload";
   test_support::Child last([this] { return Upload(); });
