@@ -8,6 +8,7 @@
 
 #include "app/DesktopSession.h"
 #include "app/DirectRace.h"
+#include "app/ReplayCommand.h"
 #include "app/WebOptions.h"
 #include "embedded/EmbeddedService.h"
 #include "engine/audio/AudioDevice.h"
@@ -34,6 +35,7 @@
 #include "game/core/CoreSystem.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/GameConfig.h"
+#include "game/race/RaceFolder.h"
 #include "game/race/trainer/BalanceTrainer.h"
 #include "game/rules/Tier.h"
 #include "game/server/ApiConstants.h"
@@ -52,9 +54,10 @@ bool InstallPlatform(const GameLaunch& l) {
     return false;
   }
   engine::Platform::SetPrefs(std::make_unique<engine::SqlitePreferenceStore>(dir));
+  RaceFolder::SetDirectory(dir / "races");
   // With no server named the game plays on the embedded one, yorla-server's own rules over a store in this folder.
   if (l.apiHost.empty() && !l.pseudo)
-    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir));
+    engine::Platform::SetWeb(embedded::MakeEmbeddedServer(dir, l.verifier));
   else
     engine::Platform::SetWeb(std::make_unique<engine::CurlWebRequests>(dir / "cookies.txt", GameWebOptions()));
   engine::Platform::SetCredentials(engine::MakeCredentialStore(dir));
@@ -127,6 +130,11 @@ std::string ScenarioScene(const std::vector<engine::ScenarioStep>& steps) {
 
 }  // namespace
 
+void StartDirectRace(engine::Engine& eng) {
+  StartGameMachine(eng);
+  if (engine::Scene* core = eng.scenes().GetScene("Core")) core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
+}
+
 namespace {
 
 /// The engine, the scenes and the loop; everything it made is gone when it returns.
@@ -158,7 +166,10 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
     if (auto* config = engine::AssetDatabase::Instance().Load<GameConfig>("core/game_config"))
       config->usePseudoNetwork = l.pseudo;
     std::string scene = l.scene.empty() ? ScenarioScene(steps) : l.scene;
-    if (scene.empty() || scene == "Startup") {
+    if (l.replay) {
+      PrepareReplay(*l.replay);
+      StartDirectRace(eng);
+    } else if (scene.empty() || scene == "Startup") {
       // The game as a player meets it: the start-up signs in (on the pseudo server or --api-host) and hands over to
       // the game machine, whose lobby is the home screen.
       eng.scenes().LoadScene("Startup");
@@ -170,11 +181,7 @@ int Play(const GameLaunch& l, const std::vector<engine::ScenarioStep>& steps) {
       const std::optional<Tier> tier = TryParseTier(l.tier);
       auto open = [&eng, scene] {
         if (scene == "InGame" || scene == "Loading") {
-          // Through the game machine: its home screen gives way at once to the set-up behind the loading screen,
-          // which opens the race scene with a full field of connected opponents.
-          StartGameMachine(eng);
-          if (engine::Scene* core = eng.scenes().GetScene("Core"))
-            core->CreateRoot("DirectRace")->AddComponent<DirectRace>();
+          StartDirectRace(eng);
         } else {
           eng.scenes().LoadScene(scene);
         }
@@ -281,7 +288,11 @@ int RunGame(const GameLaunch& l) {
     return 2;
   }
   if (!l.demoDir.empty()) steps = DemoSteps(l.demoDir);
-  if (!InstallPlatform(l)) return 2;
+  // A replay is nobody's race: it runs on the in-memory platform.
+  if (l.replay)
+    engine::Platform::Reset();
+  else if (!InstallPlatform(l))
+    return 2;
   // Before the window opens, so SDL keeps these handlers: a SIGTERM or SIGINT ends the loop at the next frame.
   engine::QuitSignals::Install();
   const int status = Play(l, steps);

@@ -2,6 +2,12 @@
 #include <optional>
 #include <string>
 
+#include "game/rules/RaceRecording.h"
+
+namespace engine {
+class Engine;
+}
+
 /// How the game binary was asked to run (filled from the command line).
 struct GameLaunch {
   bool headless = false;
@@ -16,7 +22,15 @@ struct GameLaunch {
   bool pseudo = false;
   std::string demoDir;  // an existing folder
   std::string tier;     // a tier name to race at ("PRO"); empty or unknown: WOOD
+  /// A race record to play again in the window, on an in-memory platform (nothing of the player's is touched).
+  std::optional<RaceRecording> replay;
+  /// The game binary the embedded server replays races with (the game's own file); empty: not verified.
+  std::string verifier;
 };
+
+/// Enters the core scene's game machine, whose home screen gives way at once to the set-up behind the loading
+/// screen: a race with a full field of connected opponents, as a played one.
+void StartDirectRace(engine::Engine& eng);
 
 /// Sets up the platform, the engine and the core scene, then plays (a window, headless frames, a scenario or the
 /// headless demo). Returns the process exit status: 0 fine, 1 a scenario failed, 2 bad input (one line on stderr).

@@ -113,6 +113,11 @@ const std::vector<Option>& Table() {
          o.demoDir = v;
          return ExistingFolder("--demo", v);
        }},
+      {"--replay", "FILE", "play a race record again; headless, print the finishing order and the player's place",
+       Text(&Options::replay)},
+      {"--verify-record", nullptr,
+       "replay the race record on standard input headless and print the place (the server's verifier)",
+       Switch(&Options::verifyRecord)},
       {"--check-data", nullptr, "load every scene, prefab and asset of the data and report what is wrong",
        Switch(&Options::checkData)},
       {"--train", nullptr, "with --headless: the batch trainer's balance report of many races",

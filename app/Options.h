@@ -29,6 +29,10 @@ struct Options {
   bool json = false;
   bool pseudo = false;
   bool startOver = false;
+  /// A race record to play again (in the window, or headless with the result printed).
+  std::string replay;
+  /// Judge the race record read on standard input: headless, no audio, network or prefs; prints the place.
+  bool verifyRecord = false;
   std::vector<std::string> apiArgs;  // "yorla api OPERATION ARGS..."
   std::string error;
 };

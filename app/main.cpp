@@ -6,8 +6,10 @@
 #include "app/ApiConsole.h"
 #include "app/GameRunner.h"
 #include "app/Options.h"
+#include "app/ReplayCommand.h"
 #include "app/TrainerCommand.h"
 #include "engine/object/DataCheck.h"
+#include "gameserver/RaceVerifier.h"
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     return YorlaAPI::RunApiConsole(opt.apiArgs, console);
   }
   if (opt.startOver) return StartOver(opt.prefsDir);
+  if (opt.verifyRecord) return RunVerifyCommand();
+  if (!opt.replay.empty()) return RunReplayCommand(opt.replay, opt.headless);
   if (opt.train) return RunTrainerCommand(opt.tier, opt.races, opt.seed, opt.brain, opt.player, opt.json);
   GameLaunch launch;
   launch.headless = opt.headless;
@@ -51,5 +55,7 @@ int main(int argc, char** argv) {
   launch.pseudo = opt.pseudo;
   launch.demoDir = opt.demoDir;
   launch.tier = opt.tier;
+  // The embedded server replays the races with this very binary, in a process of its own.
+  launch.verifier = gameserver::ThisProgram();
   return RunGame(launch);
 }

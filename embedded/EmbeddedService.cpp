@@ -53,8 +53,10 @@ EmbeddedService::Attempt EmbeddedService::Attempt::Run(const std::filesystem::pa
   return a;
 }
 
-EmbeddedService::EmbeddedService(std::filesystem::path prefsDir)
-    : file_(std::move(prefsDir) / kStoreFile), clock_(std::make_unique<WallClockTime>()) {}
+EmbeddedService::EmbeddedService(std::filesystem::path prefsDir, std::string verifier)
+    : file_(std::move(prefsDir) / kStoreFile),
+      verifier_(std::move(verifier)),
+      clock_(std::make_unique<WallClockTime>()) {}
 
 EmbeddedService::~EmbeddedService() = default;
 
@@ -118,6 +120,14 @@ bool EmbeddedService::Open() {
   // at most a handful, the oldest closed by the next sign-in). The answers kept for repeated requests grow with
   // play: those past their while go at each opening instead.
   options.housekeeping = std::chrono::milliseconds(0);
+  // The game replays its own races in a process of its own, as yorla-server does, so the standing kept here is
+  // the one a remote server would keep.
+  if (!verifier_.empty()) {
+    options.races.mode = gameserver::RaceChecks::Mode::Enforce;
+    options.races.verifier = verifier_;
+    options.races.workers = 1;
+    options.races.queue = 64;
+  }
   service_ = std::make_unique<gameserver::GameService>(*db_, *clock_, gameserver::Catalogue::Default(), options);
   try {
     service_->PruneAnswers();
@@ -139,8 +149,9 @@ gameserver::HttpResponse EmbeddedService::Handle(const gameserver::HttpRequest& 
   return api_->Handle(request);
 }
 
-std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir) {
-  auto service = std::make_shared<EmbeddedService>(prefsDir);
+std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir,
+                                                        const std::string& verifier) {
+  auto service = std::make_shared<EmbeddedService>(prefsDir, verifier);
   service->OpenInBackground();
   return std::make_unique<InProcessWebRequests>(
       [service](const gameserver::HttpRequest& request) { return service->Handle(request); });

@@ -27,7 +27,9 @@ class EmbeddedService {
  public:
   static constexpr const char* kStoreFile = "server.db";
 
-  explicit EmbeddedService(std::filesystem::path prefsDir);
+  /// `verifier`: the game binary that replays the races it is told of (the running game's own); empty: races are
+  /// kept unverified.
+  explicit EmbeddedService(std::filesystem::path prefsDir, std::string verifier = "");
   ~EmbeddedService();
   EmbeddedService(const EmbeddedService&) = delete;
   EmbeddedService& operator=(const EmbeddedService&) = delete;
@@ -59,6 +61,7 @@ class EmbeddedService {
   bool Open();
 
   std::filesystem::path file_;
+  std::string verifier_;
   std::unique_ptr<gameserver::ServerClock> clock_;
   std::unique_ptr<gameserver::Database> db_;
   std::unique_ptr<gameserver::AccessLog> log_;
@@ -69,6 +72,7 @@ class EmbeddedService {
 
 /// The game's default server: an EmbeddedService over `prefsDir`, reached through in-process web requests
 /// (InProcessWebRequests) that own it.
-std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir);
+std::unique_ptr<engine::WebRequests> MakeEmbeddedServer(const std::filesystem::path& prefsDir,
+                                                        const std::string& verifier = "");
 
 }  // namespace embedded

@@ -184,7 +184,7 @@ void AccountStore::Save(SqlConnection& c, const Account& before, const Account& 
 }
 
 void AccountStore::Delete(SqlConnection& c, const Account& a) const {
-  for (const char* table : {"sessions", "claimed_rewards", "ad_purchases"})
+  for (const char* table : {"sessions", "claimed_rewards", "ad_purchases", "race_records"})
     c.Send(std::string("DELETE FROM ") + table + " WHERE account_id = ?", {a.id});
   c.Send("DELETE FROM accounts WHERE id = ?", {a.id});
   if (!a.banned) leaderboard_.Removed(c, a.id, StandingScore(a.standing));

@@ -73,6 +73,7 @@ std::vector<std::string> ApiServer::AddRoutes() {
   add("GET", "/v1/shop-items", true, [&s](const Caller& a, const Form&) { return s.ShopItems(a); });
   add("POST", "/v1/purchase-item", true, [&s](const Caller& a, const Form& f) { return s.PurchaseItem(a, f); });
   add("POST", "/v1/use-item", true, [&s](const Caller& a, const Form& f) { return s.UseItem(a, f); });
+  add("POST", "/v1/race-record", true, [&s](const Caller& a, const Form& f) { return s.RaceRecord(a, f); });
   add("POST", "/v1/claim-tutorial-reward", true,
       [&s](const Caller& a, const Form&) { return s.ClaimTutorialReward(a); });
   // The sign-in reads its query and the cookie itself (Answer); listed so that methods and metrics know it.
@@ -170,6 +171,9 @@ ApiReply ApiServer::Answer(const HttpRequest& req, Trace& trace, HttpResponse& r
     });
   }
   if (requestId) who.requestId = std::string(*requestId);
+  // "Yorla/1.0.0": which game it says it is decides how strictly its races are judged.
+  if (const std::string_view agent = req.Header("User-Agent"); agent.rfind("Yorla/", 0) == 0)
+    who.clientVersion = std::string(agent.substr(6, std::min<std::size_t>(agent.size() - 6, 32)));
   ApiReply reply = route.handle(who, *form);
   if (reply.status == 429 && reply.error == "rate_limited") {
     metrics_.RateLimited("account");

@@ -24,6 +24,12 @@ GameServer::GameServer(const ServerOptions& options, const ServerClock& clock) :
   service.sessionsPerAccount = options.sessionsPerAccount;
   service.raceClock = {std::chrono::seconds(options.clockSkewSeconds), std::chrono::hours(options.offlineWindowHours),
                        std::chrono::seconds(options.shortestRaceSeconds)};
+  service.races.mode = options.verifyRaces == "off"   ? RaceChecks::Mode::Off
+                       : options.verifyRaces == "log" ? RaceChecks::Mode::Log
+                                                      : RaceChecks::Mode::Enforce;
+  service.races.verifier = options.verifier.empty() ? BesideThisProgram("yorla") : options.verifier;
+  service.races.workers = options.verifyWorkers;
+  service.races.queue = static_cast<std::size_t>(options.verifyQueue);
   service_ = std::make_unique<GameService>(*db_, clock_, std::move(catalogue), service);
 
   std::string why;

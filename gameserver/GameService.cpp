@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/rules/RaceRecording.h"
+#include "game/rules/TimeText.h"
 #include "gameserver/HeartRules.h"
 #include "gameserver/NameRules.h"
 #include "gameserver/Secrets.h"
+#include "gameserver/ServerLog.h"
 #include "gameserver/StandingRules.h"
 #include "gameserver/Utf8.h"
 
@@ -36,6 +39,9 @@ ApiReply Ok(std::int64_t account, std::string body) {
 ApiReply BadForm(const std::string& why) { return ErrorReply(400, "bad_form", why); }
 
 std::string Json(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+/// Why a record was kept unverified when the verifier had no room for it.
+constexpr const char* kQueueFull = "the verification queue is full";
 
 /// Expired sessions are deleted this many at a time, so the prune never holds the store for long.
 constexpr int pruneBatch = 1000;
@@ -70,6 +76,35 @@ GameService::GameService(Database& db, const ServerClock& clock, Catalogue catal
       sessions_(options.sessionLifetime, options.sessionsPerAccount) {
   if (options_.housekeeping.count() > 0)
     housekeeper_ = std::make_unique<Periodic>(options_.housekeeping, [this] { Housekeeping(); });
+  const RaceChecks& races = options_.races;
+  if (races.mode != RaceChecks::Mode::Off) {
+    replayable_ = races.verifier.empty() ? "" : VerifierVersion(races.verifier);
+    if (replayable_.empty())
+      ServerLog::Warning("race records cannot be replayed: the verifier \"" + races.verifier +
+                         "\" does not run (see --verifier); every record is kept as unverifiable");
+    else
+      verifier_ = std::make_unique<VerifierPool>(races.verifier, races.workers, races.queue, races.limits);
+  }
+  if (verifier_) ResumePending();
+}
+
+void GameService::ResumePending() const {
+  // Records a stopped server left unjudged go to the queue first (as many as it holds); the rest stay pending, and
+  // the operator's listing counts them.
+  std::vector<RaceRecordRow> pending;
+  try {
+    db_.Read([&](SqlConnection& c) {
+      pending = records_.WithVerdict(c, {"pending"}, static_cast<int>(options_.races.queue));
+    });
+  } catch (const std::exception& e) {
+    ServerLog::Warning(std::string("pending race records not resumed: ") + e.what());
+    return;
+  }
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    const std::int64_t id = it->id;
+    if (!verifier_->Submit(it->record, [this, id](const Verdict& v) { Judge(id, v); })) break;
+  }
+  if (!pending.empty()) ServerLog::Info(std::to_string(pending.size()) + " pending race records queued again");
 }
 
 GameService::~GameService() = default;
@@ -318,6 +353,126 @@ ApiReply GameService::ChangeName(const Caller& who, const Form& form) const {
   return reply;
 }
 
+ApiReply GameService::RaceRecord(const Caller& who, const Form& form) const {
+  std::string why;
+  const auto text = form.Text("record");
+  if (!text) return BadForm("form field \"record\" is missing");
+  const auto ranking = form.Int("ranking", &why);
+  if (!ranking) return BadForm(why);
+  if (*ranking < 0 || *ranking >= StandingRules::places)
+    return ErrorReply(400, "bad_ranking", "ranking must be a place from 0 to 9");
+  const auto recording = RaceRecording::Parse(*text, &why);
+  if (!recording) return ErrorReply(400, "bad_record", why);
+  RaceRecordRow row;
+  row.record = std::string(*text);
+  row.claimed = static_cast<int>(*ranking);
+  row.game = recording->game;
+  row.receivedAt = YorlaAPI::FormatTimeText(clock_.Now());
+  row.verdict = "pending";
+  if (options_.races.mode == RaceChecks::Mode::Off) {
+    row.verdict = "unchecked";
+    row.detail = "races are not verified on this server";
+  } else if (recording->game != replayable_) {
+    row.verdict = "unverifiable";
+    row.detail = replayable_.empty() ? "this server cannot replay races"
+                                     : "this server replays races of version " + replayable_ + " only";
+  } else if (verifier_->full()) {
+    // Said before the record is kept, so a backlog costs one write a record, as with verification off.
+    row.verdict = "unchecked";
+    row.detail = kQueueFull;
+  }
+  std::int64_t id = who.account;
+  try {
+    db_.Write([&](SqlConnection& c) {
+      const Account a = Resolve(c, who, false, &id);
+      row.account = a.id;
+      // The race it belongs to: the log uploads a race's start before its record.
+      row.raceAt = a.lastUseAt;
+      row.id = records_.Add(c, row);
+    });
+  } catch (const Refused& r) {
+    return r.Reply(id);
+  }
+  if (row.verdict == "pending") {
+    const std::int64_t recordId = row.id;
+    // Filled by another request since the look above: rare, and it costs this record a second write.
+    if (!verifier_->Submit(row.record, [this, recordId](const Verdict& v) { Judge(recordId, v); })) {
+      row.verdict = "unchecked";
+      row.detail = kQueueFull;
+      db_.Write([&](SqlConnection& c) { records_.SetVerdict(c, recordId, row.verdict, -1, row.detail); });
+    }
+  }
+  if (row.verdict == "unchecked" && row.detail == kQueueFull) {
+    // One line per thousand, so a backlog does not flood the log.
+    if (const long n = ++unchecked_; n % 1000 == 1)
+      ServerLog::Warning("race records not verified: " + std::string(kQueueFull) + " (" + std::to_string(n) +
+                         " so far)");
+  } else if (row.verdict == "unverifiable") {
+    ServerLog::Info("race record " + std::to_string(row.id) + " of version " + row.game + " cannot be replayed here");
+  }
+  ApiReply reply = Ok(id, Json({{"record", row.id}, {"verdict", row.verdict}, {"message", row.detail}}));
+  if (row.verdict != "pending") reply.error = row.verdict;
+  return reply;
+}
+
+void GameService::DrainVerifier() const {
+  if (verifier_) verifier_->Drain();
+}
+
+int GameService::RankingFor(int claimed, const RaceRecordRow& record) const {
+  if (options_.races.mode != RaceChecks::Mode::Enforce) return claimed;
+  if (record.verdict == "verified" || record.verdict == "refused") return std::max(claimed, record.place);
+  // A record of our own version that its replay could not judge (tampered, or past a limit) earns nothing.
+  if (record.verdict == "failed") return StandingRules::places - 1;
+  return claimed;
+}
+
+void GameService::Judge(std::int64_t id, const Verdict& verdict) const {
+  try {
+    std::string line;
+    db_.Write([&](SqlConnection& c) {
+      line.clear();
+      auto row = records_.Get(c, id, true);
+      if (!row || row->verdict != "pending") return;
+      if (verdict.kind == Verdict::Kind::Refused) {
+        row->verdict = "failed";
+        row->detail = verdict.detail;
+      } else {
+        row->place = verdict.place;
+        row->verdict = row->claimed < verdict.place ? "refused" : "verified";
+        if (row->verdict == "refused")
+          row->detail = "claimed place " + std::to_string(row->claimed + 1) + ", the replay gives place " +
+                        std::to_string(verdict.place + 1);
+      }
+      // A tier update that came before the verdict applied the claim: it is corrected now, while the standing is
+      // still the one it left (a later update built on it is left as it is, and said so).
+      const int ranking = RankingFor(row->claimed, *row);
+      if (row->usedRanking >= 0 && ranking > row->usedRanking) {
+        const auto before = accounts_.Load(c, row->account, true);
+        if (before && before->standing.tier == row->after.tier && before->standing.rating == row->after.rating) {
+          Account after = *before;
+          const TierData result = TierData(row->before).GetUpdatedTier(ranking, row->watchedAd);
+          after.standing = {result.rawTier, result.rawRating};
+          accounts_.Save(c, *before, after);
+          // The record now says what the race gave, so a second verdict (a restart's) finds nothing to correct.
+          records_.MarkUsed(c, id, ranking, row->watchedAd, row->before, after.standing);
+          row->detail += (row->detail.empty() ? "" : "; ") + std::string("standing corrected");
+        } else if (before) {
+          row->detail += (row->detail.empty() ? "" : "; ") + std::string("the standing moved on; not corrected");
+        }
+      }
+      records_.SetVerdict(c, id, row->verdict, row->place, row->detail);
+      if (row->verdict != "verified")
+        line = "race record " + std::to_string(id) + " of account " + std::to_string(row->account) + " " +
+               row->verdict + ": " + row->detail;
+    });
+    if (!line.empty()) ServerLog::Warning(line);
+  } catch (const std::exception& e) {
+    // It stays pending: counted by the admin's listing, judged again by nobody but an operator's look.
+    ServerLog::Error("race record " + std::to_string(id) + ": the verdict could not be kept: " + e.what());
+  }
+}
+
 ApiReply GameService::TierUpdate(const Caller& who, const Form& form) const {
   std::string why;
   const auto tier = form.Int("target_tier", &why);
@@ -334,8 +489,23 @@ ApiReply GameService::TierUpdate(const Caller& who, const Form& form) const {
   StandingRules::Update update;
   ApiReply reply = Change(
       who,
-      [&](Account& a, SqlConnection&) {
-        return StandingRules::ApplyRace(a, *ranking, *watched == 1, target, clock_.Now(), options_.raceClock, &update);
+      [&](Account& a, SqlConnection& c) -> RuleResult {
+        if (options_.races.mode == RaceChecks::Mode::Off)
+          return StandingRules::ApplyRace(a, *ranking, *watched == 1, target, clock_.Now(), options_.raceClock,
+                                          &update);
+        // The race's record decides the place once its replay is in; one still being replayed corrects the update
+        // when its verdict comes. Our own game always sends one first, so its update without one is refused.
+        const auto record = records_.ForRace(c, a.id, a.lastUseAt);
+        if (!record && options_.races.mode == RaceChecks::Mode::Enforce && !replayable_.empty() &&
+            who.clientVersion == replayable_ && a.racePending)
+          return Refusal{409, "no_race_record", "the race's record has not reached the server"};
+        const int used = record ? RankingFor(static_cast<int>(*ranking), *record) : static_cast<int>(*ranking);
+        const YorlaAPI::UserTier before = a.standing;
+        if (auto refusal =
+                StandingRules::ApplyRace(a, used, *watched == 1, target, clock_.Now(), options_.raceClock, &update))
+          return refusal;
+        if (record) records_.MarkUsed(c, record->id, used, *watched == 1, before, a.standing);
+        return std::nullopt;
       },
       [](const Account& a) { return ToJson(a.standing); });
   if (reply.status == 200 && update.targetMismatch) reply.error = "target_mismatch";

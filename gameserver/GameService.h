@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "gameserver/HeartRules.h"
 #include "gameserver/LeaderboardStore.h"
 #include "gameserver/Periodic.h"
+#include "gameserver/RaceRecordStore.h"
+#include "gameserver/RaceVerifier.h"
 #include "gameserver/ServerClock.h"
 #include "gameserver/SessionStore.h"
 #include "gameserver/Sql.h"
@@ -43,12 +46,27 @@ struct Caller {
 
   std::int64_t account = 0;
   bool bySession = false;
+  /// The game's version the client says it is ("1.0.0", from its User-Agent "Yorla/1.0.0"); empty when unknown.
+  std::string clientVersion;
   /// SessionStore::Digest of the cookie (worked out before the transaction, which should hold the store briefly).
   std::string sessionDigest;
   std::function<RuleResult(std::int64_t)> admit;
   /// The request's own identity, checked (AnsweredRequests::Problem), or empty: a change asked for again under it is
   /// answered as the first time and changes nothing.
   std::string requestId;
+};
+
+/// How the server judges the races it is told of (`--verify-races` and the verifier's settings).
+struct RaceChecks {
+  /// Off: records are kept, never replayed. Log: replayed and the verdict kept, the claim still counts. Enforce:
+  /// the replay's place counts. Records of a game version the verifier cannot replay are at most logged.
+  enum class Mode { Off, Log, Enforce };
+  Mode mode = Mode::Off;
+  /// The game binary run as `BINARY --verify-record`.
+  std::string verifier;
+  int workers = 2;
+  std::size_t queue = 256;
+  VerifierLimits limits;
 };
 
 struct ServiceOptions {
@@ -65,6 +83,7 @@ struct ServiceOptions {
   int tutorialPearls = 30;
   int tutorialShields = 1;
   int tutorialBoosters = 1;
+  RaceChecks races;
 };
 
 /// Every operation of the game's API, each one transaction on the store. Safe from many threads.
@@ -92,6 +111,13 @@ class GameService {
   ApiReply PurchaseItem(const Caller& who, const Form& form) const;
   ApiReply UseItem(const Caller& who, const Form& form) const;
   ApiReply ClaimTutorialReward(const Caller& who) const;
+  /// A race record (form "record", RaceRecording's text, and "ranking", the place the client saw) of the caller's
+  /// race: kept, and queued for its replay; answers {"record": id, "verdict": ..., "message": ...} at once.
+  ApiReply RaceRecord(const Caller& who, const Form& form) const;
+  /// Waits until every queued replay is judged (tests, benchmarks).
+  void DrainVerifier() const;
+  /// The game version the verifier replays; empty when none can be.
+  const std::string& replayableVersion() const { return replayable_; }
 
   /// Deletes the sessions expired by now (the timer of ServiceOptions::housekeeping runs it); returns how many.
   std::int64_t PruneSessions() const;
@@ -118,6 +144,12 @@ class GameService {
   std::string StateJson(const Account& a) const;
   std::string NewAccountName(SqlConnection& c, const std::string& displayName) const;
   void Housekeeping() const;
+  /// Queues again the records a stopped server left unjudged, oldest first.
+  void ResumePending() const;
+  /// Keeps a replay's verdict on record `id`, and under enforce corrects the tier update that used it.
+  void Judge(std::int64_t id, const Verdict& verdict) const;
+  /// The ranking a tier update of `claimed` applies with `record` at hand under the mode in force.
+  int RankingFor(int claimed, const RaceRecordRow& record) const;
 
   Database& db_;
   const ServerClock& clock_;
@@ -128,6 +160,10 @@ class GameService {
   AccountStore accounts_;
   SessionStore sessions_;
   AnsweredRequests answered_;
+  RaceRecordStore records_;
+  std::string replayable_;
+  mutable std::atomic<long> unchecked_{0};
+  std::unique_ptr<VerifierPool> verifier_;
   std::unique_ptr<Periodic> housekeeper_;
 };
 

@@ -119,6 +119,18 @@ const std::vector<Migration>& SchemaMigrations() {
         " status INTEGER NOT NULL, error TEXT NOT NULL, body TEXT NOT NULL,"
         " PRIMARY KEY (account_id, request_id)){clustered}",
         "CREATE INDEX answered_requests_by_age ON answered_requests(answered_at)"}},
+      {9,
+       "race records: what each race's replay gave, and the tier update that used it",
+       {"CREATE TABLE race_records ("
+        " id {id},"
+        " account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " race_at TEXT NOT NULL, received_at TEXT NOT NULL, game TEXT NOT NULL, record TEXT NOT NULL,"
+        " claimed INTEGER NOT NULL, verdict TEXT NOT NULL, place INTEGER NOT NULL, detail TEXT NOT NULL,"
+        " used_ranking INTEGER NOT NULL, watched_ad INTEGER NOT NULL,"
+        " tier_before INTEGER NOT NULL, rating_before INTEGER NOT NULL,"
+        " tier_after INTEGER NOT NULL, rating_after INTEGER NOT NULL)",
+        "CREATE INDEX race_records_by_race ON race_records(account_id, race_at, id)",
+        "CREATE INDEX race_records_by_verdict ON race_records(verdict, id)"}},
   };
   return all;
 }

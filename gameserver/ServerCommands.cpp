@@ -24,6 +24,7 @@
 #include "gameserver/LeaderboardStore.h"
 #include "gameserver/Migrations.h"
 #include "gameserver/OpenDatabase.h"
+#include "gameserver/RaceRecordStore.h"
 #include "gameserver/ServerClock.h"
 #include "gameserver/SessionStore.h"
 
@@ -216,10 +217,44 @@ std::optional<std::string> Grant(Account& a, const std::string& what, const std:
   return std::nullopt;
 }
 
+/// `admin races`: how many records each verdict has, and the claims the replays refused (and the records they could
+/// not judge), newest first, as JSON on standard output.
+int AdminRaces(const CommandLine& cl) {
+  if (cl.words.size() != 1 || !cl.flags.empty()) return Fail("races takes no more words nor an account");
+  std::unique_ptr<Database> db;
+  try {
+    db = OpenForAdmin(cl.db);
+  } catch (const std::exception& e) {
+    return Fail(e.what(), 1);
+  }
+  json out = {{"counts", json::object()}, {"refused", json::array()}};
+  try {
+    const RaceRecordStore records;
+    db->Read([&](SqlConnection& c) {
+      for (const auto& [verdict, count] : records.Counts(c)) out["counts"][verdict] = count;
+      for (const RaceRecordRow& r : records.WithVerdict(c, {"refused", "failed"}, 100))
+        out["refused"].push_back({{"record", r.id},
+                                  {"account", r.account},
+                                  {"received_at", r.receivedAt},
+                                  {"game", r.game},
+                                  {"verdict", r.verdict},
+                                  {"claimed_place", r.claimed + 1},
+                                  {"replayed_place", r.place < 0 ? json() : json(r.place + 1)},
+                                  {"detail", r.detail},
+                                  {"record_text", r.record}});
+    });
+  } catch (const std::exception& e) {
+    return Fail(std::string("admin races failed: ") + e.what(), 1);
+  }
+  std::printf("%s\n", Dump(out).c_str());
+  return 0;
+}
+
 int Admin(const CommandLine& cl) {
   static const std::set<std::string> actions = {"show", "grant", "ban", "unban", "delete"};
+  if (!cl.words.empty() && cl.words[0] == "races") return AdminRaces(cl);
   if (cl.words.empty() || !actions.count(cl.words[0]))
-    return Fail("admin needs show, grant, ban, unban or delete (see yorla-server admin --help)");
+    return Fail("admin needs show, grant, ban, unban, delete or races (see yorla-server admin --help)");
   const std::string action = cl.words[0];
   const auto id = cl.flags.find("--id"), name = cl.flags.find("--name");
   if ((id == cl.flags.end()) == (name == cl.flags.end())) return Fail("name the account with --id N or --name NAME");
@@ -299,7 +334,9 @@ std::string ServerCommandsUsage() {
          "         ban | unban             a banned account cannot sign in; its sessions are closed and it\n"
          "                                 leaves the leaderboard\n"
          "         delete --yes            the account and everything kept of it\n"
-         "         Each writes a line to the store's audit (admin_audit) and to standard error.\n";
+         "         Each writes a line to the store's audit (admin_audit) and to standard error.\n"
+         "       yorla-server admin [--db FILE|URL] races\n"
+         "         the race records per verdict, and the claims their replays refused (newest 100), as JSON\n";
 }
 
 int RunServerCommand(const std::vector<std::string>& args) {

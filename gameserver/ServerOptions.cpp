@@ -42,6 +42,10 @@ std::string ServerUsage() {
          "  --trusted-proxy CIDR,...   proxies whose X-Forwarded-For names the client (repeatable)\n"
          "  --metrics [HOST]:PORT      serve Prometheus metrics at /metrics there (default: off)\n"
          "  --secure-cookie            mark the session cookie Secure (behind an HTTPS proxy)\n"
+         "  --verify-races MODE        off, log or enforce (default): whether a race's replay decides its place\n"
+         "  --verifier PATH            the game binary that replays races (default: yorla beside yorla-server)\n"
+         "  --verify-workers N         replays running at once, a process each (default 2)\n"
+         "  --verify-queue N           records waiting for a replay; past it they are not verified (default 256)\n"
          "Every setting may also come from the environment: YORLA_SERVER_ and the name in capitals, \"-\" as \"_\"\n"
          "(YORLA_SERVER_DB, YORLA_SERVER_TRUSTED_PROXY). The command line wins over the environment, which wins\n"
          "over the config file (YORLA_SERVER_CONFIG names one too).\n";
@@ -103,8 +107,14 @@ class Settings {
         {"connections-per-address",
          count(0, 1000000, [this](double v) { o_.connectionsPerAddress = static_cast<int>(v); })},
         {"max-connections", count(16, 1000000, [this](double v) { o_.maxConnections = static_cast<int>(v); })},
+        {"verify-workers", count(1, 256, [this](double v) { o_.verifyWorkers = static_cast<int>(v); })},
+        {"verify-queue", count(1, 1000000, [this](double v) { o_.verifyQueue = static_cast<int>(v); })},
     };
-    texts_ = {{"host", &o_.host}, {"db", &o_.db}, {"catalogue", &o_.catalogue}, {"access-log", &o_.accessLog}};
+    texts_ = {{"host", &o_.host},
+              {"db", &o_.db},
+              {"catalogue", &o_.catalogue},
+              {"access-log", &o_.accessLog},
+              {"verifier", &o_.verifier}};
   }
 
   /// The source that settings come from next; a list setting given by a later source replaces the earlier list.
@@ -115,7 +125,7 @@ class Settings {
 
   bool Known(const std::string& name) const {
     return numeric_.count(name) || texts_.count(name) || name == "sqlite-sync" || name == "log-level" ||
-           name == "trusted-proxy" || name == "metrics" || IsSwitch(name);
+           name == "verify-races" || name == "trusted-proxy" || name == "metrics" || IsSwitch(name);
   }
   static bool IsSwitch(const std::string& name) { return name == "secure-cookie"; }
 
@@ -129,6 +139,10 @@ class Settings {
       if (value != "full" && value != "normal")
         return Where() + "--sqlite-sync is full or normal, not \"" + value + "\"";
       o_.sqliteFullSync = value == "full";
+    } else if (name == "verify-races") {
+      if (value != "off" && value != "log" && value != "enforce")
+        return Where() + "--verify-races is off, log or enforce, not \"" + value + "\"";
+      o_.verifyRaces = value;
     } else if (name == "log-level") {
       if (!ServerLog::ParseLevel(value))
         return Where() + "--log-level is debug, info, warning or error, not \"" + value + "\"";

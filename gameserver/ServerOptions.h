@@ -43,6 +43,12 @@ struct ServerOptions {
   std::string metricsHost = "127.0.0.1";
   int metricsPort = -1;
   bool secureCookie = false;
+  /// The game binary that replays race records (`--verifier`); empty: "yorla" beside this program.
+  std::string verifier;
+  /// off, log or enforce: what a replay's verdict does (records of versions it cannot replay are at most logged).
+  std::string verifyRaces = "enforce";
+  int verifyWorkers = 2;
+  int verifyQueue = 256;
 };
 
 /// Reads the settings: the defaults, then a config file (`--config FILE`, or YORLA_SERVER_CONFIG), then YORLA_SERVER_*

@@ -16,12 +16,14 @@
 #include <thread>
 
 #include "engine/platform/WebRequests.h"
+#include "game/rules/RaceRecording.h"
 #include "gameserver/AccountStore.h"
 #include "gameserver/Form.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/GameService.h"
 #include "gameserver/LeaderboardStore.h"
 #include "gameserver/PostgresDatabase.h"
+#include "gameserver/RaceVerifier.h"
 #include "gameserver/Sql.h"
 #include "testkit/LoadClient.h"
 #include "testkit/PgCluster.h"
@@ -114,8 +116,12 @@ void AddLadder(Database& db, std::int64_t players) {
 /// On one server, rounds of two phases in turn: every client asks /ping (the HTTP layer answering a constant),
 /// then every client plays the game's mix. Taking them in turn, a round apart, keeps the ratio of the two true when
 /// the machine's speed drifts; each round's ratio is taken and the median reported.
+/// `range(1)` 0: the mix as it was; 1: every race also sends its record (POST v1/race-record) before its tier
+/// update, as the game does, kept unverified (--verify-races off); 2: the same records replayed (enforce), far more
+/// than the verifier's two workers can judge, so its queue stays full: 2 against 1 is what a backlog costs the API.
 void ServerLoad(benchmark::State& state, const std::string& kind) {
   const int clients = static_cast<int>(state.range(0));
+  const bool records = state.range(1) != 0;
   test_support::TempDir dir("yorla-bench");
   ServerOptions options;
   if (!ChooseStore(state, kind, dir, &options)) return;
@@ -129,6 +135,16 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
   // them in flight (sized as a deployment for this many clients would be). SQLite writes through one connection.
   options.dbConnections = kind == "postgres" ? clients : 16;
   options.sessionDays = 3650;  // some minutes on the fast clock
+  options.verifyRaces = state.range(1) == 2 ? "enforce" : "off";
+  RaceRecording race;
+  race.game = gameserver::VerifierVersion(gameserver::BesideThisProgram("yorla"));
+  race.seed = 7;
+  for (int frame = 0; frame < 3000; frame += 45) race.toggles.push_back(frame);
+  const std::string recordForm = "record=" + engine::PercentEncode(race.ToText());
+  if (records && race.game.empty()) {
+    state.SkipWithError("no game binary beside the benchmark to replay records with");
+    return;
+  }
   FastClock clock;
   GameServer server(options, clock);
   AddLadder(server.database(), ladder);
@@ -186,12 +202,13 @@ void ServerLoad(benchmark::State& state, const std::string& kind) {
           while (Steady::now() < end && issued.fetch_add(1) < maxRequests) timed([&] { return p.conn->Get("/ping"); });
           return;
         }
-        while (Steady::now() < end && issued.fetch_add(4) < maxRequests) {
+        while (Steady::now() < end && issued.fetch_add(records ? 5 : 4) < maxRequests) {
           timed([&] { return p.conn->Get(p.signIn); });
           const std::string useAt = YorlaAPI::FormatTimeText(clock.Now());
           timed([&] { return p.conn->Post("/v1/use-heart", "use_at=" + engine::PercentEncode(useAt)); });
           // Places as in a field of equals: the standing wanders and stays in the body of the ladder.
           const std::string place = std::to_string(p.places() % 10);
+          if (records) timed([&] { return p.conn->Post("/v1/race-record", recordForm + "&ranking=" + place); });
           timed([&] {
             return p.conn->Post("/v1/tier-update", "target_tier=0&target_rating=0&ranking=" + place + "&watched_ad=0");
           });
@@ -348,14 +365,12 @@ void TopHundredAfterAMillionChanges(benchmark::State& state, const std::string& 
 }  // namespace
 
 BENCHMARK_CAPTURE(ServerLoad, sqlite, std::string("sqlite"))
-    ->Arg(16)
-    ->Arg(64)
+    ->ArgsProduct({{16, 64}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(ServerLoad, postgres, std::string("postgres"))
-    ->Arg(16)
-    ->Arg(64)
+    ->ArgsProduct({{16, 64}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -319,6 +319,11 @@ void PseudoNetworkManager::PurchaseItem(int itemID, Callback<UserState> callback
   });
 }
 
+void PseudoNetworkManager::UploadRaceRecord(const std::string&, int ranking) {
+  // Nothing replays here: the pseudo server believes every place.
+  engine::Log::Info("Race record kept on the device only (place " + std::to_string(ranking + 1) + ")");
+}
+
 void PseudoNetworkManager::UseItem(bool shield, bool booster, Callback<Unit> callback) {
   auto copy = StateCopy();
   DelayedInvoke([copy, shield, booster, callback] {

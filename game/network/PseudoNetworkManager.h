@@ -58,6 +58,7 @@ class PseudoNetworkManager : public AbstractNetworkManager {
   /// Marks the dummy account's tutorial done (the next account answer carries it) and answers (true, nothing) after
   /// 0.15 s.
   void ClaimTutorialReward(Callback<Unit> callback) override;
+  void UploadRaceRecord(const std::string& record, int ranking) override;
   /// Answers come on their own schedule here, so there is nothing to wait for: returns this manager.
   AbstractNetworkManager& WaitForResponse() override { return *this; }
 

@@ -185,6 +185,17 @@ void YorlaAPINetworkManager::UseItem(bool shield, bool booster, Callback<Unit> c
   SendPostRequest("UseItem", CombineURL(v1, "use-item"), form, std::move(callback));
 }
 
+void YorlaAPINetworkManager::UploadRaceRecord(const std::string& record, int ranking) {
+  if (!proxy_) return;
+  Form form;
+  form["record"] = record;
+  form["ranking"] = ranking;
+  // Through the log, so a race played offline is replayed once it reaches the server; flushed now so that the
+  // server has the verdict by the time the results screen sends the tier update.
+  proxy_->WriteLog(ProxyLog(RequestType::POST, CombineURL(v1, "race-record"), form.dump()));
+  proxy_->FlushLog();
+}
+
 void YorlaAPINetworkManager::ClaimTutorialReward(Callback<Unit> callback) {
   SendPostRequest<Unit>("ClaimTutorialReward", CombineURL(v1, "claim-tutorial-reward"), Form::object(),
                         [this, callback](bool success, std::shared_ptr<Unit>) {

@@ -58,6 +58,7 @@ class YorlaAPINetworkManager : public AbstractNetworkManager {
   void UseItem(bool shield, bool booster, Callback<Unit> callback) override;
   /// On success fetches the account, then answers (true, nothing); a failure never calls the callback.
   void ClaimTutorialReward(Callback<Unit> callback) override;
+  void UploadRaceRecord(const std::string& record, int ranking) override;
   /// Sets waitingForResponse until the next answer of the server (any request's) or 5 s of game time, whichever
   /// comes first. Returns this manager for the operation that follows.
   AbstractNetworkManager& WaitForResponse() override;

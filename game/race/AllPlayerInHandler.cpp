@@ -8,6 +8,7 @@
 #include "game/race/GameResultData.h"
 #include "game/race/InGameRankManager.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/RaceTape.h"
 
 YORLA_TYPE(AllPlayerInHandler, StateBehaviour, resultData, rankManager);
 
@@ -28,10 +29,13 @@ void AllPlayerInHandler::SaveRankData(const std::vector<engine::Ref<Ball>>& ball
     if (ball->node().CompareTag("PlayerBall")) playerRank = static_cast<int>(list.size());
     list.push_back(info ? info->user : nullptr);
   }
+  std::vector<std::string> names;
+  for (const auto& user : list) names.push_back(user ? user->username : "?");
   if (resultData) {
     resultData->result = std::move(list);
     resultData->playerRank = playerRank;
   }
+  RaceTape::Here().Finish(playerRank, std::move(names));
   engine::Log::Info("Rank data saved!");
   auto* sender = GetComponent<CoreMessageSender>();
   if (!sender) sender = node().AddComponent<CoreMessageSender>();

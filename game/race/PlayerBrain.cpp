@@ -2,7 +2,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/object/Reflect.h"
+#include "game/race/RaceTape.h"
 
 YORLA_TYPE(PlayerBrain, BrainWithClone<PlayerBrain>);
 
-bool PlayerBrain::InputFlag() { return engine::Input::touchCount() > 0; }
+// Through the race's tape, which notes the finger (or, replaying, gives the recorded one).
+bool PlayerBrain::InputFlag() { return RaceTape::Here().Input(engine::Input::touchCount() > 0); }

@@ -56,6 +56,10 @@ class AbstractNetworkManager : public engine::Component {
   virtual void PurchaseItem(int itemID, Callback<UserState> callback) = 0;
   virtual void UseItem(bool shield, bool booster, Callback<Unit> callback) = 0;
   virtual void ClaimTutorialReward(Callback<Unit> callback) = 0;
+  /// Hands the record of the race just finished (RaceRecording's text) and the place the race gave (from 0) to the
+  /// server, which replays it; kept on the device until it is uploaded. No answer: the server's verdict shows in the
+  /// standing it keeps.
+  virtual void UploadRaceRecord(const std::string& record, int ranking) = 0;
   /// Chain it in front of an operation (`WaitForResponse().ChangeName(...)`): returns the manager itself.
   virtual AbstractNetworkManager& WaitForResponse() = 0;
 };

@@ -23,9 +23,10 @@ class EndToEnd : public gameserver_test::BackendTest {
     std::filesystem::create_directories(prefs_);
     server_ = std::make_unique<test_process::ServerProcess>(
         store_->dir.path(),
-        // Races a second apart, not a real race's length, so that the test need not wait.
+        // Races a second apart, not a real race's length, so that the test need not wait; the console's races
+        // have no records, so their places are believed here (RaceRecordTest judges records).
         std::vector<std::string>{"--db", store_->url, "--access-log", (store_->dir.path() / "access.log").string(),
-                                 "--shortest-race", "1"});
+                                 "--shortest-race", "1", "--verify-races", "off"});
     std::string why;
     ASSERT_TRUE(server_->Start(&why)) << why;
   }

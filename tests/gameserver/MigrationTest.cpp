@@ -52,7 +52,7 @@ TEST_P(Migrations, AnOlderStoreIsBroughtUpToDateWithItsAccounts) {
     c.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, 1, 4102444800)",
            {SessionStore::Digest("0123456789abcdef0123456789abcdef")});
   });
-  EXPECT_EQ(Migrate(*db_), (std::vector<int>{4, 5, 6, 7, 8}));
+  EXPECT_EQ(Migrate(*db_, 7), (std::vector<int>{4, 5, 6, 7}));
   LeaderboardStore board(db_->CountShards());
   AccountStore accounts(board);
   db_->Read([&](SqlConnection& c) {

@@ -21,6 +21,7 @@
 #include "game/race/BallItem.h"
 #include "game/race/CharacterRenderer.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/RaceTape.h"
 #include "game/race/setup/LoadingSlot.h"
 #include "game/rules/TierData.h"
 #include "game/server/YorlaAPIModel.h"
@@ -58,6 +59,10 @@ engine::Routine GameLoader::Load() {
     auto unload = scenes.UnloadSceneAsync(raceSceneName);
     co_await engine::WaitUntil([&unload] { return unload->isDone; });
   }
+  // From here on the race draws from its own seed only, so its record plays it again.
+  const auto standing = PlayerRawTier();
+  RaceTape::Here().Begin(standing->tier, standing->rating, gameConfig && gameConfig->playerUsingBooster,
+                         gameConfig && gameConfig->playerUsingShield);
   auto load = scenes.LoadSceneAsync(raceSceneName);
   co_await engine::WaitUntil([&load] { return load->isDone; });
 

@@ -682,3 +682,20 @@ TEST_F(HttpManager, BeforeItStartsNoRequestIsRouted) {
 }
 
 }  // namespace
+
+TEST_F(HttpManager, ARaceRecordGoesOutThroughTheLogAtOnceAndWaitsInItWhileOffline) {
+  auto* m = StartManager();
+  const std::string record = "yorla-race/1 1.0.0 7 3 0 0 1 5 80";
+  m->UploadRaceRecord(record, 3);
+  ASSERT_TRUE(Pump([&] { return server_.Count() == 3 && !m->proxy()->Uploading(); }));
+  EXPECT_EQ(server_.Lines(), (std::vector<std::string>{"GET /ping", "POST /v1/race-record", "GET /v1/me"}));
+  EXPECT_EQ(server_.Requests()[1].form, (Fields{{"record", record}, {"ranking", "3"}}));
+  EXPECT_EQ(engine::Platform::Prefs().GetString("log"), "");
+
+  // No server: the record stays in the log for the next upload.
+  UseClosedPort();
+  m->UploadRaceRecord(record, 9);
+  ASSERT_TRUE(Pump([&] { return !m->proxy()->Uploading(); }));
+  EXPECT_TRUE(Settle());
+  EXPECT_NE(engine::Platform::Prefs().GetString("log").find("v1/race-record"), std::string::npos);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "engine/ads/AdStage.h"
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -26,6 +30,8 @@
 #include "game/race/CharacterRenderer.h"
 #include "game/race/GameResultData.h"
 #include "game/race/PlayerInfo.h"
+#include "game/race/RaceFolder.h"
+#include "game/race/RaceTape.h"
 #include "game/race/trainer/BalanceTrainer.h"
 #include "game/results/GameOverPopup.h"
 #include "game/results/ResultEntry.h"
@@ -35,6 +41,7 @@
 #include "game/support/ShippedScenes.h"
 #include "game/tiers/TierManager.h"
 #include "support/EngineFixture.h"
+#include "testkit/TempDir.h"
 
 using namespace engine;
 
@@ -432,5 +439,54 @@ TEST_F(GameOverScreen, ASkippedVideoLeavesWatchAnAdWorkingAndAWatchedOneRewards)
   Watch(true);
   EXPECT_TRUE(popup->hasWonReward);
 }
+
+/// The game-over popup on a device of one language: its "Save replay" in that language.
+class SaveReplay : public GameOverScreen, public ::testing::WithParamInterface<std::pair<SystemLanguage, std::string>> {
+ protected:
+  void SetUp() override {
+    ShippedScenes::SetUp();
+    Platform::Device().SetLanguageOverride(GetParam().first);
+    LoadCore();
+    RaceFolder::SetDirectory(dir_.path());
+  }
+  void TearDown() override { RaceFolder::SetDirectory({}); }
+  std::vector<std::string> Saved() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename().string().rfind("saved-", 0) == 0) names.push_back(e.path().string());
+    return names;
+  }
+  test_support::TempDir dir_{"yorla-races"};
+};
+
+TEST_P(SaveReplay, KeepsTheRaceJustRunAmongTheSavedOnesOnce) {
+  const std::string& caption = GetParam().second;
+  // No race recorded (a race scene opened on its own): nothing to save, no button.
+  FinishAt(Tier::WOOD, 4);
+  Seconds(2);
+  EXPECT_FALSE(Find("Panel/SaveReplay")->activeInHierarchy());
+  engine_->scenes().UnloadSceneAsync("InGame");
+  engine_->RunFrames(2);
+
+  RaceTape& tape = RaceTape::Here();
+  tape.Begin(9, 0, false, true);
+  for (bool finger : {false, true, true, false, true}) tape.Input(finger);
+  tape.Finish(4, {"a", "b", "c", "d", "Player"});
+  ASSERT_TRUE(Saved().empty()) << "only the kept races so far";
+  FinishAt(Tier::WOOD, 4);
+  Seconds(2);
+  EXPECT_EQ(Find("Panel/SaveReplay/Label")->GetComponent<Text>()->text, caption);
+  TapText(caption);
+  ASSERT_EQ(Saved().size(), 1u);
+  EXPECT_FALSE(Find("Panel/SaveReplay")->GetComponent<Button>()->interactable) << "saved once";
+  std::ifstream in(Saved()[0]);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(RaceRecording::Parse(text), tape.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SaveReplay,
+                         ::testing::Values(std::pair{SystemLanguage::English, std::string("Save replay")},
+                                           std::pair{SystemLanguage::Korean, std::string("리플레이 저장")}));
 
 }  // namespace

@@ -25,6 +25,8 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
   Answer<YorlaAPI::Leaderboard> leaderboard;
   Answer<YorlaAPI::ShopItemList> shopItems;
   Answer<YorlaAPI::Unit> useItem, claimTutorialReward;
+  /// The race records uploaded, in order.
+  std::vector<std::string> records;
   bool deferred = false;
   std::vector<std::function<void()>> pending;
 
@@ -76,6 +78,10 @@ class ScriptedNetworkManager : public YorlaAPI::AbstractNetworkManager {
   }
   void ClaimTutorialReward(YorlaAPI::Callback<YorlaAPI::Unit> c) override {
     Op("ClaimTutorialReward", claimTutorialReward, c);
+  }
+  void UploadRaceRecord(const std::string& record, int ranking) override {
+    calls.push_back("UploadRaceRecord " + std::to_string(ranking));
+    records.push_back(record);
   }
   AbstractNetworkManager& WaitForResponse() override {
     calls.push_back("WaitForResponse");

@@ -15,7 +15,7 @@ cd "$prefs.shots"
 killed() {
   sed "s/@CLOCK@/$2/" "$dir/race_killed.json" > "$1.json"
   : > "$1.out"
-  "$yorla" --headless --seed 1 --prefs "$prefs" --script "$1.json" > "$1.out" 2>&1 &
+  "$yorla" --headless --seed 2 --prefs "$prefs" --script "$1.json" > "$1.out" 2>&1 &
   pid=$!
   tries=0
   until grep -qF "$3" "$1.out"; do

@@ -10,6 +10,8 @@ cd "$prefs.shots"
 . "$dir/progress_lib.sh"
 
 play first_launch "$dir/first_launch.json"
+# The race's record went to the server with its result.
+grep -q '"url":"v1/race-record"' first_launch.out || fail "the race sent no record"
 standing_after first_launch
 relaunch_check relaunch 4
 grep -q "made a new local identity" relaunch.out && fail "the relaunch made a new identity"

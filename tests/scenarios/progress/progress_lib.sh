@@ -5,7 +5,7 @@ fail() { echo "progress: $*"; exit 1; }
 play() {
   name="$1" script="$2"
   shift 2
-  "$yorla" --headless --seed 1 --prefs "$prefs" "$@" --script "$script" > "$name.out" 2>&1 ||
+  "$yorla" --headless --seed 2 --prefs "$prefs" "$@" --script "$script" > "$name.out" 2>&1 ||
     { cat "$name.out"; fail "the launch $name failed"; }
   if grep '\[error\]' "$name.out"; then fail "the launch $name logged an error"; fi
 }
