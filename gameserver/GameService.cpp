@@ -437,6 +437,10 @@ void GameService::Judge(std::int64_t id, const Verdict& verdict) const {
       if (verdict.kind == Verdict::Kind::Refused) {
         row->verdict = "failed";
         row->detail = verdict.detail;
+      } else if (verdict.kind == Verdict::Kind::Unavailable) {
+        // The server's trouble, not the record's: the claim stands, and the operator sees why.
+        row->verdict = "unchecked";
+        row->detail = verdict.detail;
       } else {
         row->place = verdict.place;
         row->verdict = row->claimed < verdict.place ? "refused" : "verified";

@@ -174,10 +174,12 @@ Verdict RunVerifier(const std::string& binary, const std::string& record, const 
   Verdict v;
   const Ran ran = RunChild({binary, "--verify-record"}, record, limits);
   if (!ran.started) {
+    v.kind = Verdict::Kind::Unavailable;
     v.detail = "the verifier did not start: " + ran.error;
     return v;
   }
   if (ran.timedOut) {
+    v.kind = Verdict::Kind::Unavailable;
     v.detail = "the replay ran past " + std::to_string(limits.wallMilliseconds) + " ms and was killed";
     return v;
   }
@@ -201,9 +203,10 @@ Verdict RunVerifier(const std::string& binary, const std::string& record, const 
   }
   if (line.rfind("refused: ", 0) == 0)
     v.detail = line.substr(9, 200);
-  else if (exit == 127)
+  else if (exit == 127) {
+    v.kind = Verdict::Kind::Unavailable;
     v.detail = "the verifier " + binary + " could not be run";
-  else
+  } else
     v.detail = "the verifier ended with status " + std::to_string(exit) + " and no verdict";
   return v;
 }

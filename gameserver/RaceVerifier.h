@@ -15,6 +15,9 @@ struct Verdict {
   enum class Kind {
     Place,    ///< the race ran to its end: `place` is the player's, from 0
     Refused,  ///< the verifier refused the record (malformed, no finish) or went past a limit: `detail` says which
+    /// The verifier could not judge it for reasons of the server's own (it did not start, or the machine was too
+    /// busy to finish in wall-clock time): the record is not at fault, so its claim is not held against it.
+    Unavailable,
   };
   Kind kind = Kind::Refused;
   int place = -1;

@@ -39,6 +39,14 @@ int Replayed(const std::string& record) {
   return v.place;
 }
 
+/// A stand-in verifier: a script that behaves as `body` says.
+std::string Script(const test_support::TempDir& dir, const std::string& name, const std::string& body) {
+  const auto path = dir.path() / name;
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(path.c_str(), 0700);
+  return path.string();
+}
+
 YorlaAPI::UserTier After(YorlaAPI::UserTier standing, int place) {
   const TierData r = TierData(standing).GetUpdatedTier(place, false);
   return {r.rawTier, r.rawRating};
@@ -50,11 +58,12 @@ class RaceRecords : public gameserver_test::BackendTest {
     YORLA_NEEDS_STORE();
     Start(RaceChecks::Mode::Enforce);
   }
-  void Start(RaceChecks::Mode mode) {
+  void Start(RaceChecks::Mode mode, const std::string& verifier = YORLA_GAME_BIN, VerifierLimits limits = {}) {
     service_.reset();
     ServiceOptions options;
     options.races.mode = mode;
-    options.races.verifier = YORLA_GAME_BIN;
+    options.races.verifier = verifier;
+    options.races.limits = limits;
     service_ = std::make_unique<GameService>(*db_, clock_, Catalogue::Default(), options);
     if (mode != RaceChecks::Mode::Off) {
       ASSERT_FALSE(service_->replayableVersion().empty());
@@ -221,15 +230,28 @@ TEST_P(RaceRecords, ARaceWithoutItsRecordOrOfAnUnknownVersionIsSaidSo) {
   EXPECT_EQ(Update(id, 0).status, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RaceRecords, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);
-
-/// A stand-in verifier: a script that behaves as `body` says.
-std::string Script(const test_support::TempDir& dir, const std::string& name, const std::string& body) {
-  const auto path = dir.path() / name;
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0700);
-  return path.string();
+TEST_P(RaceRecords, ARecordTheServerCouldNotJudgeInTimeKeepsItsClaimAndIsShownAsUnchecked) {
+  test_support::TempDir dir{"yorla-busy-verifier"};
+  // It tells its version as the game does, but its replay never ends: a machine too busy to judge in time.
+  const std::string busy = Script(
+      dir, "busy",
+      "if [ \"$1\" = --version ]; then echo 'yorla " + VerifierVersion(YORLA_GAME_BIN) + "'; else exec sleep 60; fi");
+  VerifierLimits quick;
+  quick.wallMilliseconds = 300;
+  Start(RaceChecks::Mode::Enforce, busy, quick);
+  const std::int64_t id = SignIn("tok-busy");
+  const YorlaAPI::UserTier before = Standing(id);
+  StartRace(id);
+  const std::int64_t record = Send(id, Record(1), 0)["record"];
+  service_->DrainVerifier();
+  const auto [verdict, place, detail] = Kept(record);
+  EXPECT_EQ(verdict, "unchecked");
+  EXPECT_NE(detail.find("was killed"), std::string::npos) << detail;
+  ASSERT_EQ(Update(id, 0).status, 200);
+  EXPECT_EQ(Standing(id).tier, After(before, 0).tier) << "the claim stands, not last place";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RaceRecords, ::testing::Values("sqlite", "postgres"), gameserver_test::BackendName);
 
 TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
   test_support::TempDir dir{"yorla-verifier"};
@@ -246,20 +268,29 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
     std::string record;
     VerifierLimits limits;
     std::string detail;
+    // A fault of the record's is refused; one of the server's own (the verifier missing, the machine too slow to
+    // finish in time) leaves it unjudged rather than held against the player.
+    Verdict::Kind kind;
   } cases[] = {
-      {"garbage", YORLA_GAME_BIN, "\x01\x02garbage", roomy, "not a race record"},
-      {"a huge record", YORLA_GAME_BIN, Record(1) + std::string(1 << 20, '7'), roomy, "bytes, over"},
-      {"a race that would run for ever", Script(dir, "sleeps", "exec sleep 60"), Record(1), quick, "was killed"},
-      {"a replay past its CPU time", Script(dir, "spins", "while :; do :; done"), Record(1), roomy, "CPU seconds"},
-      {"no verdict", Script(dir, "mumbles", "echo place three"), Record(1), roomy, "no verdict"},
-      {"output without end", Script(dir, "chatters", "yes place"), Record(1), quick, "was killed"},
-      {"no such verifier", (dir.path() / "missing").string(), Record(1), roomy, "could not be run"},
+      {"garbage", YORLA_GAME_BIN, "\x01\x02garbage", roomy, "not a race record", Verdict::Kind::Refused},
+      {"a huge record", YORLA_GAME_BIN, Record(1) + std::string(1 << 20, '7'), roomy, "bytes, over",
+       Verdict::Kind::Refused},
+      {"a race that would run for ever", Script(dir, "sleeps", "exec sleep 60"), Record(1), quick, "was killed",
+       Verdict::Kind::Unavailable},
+      {"a replay past its CPU time", Script(dir, "spins", "while :; do :; done"), Record(1), roomy, "CPU seconds",
+       Verdict::Kind::Refused},
+      {"no verdict", Script(dir, "mumbles", "echo place three"), Record(1), roomy, "no verdict",
+       Verdict::Kind::Refused},
+      {"output without end", Script(dir, "chatters", "yes place"), Record(1), quick, "was killed",
+       Verdict::Kind::Unavailable},
+      {"no such verifier", (dir.path() / "missing").string(), Record(1), roomy, "could not be run",
+       Verdict::Kind::Unavailable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto start = std::chrono::steady_clock::now();
     const Verdict v = RunVerifier(c.binary, c.record, c.limits);
-    EXPECT_EQ(v.kind, Verdict::Kind::Refused);
+    EXPECT_EQ(v.kind, c.kind);
     EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.limits.wallMilliseconds + 2000));
   }
@@ -271,7 +302,7 @@ TEST(Verifier, EveryWayAReplayCanGoWrongEndsInAClearRefusalAndNoStuckWorker) {
     const std::string record = Record(1);
     for (int i = 0; i < 8; ++i)
       accepted += pool.Submit(record, [&](const Verdict& v) {
-        EXPECT_EQ(v.kind, Verdict::Kind::Refused);
+        EXPECT_EQ(v.kind, Verdict::Kind::Unavailable);
         ++answered;
       });
     EXPECT_LE(accepted, 5) << "two running, three waiting";
