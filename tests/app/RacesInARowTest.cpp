@@ -115,6 +115,7 @@ std::vector<std::pair<RaceRecording, Finish>> PlayInARow(const std::vector<RaceS
           ->SendCoreMessage(CoreMessage::START_GAME_LOADING);
     }
     Finish f = RunToFinish(eng, Finger(races[i].finger));
+    if (f.order.empty()) break;  // the race did not end: nothing to replay
     out.emplace_back(*RaceTape::Here().last(), std::move(f));
   }
   return out;
@@ -138,11 +139,10 @@ TEST(RacesInARow, EachRaceOfASessionReplaysOnItsOwnToTheSameFinish) {
   const std::vector<RaceSetup> races = {
       {{0, 0}, false, false, 5}, {{14, 0}, true, false, 9}, {{45, 1800}, false, true, 13}};
   const auto played = PlayInARow(races);
-  ASSERT_EQ(played.size(), races.size());
+  ASSERT_EQ(played.size(), races.size()) << "a race did not finish";
   for (size_t i = 0; i < played.size(); ++i) {
     SCOPED_TRACE("race " + std::to_string(i + 1));
     const auto& [record, live] = played[i];
-    ASSERT_FALSE(live.order.empty()) << "the race did not finish";
     EXPECT_EQ(record.tier, races[i].standing.tier);
     EXPECT_EQ(record.booster, races[i].booster);
     EXPECT_GT(record.toggles.size(), 10u);
