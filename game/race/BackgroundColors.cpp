@@ -6,7 +6,7 @@
 
 YORLA_TYPE(BackgroundColors, engine::Asset, colors);
 
-void BackgroundColors::OnEnable() { currentColorIdx = engine::Random::Range(0, static_cast<int>(colors.size())); }
+void BackgroundColors::PickForRace() { currentColorIdx = engine::Random::Range(0, static_cast<int>(colors.size())); }
 
 engine::Color BackgroundColors::GetOceanColor() const { return colors.at(static_cast<size_t>(currentColorIdx)); }
 

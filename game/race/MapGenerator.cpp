@@ -27,6 +27,8 @@ void MapGenerator::Start() {
   TierData tier;
   if (tierManager && tierManager->userTier.Value()) tier = *tierManager->userTier.Value();
   builtForTier = static_cast<int>(tier.tier);
+  // The backdrop's colours are the race's first draw, before the chunks', in every race of a launch alike.
+  if (backgroundColors) backgroundColors->PickForRace();
   GenerateMap(SelectGenerateData(tier)->generateLevel);
 }
 

@@ -12,7 +12,8 @@ class TierManager;
 struct TierData;
 
 /// Builds the race course upward from the start line when the race scene starts: a chunk per level of the tier's
-/// sequence at even spacing, a checkpoint under each, the end line above the last, and the backdrop at the end.
+/// sequence at even spacing, a checkpoint under each, the end line above the last, and the backdrop at the end in
+/// colours drawn for the race.
 class MapGenerator : public engine::Component {
  public:
   void Reflect(engine::Reflector& r) override;
