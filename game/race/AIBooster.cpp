@@ -45,16 +45,25 @@ void AIBooster::Update() {
     Ball* ball = aiBalls[i].get();
     Progress& p = progress_[i];
     if (!ball || p.since < 0 || ball->clear()) continue;
-    // Progress is a checkpoint passed, any of the course or of a chunk: a slow ball still passes them, a stuck one
-    // dies between the same two or waits there.
-    if (ball->checkPointY > p.best) {
-      p.best = ball->checkPointY;
+    // Progress is reaching the next chunk of the course: a ball that keeps passing a chunk's own checkpoints but
+    // crawls or dies row after row is as stuck as one that dies at the same obstacle.
+    if (const float reached = CheckpointReached(*ball); reached > p.best) {
+      p.best = reached;
       p.since = now;
-    } else if (now - p.since > rescueAfter && !ball->isDead) {
+    } else if (now - p.since > rescueAfter && !ball->isDead && Rescue(*ball)) {
+      // One held back behind the player tries again at every frame, so it moves on as soon as the player does.
       p.since = now;
-      Rescue(*ball);
     }
   }
+}
+
+float AIBooster::CheckpointReached(const Ball& ball) const {
+  // A ball touches a checkpoint with its centre a little below the line.
+  const float y = ball.node().position().y + 1;
+  float reached = -1e30f;
+  for (auto& cp : checkPoints)
+    if (cp && cp->position().y <= y) reached = std::max(reached, cp->position().y);
+  return reached;
 }
 
 void AIBooster::OnPlayerCheckpoint() {
@@ -75,18 +84,21 @@ float AIBooster::Ceiling() const {
   return top < playerY ? top : playerY;
 }
 
-void AIBooster::Rescue(Ball& ball) {
+bool AIBooster::Rescue(Ball& ball) {
   const float y = ball.node().position().y;
   float next = endline ? endline->position().y : y;
   for (auto& cp : checkPoints)
     if (cp && cp->position().y > y + 1 && cp->position().y < next) next = cp->position().y;
-  if (next <= y) return;
-  if (playerBall && y <= playerBall->node().position().y &&
-      next > std::min(playerBall->node().position().y - landBehindMin, Ceiling()))
-    return;
+  if (next <= y) return false;
+  // Never past the player nor just below; the leader's gap to the best opponent does not hold here, or a field
+  // stuck together behind a leader would wait for ever: a ball moved one chunk on has lost more than that chunk's
+  // time already.
+  if (playerBall && y <= playerBall->node().position().y && next > playerBall->node().position().y - landBehindMin)
+    return false;
   const engine::Vec3 p = ball.node().position();
   ball.node().SetPosition({p.x, next, p.z});
   ball.checkPointY = next;
+  return true;
 }
 
 void AIBooster::BoostAIBalls() {

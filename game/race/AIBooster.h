@@ -11,10 +11,12 @@ class Ball;
 ///
 /// A lead is worth something: while the player leads the whole field, nobody is pulled or respawns above the best
 /// opponent, so the band keeps the chase close behind the player but never closes the gap the player opened. Nobody
-/// is ever pulled past the player. An opponent stuck in one place (no checkpoint passed for `rescueAfter` seconds of
-/// racing: it dies at the same obstacle or waits in front of it) is moved up to the next checkpoint of the course, the
-/// same place a pull may take it: never closer than `landBehindMin` below the player, nor above the best opponent
-/// while the player leads; one already ahead of the player is moved freely, so no race waits on a ball stuck ahead.
+/// is ever pulled past the player. An opponent stuck in one chunk (no course checkpoint reached for `rescueAfter`
+/// seconds of racing: it dies at the same obstacle, waits in front of it or crawls through row after row) is moved up
+/// to the next checkpoint of the course, never past the player nor closer than `landBehindMin` below it (as soon as the
+/// player is that far ahead); the best-opponent ceiling does not hold for it, or a field stuck together behind a
+/// leader would wait there for ever. One already ahead of the player is moved freely, so no race waits on a ball stuck
+/// ahead.
 class AIBooster : public engine::Component {
  public:
   void Reflect(engine::Reflector& r) override;
@@ -41,17 +43,21 @@ class AIBooster : public engine::Component {
   float respawnBehind = 12;
   /// World units before the end line where an unranked player's checkpoints pull nobody.
   float lastStretch = 80;
-  /// Seconds of racing without passing a checkpoint (its `checkPointY` rising) after which an opponent is moved on.
-  float rescueAfter = 15;
+  /// Seconds of racing in one chunk of the course (no higher course checkpoint reached) after which an opponent is
+  /// moved on.
+  float rescueAfter = 20;
 
   bool isUnranked = true;
 
  private:
   void OnPlayerCheckpoint();
-  /// The highest a pull or a rescue may take an opponent now: just below the player, and no higher than the best
+  /// The highest a pull or a respawn may take an opponent now: just below the player, and no higher than the best
   /// opponent while the player leads.
   float Ceiling() const;
-  void Rescue(Ball& ball);
+  /// Moves a stuck ball on; false where its next checkpoint is not open to it yet.
+  bool Rescue(Ball& ball);
+  /// The highest course checkpoint at or below the ball.
+  float CheckpointReached(const Ball& ball) const;
   /// Follows the start of every opponent of `aiBalls` not followed yet.
   void WatchNewBalls();
   struct Progress {

@@ -105,32 +105,54 @@ TEST_F(AIBoosterTest, APlayerLeadingTheFieldKeepsTheGapToTheBestOpponent) {
   EXPECT_LE(far->node().position().y, 100 - booster_->landBehindMin);
 }
 
-TEST_F(AIBoosterTest, AStuckOpponentMovesToTheNextCheckpointButNeverToJustBelowThePlayer) {
+TEST_F(AIBoosterTest, AnOpponentStuckInAChunkMovesToTheNextCheckpointButNeverToJustBelowThePlayer) {
   for (float y : {50.f, 70.f, 95.f}) {
     auto* cp = scene_->CreateRoot("CheckPoint");
     cp->SetLocalPosition({0, y, 0});
     booster_->checkPoints.emplace_back(cp);
   }
-  Ball* far = Opponent(40, 0);     // behind: the next checkpoint, 50, is well below the player
-  Ball* near = Opponent(75, 0);    // behind: the next one, 95, would be just below the player
-  Ball* ahead = Opponent(150, 0);  // ahead of the player: on to the end line
-  Ball* moving = Opponent(40, 0);  // passes a checkpoint after a second
+  Ball* far = Opponent(40, 0);       // behind: the next checkpoint, 50, is well below the player
+  Ball* near = Opponent(75, 0);      // behind: the next one, 95, would be just below the player
+  Ball* ahead = Opponent(150, 0);    // ahead of the player: on to the end line
+  Ball* crawling = Opponent(40, 0);  // passes a checkpoint of its chunk, not of the course: still stuck
+  Ball* moving = Opponent(40, 0);    // reaches the course's next checkpoint after a second
   booster_->rescueAfter = 2;
   // Counted from each one's start, so a long countdown rescues nobody.
   Frames(5 * 60);
   EXPECT_FLOAT_EQ(far->node().position().y, 40);
-  for (Ball* b : {far, near, ahead, moving}) b->StartRace();
+  for (Ball* b : {far, near, ahead, crawling, moving}) b->StartRace();
   for (int f = 0; f < 150; ++f) {
-    if (f == 60) {  // through a chunk's checkpoint
-      moving->node().SetPosition({4.5f, 45, 0});
-      moving->checkPointY = 45;
+    if (f == 60) {
+      crawling->node().SetPosition({4.5f, 45, 0});
+      crawling->checkPointY = 45;
+      moving->node().SetPosition({4.5f, 51, 0});
+      moving->checkPointY = 51;
     }
     Frames(1);
   }
   // Where they were put, and have crept since.
   EXPECT_NEAR(far->node().position().y, 50, 0.2f);
   EXPECT_FLOAT_EQ(far->checkPointY, 50);
+  EXPECT_NEAR(crawling->node().position().y, 50, 0.2f);
   EXPECT_NEAR(near->node().position().y, 75, 1) << "left where it is";
   EXPECT_NEAR(ahead->node().position().y, 300, 0.2f);
-  EXPECT_NEAR(moving->node().position().y, 45, 1);
+  EXPECT_NEAR(moving->node().position().y, 51, 1);
+  // Held back behind the player, it moves on as soon as the player is far enough ahead.
+  player_->node().SetPosition({4.5f, 110, 0});
+  Frames(2);
+  EXPECT_NEAR(near->node().position().y, 95, 0.2f);
+}
+
+TEST_F(AIBoosterTest, AFieldStuckBehindALeaderIsStillMovedOn) {
+  auto* cp = scene_->CreateRoot("CheckPoint");
+  cp->SetLocalPosition({0, 50, 0});
+  booster_->checkPoints.emplace_back(cp);
+  Ball* best = Opponent(45, 0);  // the best opponent: a pull would not take it higher
+  Ball* other = Opponent(40, 0);
+  booster_->rescueAfter = 2;
+  Frames(1);
+  for (Ball* b : {best, other}) b->StartRace();
+  Frames(150);
+  EXPECT_NEAR(best->node().position().y, 50, 0.2f);
+  EXPECT_NEAR(other->node().position().y, 50, 0.2f);
 }
