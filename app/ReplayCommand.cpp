@@ -1,6 +1,7 @@
 #include "app/ReplayCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -60,30 +61,45 @@ void PrepareReplay(const RaceRecording& recording) {
   RaceTape::Here().Replay(recording);
 }
 
-ReplayOutcome ReplayHeadless(const RaceRecording& recording) {
-  engine::Engine eng;
+namespace {
+
+ReplayOutcome ReplayOn(engine::Engine& eng, const RaceRecording& recording, ReplayUntil until) {
   engine::PhysicsWorld::Install(eng);
   eng.scenes().LoadScene("Core");
   PrepareReplay(recording);
   StartDirectRace(eng);
   RaceTape& tape = RaceTape::Here();
-  for (int frame = 0; frame < kMaxReplayFrames && tape.finished() == 0; ++frame) eng.Step(engine::kManualFrame);
+  auto done = [&] { return tape.finished() > 0 || (until == ReplayUntil::PlaceSettled && tape.settledPlace() >= 0); };
+  for (int frame = 0; frame < kMaxReplayFrames && !done(); ++frame) eng.Step(engine::kManualFrame);
   ReplayOutcome out;
-  out.finished = tape.finished() > 0;
-  out.place = tape.lastPlace();
-  out.order = tape.lastOrder();
+  out.finished = done();
+  if (tape.finished() > 0) {
+    out.place = tape.lastPlace();
+    out.order = tape.lastOrder();
+  } else {
+    out.place = tape.settledPlace();
+  }
   return out;
+}
+
+}  // namespace
+
+ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayUntil until) {
+  engine::Engine eng;
+  return ReplayOn(eng, recording, until);
 }
 
 namespace {
 
-/// Headless, on the in-memory platform, with the game's own lines kept off the output.
-std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error) {
+/// Headless, on the in-memory platform, with the game's own lines kept off the output. The verifier's engine is left
+/// standing for the process's end to take: tearing a whole game down tells a verdict nothing.
+std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error, ReplayUntil until,
+                                           bool leaveEngine) {
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
   std::optional<ReplayOutcome> out;
   try {
-    out = ReplayHeadless(recording);
+    out = leaveEngine ? ReplayOn(*new engine::Engine, recording, until) : ReplayHeadless(recording, until);
   } catch (const engine::LoadError& e) {
     error = e.what();
   } catch (const std::exception& e) {
@@ -91,6 +107,12 @@ std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::
   }
   engine::Log::SetStderr(true);
   return out;
+}
+
+/// Ends the verifier with its verdict written, past every destructor.
+[[noreturn]] void EndVerify(int code) {
+  std::fflush(stdout);
+  std::_Exit(code);
 }
 
 }  // namespace
@@ -113,7 +135,7 @@ int RunReplayCommand(const std::string& file, bool headless) {
     return RunGame(launch);
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error);
+  auto out = ReplayQuietly(*recording, error, ReplayUntil::Finish, false);
   if (!out) {
     std::fprintf(stderr, "yorla: %s\n", error.c_str());
     return 2;
@@ -136,15 +158,15 @@ int RunVerifyCommand() {
     return 3;
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error);
+  auto out = ReplayQuietly(*recording, error, ReplayUntil::PlaceSettled, true);
   if (!out) {
     std::printf("refused: %s\n", error.c_str());
-    return 3;
+    EndVerify(3);
   }
   if (!out->finished) {
     std::printf("refused: no finish\n");
-    return 3;
+    EndVerify(3);
   }
   std::printf("place %d\n", out->place);
-  return 0;
+  EndVerify(0);
 }
