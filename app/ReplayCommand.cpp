@@ -17,6 +17,7 @@
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
+#include "game/core/SceneDispatcher.h"
 #include "game/race/RaceTape.h"
 #include "game/rules/RaceRecording.h"
 #include "game/server/YorlaAPIModel.h"
@@ -63,13 +64,22 @@ void PrepareReplay(const RaceRecording& recording) {
 
 namespace {
 
-ReplayOutcome ReplayOn(engine::Engine& eng, const RaceRecording& recording, ReplayUntil until) {
+/// The game machine's lobby state opens the home screen, which a direct race only passes through: a verdict does
+/// without its scene (its menus, fonts and art are some tenth of a replay's CPU).
+void SkipHomeScreen(engine::Engine& eng) {
+  engine::Node* lobby = eng.scenes().FindNode("Core/GameMachine/Lobby");
+  if (auto* dispatcher = lobby ? lobby->GetComponent<SceneDispatcher>() : nullptr)
+    dispatcher->scenesLoadedOnStateEnter.clear();
+}
+
+ReplayOutcome ReplayOn(engine::Engine& eng, const RaceRecording& recording, ReplayFor purpose) {
   engine::PhysicsWorld::Install(eng);
   eng.scenes().LoadScene("Core");
+  if (purpose == ReplayFor::Verdict) SkipHomeScreen(eng);
   PrepareReplay(recording);
   StartDirectRace(eng);
   RaceTape& tape = RaceTape::Here();
-  auto done = [&] { return tape.finished() > 0 || (until == ReplayUntil::PlaceSettled && tape.settledPlace() >= 0); };
+  auto done = [&] { return tape.finished() > 0 || (purpose == ReplayFor::Verdict && tape.settledPlace() >= 0); };
   for (int frame = 0; frame < kMaxReplayFrames && !done(); ++frame) eng.Step(engine::kManualFrame);
   ReplayOutcome out;
   out.finished = done();
@@ -84,22 +94,22 @@ ReplayOutcome ReplayOn(engine::Engine& eng, const RaceRecording& recording, Repl
 
 }  // namespace
 
-ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayUntil until) {
+ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayFor purpose) {
   engine::Engine eng;
-  return ReplayOn(eng, recording, until);
+  return ReplayOn(eng, recording, purpose);
 }
 
 namespace {
 
 /// Headless, on the in-memory platform, with the game's own lines kept off the output. The verifier's engine is left
 /// standing for the process's end to take: tearing a whole game down tells a verdict nothing.
-std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error, ReplayUntil until,
+std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error, ReplayFor purpose,
                                            bool leaveEngine) {
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
   std::optional<ReplayOutcome> out;
   try {
-    out = leaveEngine ? ReplayOn(*new engine::Engine, recording, until) : ReplayHeadless(recording, until);
+    out = leaveEngine ? ReplayOn(*new engine::Engine, recording, purpose) : ReplayHeadless(recording, purpose);
   } catch (const engine::LoadError& e) {
     error = e.what();
   } catch (const std::exception& e) {
@@ -135,7 +145,7 @@ int RunReplayCommand(const std::string& file, bool headless) {
     return RunGame(launch);
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error, ReplayUntil::Finish, false);
+  auto out = ReplayQuietly(*recording, error, ReplayFor::Watching, false);
   if (!out) {
     std::fprintf(stderr, "yorla: %s\n", error.c_str());
     return 2;
@@ -158,7 +168,7 @@ int RunVerifyCommand() {
     return 3;
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error, ReplayUntil::PlaceSettled, true);
+  auto out = ReplayQuietly(*recording, error, ReplayFor::Verdict, true);
   if (!out) {
     std::printf("refused: %s\n", error.c_str());
     EndVerify(3);

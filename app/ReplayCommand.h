@@ -14,9 +14,10 @@ struct ReplayOutcome {
   std::vector<std::string> order;  ///< empty when the replay stopped at the frozen order
 };
 
-/// How far a replay plays: to the race's end and its results, or only until the race's order freezes (the player
-/// crossed the line, or every racer but the last did), which settles the player's place seconds earlier.
-enum class ReplayUntil { Finish, PlaceSettled };
+/// What a replay is for: to be watched (the whole set-up a played race takes, and the race to its results), or only
+/// for the player's place: the home screen is never built, and the replay stops when the race's order freezes (the
+/// player crossed the line, or every racer but the last did), seconds before the results.
+enum class ReplayFor { Watching, Verdict };
 
 /// Readies the core scene's engine for a race on the device alone: the pseudo network, a local account at
 /// `standing` that has done the tutorial, the items chosen. StartDirectRace then starts it.
@@ -28,7 +29,7 @@ void PrepareReplay(const RaceRecording& recording);
 
 /// Plays `recording` again headless in an engine of its own, through the same set-up a played race takes (the core
 /// scene's game machine, the loading screen, the race), on an in-memory platform: no window, audio, network or prefs.
-ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayUntil until = ReplayUntil::Finish);
+ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayFor purpose = ReplayFor::Watching);
 
 /// `yorla --replay FILE [--headless]`: headless, prints the finishing order and the player's place; in the window,
 /// plays it there. Exit 2 for an unreadable or malformed record.

@@ -111,7 +111,7 @@ TEST(Replay, AnotherSeedOrOtherFramesPlayAnotherRace) {
   engine::Log::SetStderr(true);
 }
 
-TEST(Replay, StoppingAtTheFrozenOrderGivesThePlaceOfTheWholeRace) {
+TEST(Replay, AVerdictGivesThePlaceOfTheWholeRace) {
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
   // Fingers that win, lose and land in between: short taps climb fastest, a finger held down the whole race comes in
@@ -154,9 +154,9 @@ TEST(Replay, StoppingAtTheFrozenOrderGivesThePlaceOfTheWholeRace) {
     r.shield = c.shield;
     r.toggles = c.toggles;
     SCOPED_TRACE(r.ToText().substr(0, 60));
-    const ReplayOutcome whole = ReplayHeadless(r), settled = ReplayHeadless(r, ReplayUntil::PlaceSettled);
-    ASSERT_TRUE(whole.finished && settled.finished);
-    EXPECT_EQ(settled.place, whole.place);
+    const ReplayOutcome whole = ReplayHeadless(r), verdict = ReplayHeadless(r, ReplayFor::Verdict);
+    ASSERT_TRUE(whole.finished && verdict.finished);
+    EXPECT_EQ(verdict.place, whole.place);
     first |= whole.place == 0;
     last |= whole.place == static_cast<int>(whole.order.size()) - 1;
   }
