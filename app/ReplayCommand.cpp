@@ -1,6 +1,7 @@
 #include "app/ReplayCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "engine/time/Time.h"
 #include "game/core/CoreSystem.h"
 #include "game/core/GameConfig.h"
+#include "game/core/SceneDispatcher.h"
 #include "game/race/RaceTape.h"
 #include "game/rules/RaceRecording.h"
 #include "game/server/YorlaAPIModel.h"
@@ -60,30 +62,54 @@ void PrepareReplay(const RaceRecording& recording) {
   RaceTape::Here().Replay(recording);
 }
 
-ReplayOutcome ReplayHeadless(const RaceRecording& recording) {
-  engine::Engine eng;
+namespace {
+
+/// The game machine's lobby state opens the home screen, which a direct race only passes through: a verdict does
+/// without its scene (its menus, fonts and art are some tenth of a replay's CPU).
+void SkipHomeScreen(engine::Engine& eng) {
+  engine::Node* lobby = eng.scenes().FindNode("Core/GameMachine/Lobby");
+  if (auto* dispatcher = lobby ? lobby->GetComponent<SceneDispatcher>() : nullptr)
+    dispatcher->scenesLoadedOnStateEnter.clear();
+}
+
+ReplayOutcome ReplayOn(engine::Engine& eng, const RaceRecording& recording, ReplayFor purpose) {
   engine::PhysicsWorld::Install(eng);
   eng.scenes().LoadScene("Core");
+  if (purpose == ReplayFor::Verdict) SkipHomeScreen(eng);
   PrepareReplay(recording);
   StartDirectRace(eng);
   RaceTape& tape = RaceTape::Here();
-  for (int frame = 0; frame < kMaxReplayFrames && tape.finished() == 0; ++frame) eng.Step(engine::kManualFrame);
+  auto done = [&] { return tape.finished() > 0 || (purpose == ReplayFor::Verdict && tape.settledPlace() >= 0); };
+  for (int frame = 0; frame < kMaxReplayFrames && !done(); ++frame) eng.Step(engine::kManualFrame);
   ReplayOutcome out;
-  out.finished = tape.finished() > 0;
-  out.place = tape.lastPlace();
-  out.order = tape.lastOrder();
+  out.finished = done();
+  if (tape.finished() > 0) {
+    out.place = tape.lastPlace();
+    out.order = tape.lastOrder();
+  } else {
+    out.place = tape.settledPlace();
+  }
   return out;
+}
+
+}  // namespace
+
+ReplayOutcome ReplayHeadless(const RaceRecording& recording, ReplayFor purpose) {
+  engine::Engine eng;
+  return ReplayOn(eng, recording, purpose);
 }
 
 namespace {
 
-/// Headless, on the in-memory platform, with the game's own lines kept off the output.
-std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error) {
+/// Headless, on the in-memory platform, with the game's own lines kept off the output. The verifier's engine is left
+/// standing for the process's end to take: tearing a whole game down tells a verdict nothing.
+std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::string& error, ReplayFor purpose,
+                                           bool leaveEngine) {
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
   std::optional<ReplayOutcome> out;
   try {
-    out = ReplayHeadless(recording);
+    out = leaveEngine ? ReplayOn(*new engine::Engine, recording, purpose) : ReplayHeadless(recording, purpose);
   } catch (const engine::LoadError& e) {
     error = e.what();
   } catch (const std::exception& e) {
@@ -91,6 +117,12 @@ std::optional<ReplayOutcome> ReplayQuietly(const RaceRecording& recording, std::
   }
   engine::Log::SetStderr(true);
   return out;
+}
+
+/// Ends the verifier with its verdict written, past every destructor.
+[[noreturn]] void EndVerify(int code) {
+  std::fflush(stdout);
+  std::_Exit(code);
 }
 
 }  // namespace
@@ -113,7 +145,7 @@ int RunReplayCommand(const std::string& file, bool headless) {
     return RunGame(launch);
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error);
+  auto out = ReplayQuietly(*recording, error, ReplayFor::Watching, false);
   if (!out) {
     std::fprintf(stderr, "yorla: %s\n", error.c_str());
     return 2;
@@ -136,15 +168,15 @@ int RunVerifyCommand() {
     return 3;
   }
   std::string error;
-  auto out = ReplayQuietly(*recording, error);
+  auto out = ReplayQuietly(*recording, error, ReplayFor::Verdict, true);
   if (!out) {
     std::printf("refused: %s\n", error.c_str());
-    return 3;
+    EndVerify(3);
   }
   if (!out->finished) {
     std::printf("refused: no finish\n");
-    return 3;
+    EndVerify(3);
   }
   std::printf("place %d\n", out->place);
-  return 0;
+  EndVerify(0);
 }

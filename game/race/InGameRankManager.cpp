@@ -7,6 +7,7 @@
 #include "game/core/State.h"
 #include "game/race/Ball.h"
 #include "game/race/InGameManager.h"
+#include "game/race/RaceTape.h"
 
 YORLA_TYPE(InGameRankManager, StateBehaviour, inGameManager)
     .Method("GameOverAfter3sec", &InGameRankManager::GameOverAfter3sec);
@@ -29,7 +30,7 @@ void InGameRankManager::OnStateUpdate() {
     // Everybody is in once every racer but the last has cleared; the last is not waited for.
     for (size_t i = rank.size() > 0 ? rank.size() - 1 : 0; i-- > 0;)
       if (!rank[i]->clear()) return;
-    allPlayerIn = true;
+    Freeze();
     timer = 0;
     return;
   }
@@ -41,8 +42,22 @@ void InGameRankManager::OnStateUpdate() {
 void InGameRankManager::GameOverAfter3sec() {
   // A second call (the time-out after the player's finish) keeps the order and the end it already has.
   if (allPlayerIn) return;
-  allPlayerIn = true;
+  Freeze();
   timer = -2.5f;
+}
+
+void InGameRankManager::Freeze() {
+  allPlayerIn = true;
+  // No racer is destroyed before the results take the order, so the player's place among the racers left is final.
+  int place = 0;
+  for (const engine::Ref<Ball>& ball : rank) {
+    if (!ball) continue;
+    if (ball->node().CompareTag("PlayerBall")) {
+      RaceTape::Here().Settle(place);
+      return;
+    }
+    ++place;
+  }
 }
 
 int InGameRankManager::PlaceOf(const Ball* ball) const {

@@ -22,4 +22,8 @@ class InGameRankManager : public StateBehaviour {
   std::vector<engine::Ref<Ball>> rank;
   float timer = 0;
   bool allPlayerIn = false;
+
+ private:
+  /// Stops the order where it stands and tells the race's tape the player's place in it.
+  void Freeze();
 };

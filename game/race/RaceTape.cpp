@@ -35,6 +35,7 @@ std::uint32_t RaceTape::Begin(std::int32_t tier, std::int32_t rating, bool boost
   frame_ = 0;
   held_ = false;
   full_ = false;
+  settledPlace_ = -1;
   return current_->seed;
 }
 
@@ -52,6 +53,10 @@ bool RaceTape::Input(bool touching) {
   }
   held_ = held;
   return held;
+}
+
+void RaceTape::Settle(int place) {
+  if (current_) settledPlace_ = place;
 }
 
 void RaceTape::Finish(int place, std::vector<std::string> order) {

@@ -27,6 +27,11 @@ class RaceTape {
   /// complete, logged with the result, kept in the races folder and handed to the network manager for the server to
   /// replay (not when replaying: a replay is nobody's race).
   void Finish(int place, std::vector<std::string> order);
+  /// The race's order froze with the player at 0-based `place`: the place Finish will give, some seconds before it
+  /// (the racers drive on to the end, but no one passes any more).
+  void Settle(int place);
+  /// The player's place once the race's order has frozen; -1 before.
+  int settledPlace() const { return settledPlace_; }
 
   /// The last race completed, and the player's place in it.
   const std::optional<RaceRecording>& last() const { return last_; }
@@ -42,6 +47,7 @@ class RaceTape {
   std::int32_t frame_ = 0;
   bool held_ = false;
   bool full_ = false;
+  int settledPlace_ = -1;
   int lastPlace_ = -1;
   std::vector<std::string> lastOrder_;
   int finished_ = 0;

@@ -110,3 +110,57 @@ TEST(Replay, AnotherSeedOrOtherFramesPlayAnotherRace) {
   EXPECT_EQ(otherFrames.place, static_cast<int>(otherFrames.order.size()) - 1);
   engine::Log::SetStderr(true);
 }
+
+TEST(Replay, AVerdictGivesThePlaceOfTheWholeRace) {
+  engine::Platform::Reset();
+  engine::Log::SetStderr(false);
+  // Fingers that win, lose and land in between: short taps climb fastest, a finger held down the whole race comes in
+  // second, a person's uneven presses trail the field.
+  auto taps = [](int gap) {
+    std::vector<std::int32_t> t;
+    for (int f = 0; f < 60 * 100; f += gap) t.push_back(f);
+    return t;
+  };
+  auto person = [](unsigned x) {
+    std::vector<std::int32_t> t;
+    auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 16 & 0x7fff; };
+    for (int f = 0; f < 60 * 120;) {
+      t.push_back(f);
+      f += 24 + static_cast<int>(next() % 90);
+      t.push_back(f);
+      f += 12 + static_cast<int>(next() % 40);
+    }
+    return t;
+  };
+  struct Case {
+    std::uint32_t seed;
+    std::int32_t tier, rating;
+    bool booster, shield;
+    std::vector<std::int32_t> toggles;
+  };
+  const Case cases[] = {
+      {5, 0, 0, false, false, taps(30)},  {6, 9, 0, true, false, taps(40)},   {7, 45, 1800, false, true, taps(30)},
+      {5, 0, 0, false, false, {0}},       {8, 20, 0, false, false, {0}},      {9, 45, 1500, true, true, {0}},
+      {1, 0, 0, false, false, person(1)}, {2, 20, 0, false, true, person(2)}, {3, 45, 1500, false, false, person(3)},
+      {4, 9, 0, true, false, person(4)},  {10, 30, 0, false, false, {}},      {11, 12, 0, false, false, taps(90)},
+  };
+  bool first = false, last = false;
+  for (const Case& c : cases) {
+    RaceRecording r;
+    r.seed = c.seed;
+    r.tier = c.tier;
+    r.rating = c.rating;
+    r.booster = c.booster;
+    r.shield = c.shield;
+    r.toggles = c.toggles;
+    SCOPED_TRACE(r.ToText().substr(0, 60));
+    const ReplayOutcome whole = ReplayHeadless(r), verdict = ReplayHeadless(r, ReplayFor::Verdict);
+    ASSERT_TRUE(whole.finished && verdict.finished);
+    EXPECT_EQ(verdict.place, whole.place);
+    first |= whole.place == 0;
+    last |= whole.place == static_cast<int>(whole.order.size()) - 1;
+  }
+  // The table reaches both ways the order freezes: the player over the line, and every racer but the player.
+  EXPECT_TRUE(first && last);
+  engine::Log::SetStderr(true);
+}
