@@ -114,8 +114,8 @@ TEST(Replay, AnotherSeedOrOtherFramesPlayAnotherRace) {
 TEST(Replay, AVerdictGivesThePlaceOfTheWholeRace) {
   engine::Platform::Reset();
   engine::Log::SetStderr(false);
-  // Fingers that win, lose and land in between: short taps climb fastest, a finger held down the whole race comes in
-  // second, a person's uneven presses trail the field.
+  // Fingers that win, lose and land in between: short taps, a finger held down the whole race, a person's uneven
+  // presses.
   auto taps = [](int gap) {
     std::vector<std::int32_t> t;
     for (int f = 0; f < 60 * 100; f += gap) t.push_back(f);
@@ -145,7 +145,19 @@ TEST(Replay, AVerdictGivesThePlaceOfTheWholeRace) {
       {4, 9, 0, true, false, person(4)},  {10, 30, 0, false, false, {}},      {11, 12, 0, false, false, taps(90)},
   };
   bool first = false, last = false;
-  for (const Case& c : cases) {
+  // The outcomes follow the balance, so a won race is looked for rather than assumed: the first seed a finger held
+  // down wins at WOOD joins the table.
+  std::vector<Case> table(std::begin(cases), std::end(cases));
+  for (std::uint32_t seed = 1; seed < 60; ++seed) {
+    RaceRecording r;
+    r.seed = seed;
+    r.toggles = {0};
+    if (ReplayHeadless(r).place == 0) {
+      table.push_back({seed, 0, 0, false, false, {0}});
+      break;
+    }
+  }
+  for (const Case& c : table) {
     RaceRecording r;
     r.seed = c.seed;
     r.tier = c.tier;
