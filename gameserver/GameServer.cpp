@@ -111,6 +111,7 @@ std::string GameServer::RenderMetrics() const {
                   static_cast<double>(db_->running()));
   Metrics::Sample(out, "yorla_store_connections", "gauge", "Connections the store's pool may open.",
                   static_cast<double>(db_->connections()));
+  service_->RenderMetrics(out);
   Metrics::Sample(out, "yorla_build_info", "gauge", "The server's version.", 1,
                   std::string("version=\"") + YORLA_VERSION + "\"");
   return out;

@@ -8,6 +8,7 @@
 #include "game/rules/RaceRecording.h"
 #include "game/rules/TimeText.h"
 #include "gameserver/HeartRules.h"
+#include "gameserver/Metrics.h"
 #include "gameserver/NameRules.h"
 #include "gameserver/Secrets.h"
 #include "gameserver/ServerLog.h"
@@ -42,6 +43,8 @@ std::string Json(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 
 /// Why a record was kept unverified when the verifier had no room for it.
 constexpr const char* kQueueFull = "the verification queue is full";
+/// Every verdict a record can end with ("pending" is none yet).
+constexpr std::array<const char*, 5> kVerdicts = {"verified", "refused", "failed", "unverifiable", "unchecked"};
 
 /// Expired sessions are deleted this many at a time, so the prune never holds the store for long.
 constexpr int pruneBatch = 1000;
@@ -402,6 +405,7 @@ ApiReply GameService::RaceRecord(const Caller& who, const Form& form) const {
       db_.Write([&](SqlConnection& c) { records_.SetVerdict(c, recordId, row.verdict, -1, row.detail); });
     }
   }
+  if (row.verdict != "pending") Counted(row.verdict);
   if (row.verdict == "unchecked" && row.detail == kQueueFull) {
     // One line per thousand, so a backlog does not flood the log.
     if (const long n = ++unchecked_; n % 1000 == 1)
@@ -419,6 +423,20 @@ void GameService::DrainVerifier() const {
   if (verifier_) verifier_->Drain();
 }
 
+void GameService::Counted(const std::string& verdict) const {
+  const auto it = std::find(kVerdicts.begin(), kVerdicts.end(), verdict);
+  if (it != kVerdicts.end()) ++verdicts_[static_cast<std::size_t>(it - kVerdicts.begin())];
+}
+
+void GameService::RenderMetrics(std::string& out) const {
+  std::vector<std::pair<std::string_view, double>> counts;
+  for (std::size_t i = 0; i < kVerdicts.size(); ++i) counts.emplace_back(kVerdicts[i], verdicts_[i].load());
+  Metrics::Family(out, "yorla_race_records_total", "counter", "Race records kept, by the verdict they got.", "verdict",
+                  counts);
+  Metrics::Sample(out, "yorla_race_verifier_queued", "gauge", "Race records waiting for a replay.",
+                  verifier_ ? static_cast<double>(verifier_->queued()) : 0.0);
+}
+
 int GameService::RankingFor(int claimed, const RaceRecordRow& record) const {
   if (options_.races.mode != RaceChecks::Mode::Enforce) return claimed;
   if (record.verdict == "verified" || record.verdict == "refused") return std::max(claimed, record.place);
@@ -430,8 +448,10 @@ int GameService::RankingFor(int claimed, const RaceRecordRow& record) const {
 void GameService::Judge(std::int64_t id, const Verdict& verdict) const {
   try {
     std::string line;
+    std::string kept;
     db_.Write([&](SqlConnection& c) {
       line.clear();
+      kept.clear();
       auto row = records_.Get(c, id, true);
       if (!row || row->verdict != "pending") return;
       if (verdict.kind == Verdict::Kind::Refused) {
@@ -466,10 +486,12 @@ void GameService::Judge(std::int64_t id, const Verdict& verdict) const {
         }
       }
       records_.SetVerdict(c, id, row->verdict, row->place, row->detail);
+      kept = row->verdict;
       if (row->verdict != "verified")
         line = "race record " + std::to_string(id) + " of account " + std::to_string(row->account) + " " +
                row->verdict + ": " + row->detail;
     });
+    if (!kept.empty()) Counted(kept);
     if (!line.empty()) ServerLog::Warning(line);
   } catch (const std::exception& e) {
     // It stays pending: counted by the admin's listing, judged again by nobody but an operator's look.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -116,6 +117,8 @@ class GameService {
   ApiReply RaceRecord(const Caller& who, const Form& form) const;
   /// Waits until every queued replay is judged (tests, benchmarks).
   void DrainVerifier() const;
+  /// The race records' families for `--metrics`: how many got each verdict since the start, and the replays queued.
+  void RenderMetrics(std::string& out) const;
   /// The game version the verifier replays; empty when none can be.
   const std::string& replayableVersion() const { return replayable_; }
 
@@ -148,6 +151,8 @@ class GameService {
   void ResumePending() const;
   /// Keeps a replay's verdict on record `id`, and under enforce corrects the tier update that used it.
   void Judge(std::int64_t id, const Verdict& verdict) const;
+  /// Counts a verdict once it is kept.
+  void Counted(const std::string& verdict) const;
   /// The ranking a tier update of `claimed` applies with `record` at hand under the mode in force.
   int RankingFor(int claimed, const RaceRecordRow& record) const;
 
@@ -163,6 +168,8 @@ class GameService {
   RaceRecordStore records_;
   std::string replayable_;
   mutable std::atomic<long> unchecked_{0};
+  /// Records kept with each verdict of kVerdicts (GameService.cpp), in its order.
+  mutable std::array<std::atomic<std::uint64_t>, 5> verdicts_{};
   std::unique_ptr<VerifierPool> verifier_;
   std::unique_ptr<Periodic> housekeeper_;
 };

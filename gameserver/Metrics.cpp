@@ -53,6 +53,14 @@ void Metrics::Sample(std::string& out, std::string_view name, std::string_view t
   out.append(" ").append(Number(value)).append("\n");
 }
 
+void Metrics::Family(std::string& out, std::string_view name, std::string_view type, std::string_view help,
+                     std::string_view label, const std::vector<std::pair<std::string_view, double>>& values) {
+  Head(out, name, type, help);
+  for (const auto& [value, n] : values)
+    out.append(name).append("{").append(label).append("=\"").append(value).append("\"} ").append(Number(n)).append(
+        "\n");
+}
+
 std::string Metrics::Render() const {
   std::lock_guard lock(mutex_);
   std::string out;

@@ -27,6 +27,9 @@ class Metrics {
   /// A single-sample family, for what other parts keep (open connections, the store's pool).
   static void Sample(std::string& out, std::string_view name, std::string_view type, std::string_view help,
                      double value, std::string_view labels = {});
+  /// A family of one label: a sample for each (label value, value), under one HELP and TYPE.
+  static void Family(std::string& out, std::string_view name, std::string_view type, std::string_view help,
+                     std::string_view label, const std::vector<std::pair<std::string_view, double>>& values);
 
   /// Upper bounds of the latency buckets, in seconds.
   static constexpr std::array<double, 12> bounds = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5};

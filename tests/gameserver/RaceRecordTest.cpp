@@ -122,6 +122,14 @@ class RaceRecords : public gameserver_test::BackendTest {
     return out;
   }
 
+  /// The value of sample `name` (with its labels) in the service's metrics; -1 when absent.
+  double Metric(const std::string& name) const {
+    std::string out;
+    service_->RenderMetrics(out);
+    const auto at = out.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::stod(out.substr(at + name.size() + 2));
+  }
+
   ManualClock clock_{At("2024-05-01T12:00:00")};
   std::unique_ptr<GameService> service_;
 };
@@ -177,6 +185,11 @@ TEST_P(RaceRecords, TheReplaysPlaceIsTheOneTheStandingTakesWhateverIsClaimed) {
   EXPECT_EQ(listed["refused"].back()["claimed_place"], 1);
   EXPECT_EQ(listed["refused"].back()["replayed_place"], lostPlace + 1);
   EXPECT_EQ(listed["refused"].back()["record_text"], lost);
+  // The metrics count each verdict as the store keeps it, and nothing is left queued.
+  EXPECT_EQ(Metric("yorla_race_records_total{verdict=\"refused\"}"), refusals);
+  EXPECT_EQ(Metric("yorla_race_records_total{verdict=\"verified\"}"), 4 - refusals);
+  EXPECT_EQ(Metric("yorla_race_records_total{verdict=\"failed\"}"), 0);
+  EXPECT_EQ(Metric("yorla_race_verifier_queued"), 0);
 }
 
 TEST_P(RaceRecords, ATierUpdateBeforeItsVerdictIsCorrectedWhenTheVerdictComes) {
@@ -218,6 +231,7 @@ TEST_P(RaceRecords, ARaceWithoutItsRecordOrOfAnUnknownVersionIsSaidSo) {
   other.game = "0.9.0";
   const json answer = Send(id, other.ToText(), 0);
   EXPECT_EQ(answer["verdict"], "unverifiable");
+  EXPECT_EQ(Metric("yorla_race_records_total{verdict=\"unverifiable\"}"), 1);
   EXPECT_NE(answer["message"].get<std::string>().find(service_->replayableVersion()), std::string::npos);
   EXPECT_EQ(Update(id, 0).status, 200);
   // A record that is no record is refused before anything is kept.

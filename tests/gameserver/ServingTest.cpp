@@ -300,6 +300,7 @@ TEST_F(Serving, MetricsAreServedAsPrometheusTextOnTheirOwnListener) {
            std::string("yorla_rate_limited_total{scope=\"address\"} 1"),
            std::string("yorla_store_errors_total 0"),
            std::string("yorla_store_connections 2"),
+           std::string("yorla_race_records_total{verdict=\"verified\"} 0"),
            std::string("yorla_build_info{version=\"") + YORLA_VERSION + "\"} 1",
        })
     EXPECT_NE(m.body.find(line + "\n"), std::string::npos) << line << "\n" << m.body;
