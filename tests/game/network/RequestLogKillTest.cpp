@@ -116,6 +116,15 @@ class KilledClient : public ::testing::Test {
   server_test::FakeGameServer server_;
 };
 
+/// The device's sign-in with `token`, straight to the embedded service, as a launch's first request makes it.
+gameserver::HttpResponse SignInOn(embedded::EmbeddedService& service, const std::string& token) {
+  gameserver::HttpRequest login;
+  login.method = "GET";
+  login.path = "/afauth/register-by-id-token/";
+  login.query = "id_token=" + token + "&default_name=kim";
+  return service.Handle(login);
+}
+
 std::string UseAt(int i) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "2024-05-01T12:%02d:%02d", i / 60, i % 60);
@@ -249,11 +258,7 @@ class KilledClientOnTheEmbeddedService : public ::testing::Test {
     engine::WallClock::Set(Start());
     // The account, made before any race it will upload, with hearts enough for all of them.
     embedded::EmbeddedService service(dir_.path());
-    gameserver::HttpRequest login;
-    login.method = "GET";
-    login.path = "/afauth/register-by-id-token/";
-    login.query = std::string("id_token=") + kToken + "&default_name=kim";
-    ASSERT_EQ(service.Handle(login).status, 200);
+    ASSERT_EQ(SignInOn(service, kToken).status, 200);
     service.database()->Write([](gameserver::SqlConnection& c) {
       c.Exec("UPDATE accounts SET heart = ?, shield = ? WHERE rival = 0",
              {std::int64_t{kHearts}, std::int64_t{kHearts}});
@@ -370,11 +375,7 @@ class QuitAfterNext : public ::testing::Test {
     engine::WallClock::Set(Start());
     // The account, and the race's start as the launch's upload gave it to the service.
     embedded::EmbeddedService service(dir_.path());
-    gameserver::HttpRequest login;
-    login.method = "GET";
-    login.path = "/afauth/register-by-id-token/";
-    login.query = std::string("id_token=") + kToken + "&default_name=kim";
-    const gameserver::HttpResponse signedIn = service.Handle(login);
+    const gameserver::HttpResponse signedIn = SignInOn(service, kToken);
     ASSERT_EQ(signedIn.status, 200);
     gameserver::HttpRequest start;
     start.method = "POST";
